@@ -1,0 +1,108 @@
+// The batch e-mail window: customer contacts are gathered from a filtered, sorted candidate
+// list into a recipient list, and each recipient gets one message through the mail system.
+// Nothing is written to the database.
+#pragma once
+
+#include "platform/db/Db.h"
+#include "platform/mail/Mail.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QFrame;
+namespace dbmodel { class RecordsetModel; }
+
+namespace batchmail {
+
+// The candidate query for a sort entry (0 code, 1 short name, 2 company address, -1 another
+// text: short name) and a filter: selector "客戶分類" / "客戶級別" / "客戶簡稱" with a value
+// (trimmed; empty or another selector: no filter). The value is a bound parameter.
+struct Query {
+    QString sql;
+    db::Params params;
+};
+Query CandidateQuery(int sortEntry, const QString& selector, const QString& value);
+// The column behind a filter selector, "" for any other text.
+QString FilterColumn(const QString& selector);
+
+// A contact row list (客戶, 聯絡人, e-mail, 客戶分類, 客戶級別) held in memory.
+db::Recordset NewContactList();
+
+// The questions on a subject or body that is empty after trimming; false when the user says no.
+bool ConfirmSubjectAndBody(const QString& subject, const QString& body);
+// Hands the messages to the mail system one by one under the hourglass, letting the window
+// repaint between them. The first failure ends the batch with "<number> <description>";
+// otherwise "傳送完畢". Returns whether every message went.
+bool SendAll(const std::vector<mail::Message>& messages);
+
+}  // namespace batchmail
+
+class frm客戶批次發信1 : public QWidget {
+    // No Q_OBJECT: the meta-object compiler cannot read the Chinese class name; the window
+    // needs no signals of its own.
+public:
+    explicit frm客戶批次發信1(const QPixmap& titlePicture = QPixmap(), QWidget* parent = nullptr);
+    static QPointer<frm客戶批次發信1>& Global();
+
+    QFrame* Picture1 = nullptr;                 // banner bar
+    QLabel* Image1 = nullptr;
+    QFrame* Picture2 = nullptr;                 // button bar
+    std::array<QFrame*, 3> Picture3{};          // 0 candidates, 1 recipients, 2 move buttons
+    std::array<QComboBox*, 2> Combo1{};         // filter selector, filter value
+    QComboBox* Combo2 = nullptr;                // sort
+    QLineEdit* Text1 = nullptr;                 // quick find
+    QPushButton* Command3 = nullptr;            // "速查" caption
+    std::array<QTableView*, 2> DataGrid1{};     // 0 candidates, 1 recipients
+    QPushButton* cmdRightOne = nullptr;
+    QPushButton* cmdRightAll = nullptr;
+    QPushButton* cmdLeftOne = nullptr;
+    QPushButton* cmdLeftAll = nullptr;
+    std::array<QLabel*, 3> Label1{};
+    QLabel* Label2 = nullptr;
+    std::array<QPushButton*, 2> Command1{};     // 0 send, 1 exit
+    std::array<QLabel*, 3> SkinLabel2{};        // subject, attachment, body captions
+    QLineEdit* txtSubject = nullptr;
+    QLineEdit* txtAttachment = nullptr;
+    QPushButton* Command2 = nullptr;            // attachment chooser
+    QPlainTextEdit* txtNewMessage = nullptr;
+
+    void 讀取發信資料();
+    void 顯示查詢清單();
+    void 加入右邊一列();
+    void 移回左邊一列();
+    void cmdRightAll_Click();
+    void cmdLeftAll_Click();
+    void 按鍵狀態();
+    void Text1_Change();
+    void 發信();
+    void Command2_Click();
+
+    db::Recordset candidates() const { return candidates_; }
+    db::Recordset recipients() const { return recipients_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetGrid(QTableView* grid, dbmodel::RecordsetModel* model);
+    void ShowRow(int grid);
+    void SetBusy(bool busy);
+    static bool OnRow(const db::Recordset& rs);
+    static void CopyRow(db::Recordset& from, db::Recordset& to);
+
+    db::Recordset candidates_;
+    db::Recordset recipients_;
+    dbmodel::RecordsetModel* candidateModel_ = nullptr;
+    dbmodel::RecordsetModel* recipientModel_ = nullptr;
+    int bannerWidth_ = 0;
+    bool busy_ = false;
+};
