@@ -1,0 +1,669 @@
+#include "records/DetailGrid.h"
+
+#include "core/Globals.h"
+#include "core/numbering/Validators.h"
+#include "platform/db/Db.h"
+#include "platform/text/VbText.h"
+#include "platform/ui/Ui.h"
+#include "platform/widgets/FlexGrid.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+// ---- DetailRowArray ----------------------------------------------------------------------------
+
+DetailRowArray::DetailRowArray(int keyColumn) : keyColumn_(keyColumn)
+{
+    Clear();
+}
+
+QString DetailRowArray::at(int row, int col) const
+{
+    if (row < 0 || row >= int(rows_.size()) || col < 0 || col > keyColumn_)
+        return {};
+    return rows_[size_t(row)][col];
+}
+
+void DetailRowArray::set(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= int(rows_.size()) || col < 0 || col > keyColumn_)
+        return;
+    rows_[size_t(row)][col] = text;
+}
+
+void DetailRowArray::Redim(int upperRow)
+{
+    QStringList empty;
+    for (int c = 0; c <= keyColumn_; ++c)
+        empty << QString();
+    rows_.resize(size_t(std::max(upperRow, 0) + 1), empty);
+}
+
+void DetailRowArray::GrowTo(int upperRow)
+{
+    if (upperRow > UpperRow())
+        Redim(upperRow);
+}
+
+void DetailRowArray::Clear()
+{
+    rows_.clear();
+    Redim(0);
+    count_ = 0;
+}
+
+DetailRowSet DetailRowArray::RowSet(const DeletedRowKeys& deleted) const
+{
+    DetailRowSet out;
+    for (int r = 1; r <= Count(); ++r) {
+        QStringList cells;
+        for (int c = 0; c <= keyColumn_; ++c)
+            cells << at(r, c);
+        out.rows << cells;
+    }
+    for (qint64 k : deleted.Keys())
+        out.deletedKeys << k;
+    return out;
+}
+
+qint64 DeletedRowKeys::Key(int position) const
+{
+    if (position < 1 || position > int(keys_.size()))
+        return 0;
+    return keys_[size_t(position - 1)];
+}
+
+// ---- Rules -------------------------------------------------------------------------------------
+
+SpareRowCase SpareRowStep(const DetailGridSpec& spec, DetailRowArray& rows, int& gridRows, int row, int col)
+{
+    int n = rows.Count();
+    if (col == 1 && n == 1) {
+        n = 2;
+        ++gridRows;
+        rows.setCount(short(n));
+        rows.GrowTo(n + 1);
+        return SpareRowCase::A;
+    }
+    if (row > n && col == 1 && n != 0) {
+        ++n;
+        ++gridRows;
+        rows.setCount(short(n));
+        rows.GrowTo(n + 1);
+        return SpareRowCase::B;
+    }
+    if (col == 1 && n == 0) {
+        n = 1;
+        ++gridRows;
+        rows.setCount(short(n));
+        rows.GrowTo(2);
+        return SpareRowCase::C;
+    }
+    // A blank last row is dropped when the editor goes elsewhere; with no counted row there is
+    // nothing to drop (the count never goes below 0).
+    if (n >= 1 && row != n && rows.at(n, 1).isEmpty() && !(spec.Has(DetailGridSpec::kKeepBlankSecondRow) && n == 2)) {
+        if (row != 1) {
+            rows.setCount(short(n - 1));
+            --gridRows;
+        } else if (gridRows != n + 1) {
+            gridRows = n + 1;
+        }
+        return SpareRowCase::D;
+    }
+    return SpareRowCase::None;
+}
+
+EnterMove EnterWalk(const DetailGridSpec& spec, int row, int col, const QString& col1Text)
+{
+    const int c = col + 1;
+    if (c > spec.LastEditableColumn())
+        return {row + 1, 1, false};
+    if (col1Text.isEmpty())
+        return {row, col, true};
+    return {row, c, false};
+}
+
+bool KeyRefused(int limit, const QString& text, int keyAscii)
+{
+    return limit > 0 && vb::ByteLen(text) >= limit && keyAscii != 8;
+}
+
+QString FitCommit(int limit, const QString& textWithoutSelection, const QString& commit)
+{
+    if (limit <= 0)
+        return commit;
+    const int room = limit - vb::ByteLen(textWithoutSelection);
+    return room > 0 ? vb::LeftBytes(commit, room) : QString();
+}
+
+bool RemoveDetailRow(DetailRowArray& rows, DeletedRowKeys& deleted, int r)
+{
+    const int count = rows.Count();
+    if (r < 1 || r > count)
+        return false;
+    const QString key = vb::Trim(rows.Key(r));
+    if (!key.isEmpty())
+        deleted.Append(vb::CLng(vb::Val(key)));
+    const int keyCol = rows.KeyColumn();
+    if (r < count) {
+        for (int i = r; i <= count - 1; ++i) {
+            rows.set(i, 0, QString::number(i));
+            for (int c = 1; c <= keyCol; ++c)
+                rows.set(i, c, rows.at(i + 1, c));
+        }
+        for (int c = 0; c <= keyCol; ++c)
+            rows.set(count, c, QString());
+    }
+    rows.setCount(short(count - 1));
+    rows.Redim(count - 1);
+    return true;
+}
+
+QString DeleteRowQuestion(const DetailGridSpec& spec, const DetailRowArray& rows, int r)
+{
+    return QStringLiteral("確定刪除 ") + rows.at(r, 0) + spec.deleteSeparator + rows.at(r, 1) + QStringLiteral(" 這一行?");
+}
+
+namespace {
+
+QString Cell(const QStringList& row, int column)
+{
+    return column < row.size() ? row.at(column) : QString();
+}
+
+// The stored key of a row: Val of its key cell, 0 for a row not stored yet.
+qint64 KeyOf(const QStringList& row, int keyColumn)
+{
+    const double v = vb::Val(Cell(row, keyColumn));
+    return v > 0 && v < 9.2e18 ? qint64(v) : 0;
+}
+
+}  // namespace
+
+QVector<SqlStatement> DetailStatements(const DetailGridSpec& spec, const QString& code, const DetailRowSet& rows)
+{
+    // The stored columns in grid order, then the link to the record.
+    QStringList fields;
+    std::vector<int> gridColumns;
+    for (int c = 0; c <= spec.LastEditableColumn(); ++c) {
+        if (spec.columns[size_t(c)].field.isEmpty())
+            continue;
+        fields << spec.columns[size_t(c)].field;
+        gridColumns.push_back(c);
+    }
+    fields << spec.linkColumn;
+    QStringList sets, marks;
+    for (const QString& f : fields) {
+        sets << f + QStringLiteral(" =?");
+        marks << QStringLiteral("?");
+    }
+    const QString update = QStringLiteral("UPDATE ") + spec.table + QStringLiteral(" SET ") +
+                           sets.join(QStringLiteral(" , ")) + QStringLiteral(" WHERE ") + spec.keyField +
+                           QStringLiteral("=?");
+    const QString insert = QStringLiteral("INSERT INTO ") + spec.table + QStringLiteral(" (") +
+                           fields.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                           marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+
+    QVector<SqlStatement> out;
+    for (const QStringList& r : rows.rows) {
+        db::Params values;
+        for (int c : gridColumns)
+            values << (c == 0 ? QVariant(qint64(vb::Val(Cell(r, 0)))) : QVariant(Cell(r, c)));
+        values << code;
+        if (const qint64 key = KeyOf(r, spec.KeyColumn())) {
+            values << key;
+            out.push_back({update, values});
+        } else if (!vb::Trim(Cell(r, 1)).isEmpty()) {
+            out.push_back({insert, values});
+        }
+    }
+    for (qint64 k : rows.deletedKeys)
+        out.push_back({QStringLiteral("DELETE FROM ") + spec.table + QStringLiteral(" where ") + spec.keyField +
+                           QStringLiteral("= ?"),
+                       {k}});
+    return out;
+}
+
+RefusedCell FirstRefusedEmail(const DetailGridSpec& spec, const DetailRowArray& rows)
+{
+    if (spec.emailColumn < 1)
+        return {};
+    for (int r = 1; r <= rows.Count(); ++r) {
+        QString message;
+        IsValidEmail(rows.at(r, spec.emailColumn), message);
+        if (!vb::Trim(message).isEmpty())
+            return {r, message};
+    }
+    return {};
+}
+
+// ---- The editor box ----------------------------------------------------------------------------
+
+GridEditBox::GridEditBox(DetailGrid* owner, QWidget* parent) : QLineEdit(parent), owner_(owner)
+{
+    QFont f(QStringLiteral("新細明體"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+    hide();
+}
+
+void GridEditBox::keyPressEvent(QKeyEvent* event)
+{
+    int keyAscii = 0;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        keyAscii = 13;
+    else if (event->key() == Qt::Key_Backspace)
+        keyAscii = 8;
+    else if (event->key() != Qt::Key_Delete && !event->text().isEmpty() && event->text()[0].unicode() >= 32 &&
+             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        keyAscii = event->text()[0].unicode();
+    if (keyAscii == 0 || !owner_) {  // not a typed character: the box handles it as any box
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const bool refused = owner_->EditorKeyPress(keyAscii);
+    if (keyAscii == 13 || refused) {
+        event->accept();  // Enter has done its work: the box has nothing more to do with it
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// Chinese arrives as input-method commits: a commit is cut to what the column still holds.
+void GridEditBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const int limit = owner_ ? owner_->CurrentByteLimit() : 0;
+    const QString commit = event->commitString();
+    if (limit <= 0 || commit.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QString rest = text();
+    if (hasSelectedText())
+        rest.remove(selectionStart(), selectedText().size());
+    const QString kept = FitCommit(limit, rest, commit);
+    if (kept == commit) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&cut);
+}
+
+void GridEditBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another program or a context menu taking the focus is not leaving the box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (!owner_ || owner_->quietHide_ > 0 || isHidden())
+        return;
+    // Nor is the window closing (a container above the page going away); the page itself
+    // hidden under the box (another tab chosen) is.
+    for (QWidget* w = parentWidget() ? parentWidget()->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w->isHidden())
+            return;
+    owner_->EditorLostFocus();
+}
+
+// ---- DetailGrid --------------------------------------------------------------------------------
+
+namespace {
+
+// Keeps a grid filling its tab page.
+class FillPage : public QObject {
+public:
+    FillPage(QWidget* page, QWidget* grid) : QObject(grid), grid_(grid)
+    {
+        page->installEventFilter(this);
+        grid->setGeometry(page->rect());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            grid_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget* grid_;
+};
+
+}  // namespace
+
+DetailGrid::DetailGrid(const DetailGridSpec& spec, QWidget* page, QObject* parent)
+    : QObject(parent), spec_(spec), rows_(spec.KeyColumn())
+{
+    grid_ = new FlexGrid(page);
+    grid_->setObjectName(spec_.gridName);
+    new FillPage(page, grid_);
+    // A click never scrolls the grid under the editor it places; Enter scrolls on purpose.
+    grid_->setAutoScroll(false);
+    txt_ = new GridEditBox(this, page);
+    txt_->setObjectName(spec_.editorName);
+    limits_.assign(size_t(spec_.CellByteLimitSize()), 0);
+    connect(grid_, &FlexGrid::cellClicked, this, [this](int, int) { Click(); });
+    connect(grid_, &FlexGrid::scrolled, this, [this] { Scroll(); });
+    connect(txt_, &QLineEdit::textChanged, this, [this] { EditorChange(); });
+    Build();
+}
+
+DetailGrid::~DetailGrid() = default;
+
+void DetailGrid::SetEditMode(const QString& editMode)
+{
+    editMode_ = editMode;
+    if (editMode_.isEmpty()) {
+        refused_ = false;
+        hideEditor();
+    }
+}
+
+void DetailGrid::Build()
+{
+    FlexGrid* g = grid_;
+    g->Clear();
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setRows(2);
+    g->setCols(int(spec_.columns.size()));
+    g->setRow(0);
+    for (int c = 0; c < int(spec_.columns.size()); ++c) {
+        g->setCol(c);
+        g->setTextMatrix(0, c, spec_.columns[size_t(c)].caption);
+        g->setColWidth(c, spec_.columns[size_t(c)].widthTwips);
+    }
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void DetailGrid::Load(const QString& rawCode)
+{
+    hideEditor();
+    refused_ = false;
+    editRow_ = editCol_ = 0;
+    // The code is trimmed, as the save writes it.
+    const QString code = vb::Trim(rawCode);
+    const auto& cols = spec_.columns;
+    limits_.assign(size_t(spec_.CellByteLimitSize()), 0);
+    auto setLimits = [&] {
+        for (int c = 0; c < int(cols.size()); ++c)
+            limits_[size_t(c)] = short(cols[size_t(c)].byteLimit);
+    };
+    if (!spec_.Has(DetailGridSpec::kLimitsOnlyWithRows))
+        setLimits();
+    grid_->Clear();
+    Build();
+    rows_.Clear();
+    if (code.isEmpty()) {  // no record: nothing to read
+        grid_->scrollToTop();
+        grid_->show();
+        return;
+    }
+
+    db::Recordset rs;
+    rs.Open(QStringLiteral("Select ") + spec_.table + QStringLiteral(".* From ") + spec_.table +
+                QStringLiteral(" Where (") + spec_.linkColumn + QStringLiteral(" = ? )"),
+            gConn, db::adOpenStatic, db::adLockReadOnly, {code});
+    if (!rs.Eof()) {
+        setLimits();
+        grid_->setRows(int(rs.RecordCount()) + 2);
+        for (int r = 1; r < grid_->Rows(); ++r)
+            grid_->setRowHeight(r, spec_.rowTwips);
+        const int key = spec_.KeyColumn();
+        int n = 0;
+        grid_->setUpdatesEnabled(false);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ++n;
+            rows_.Redim(n);
+            for (int c = 0; c < int(cols.size()); ++c) {
+                const QString v = c == 0 ? QString::number(n) : vb::Nz(rs.value(cols[size_t(c)].field));
+                grid_->setTextMatrix(n, c, v);
+                rows_.set(n, c, v);
+            }
+            rows_.set(n, key, vb::Nz(rs.value(spec_.keyField)));
+            rows_.setCount(short(n));
+        }
+        grid_->setRow(n);  // the last row read stays current
+        grid_->setUpdatesEnabled(true);
+    }
+    grid_->scrollToTop();  // the list opens at its top whichever row ends up current
+    grid_->show();
+}
+
+void DetailGrid::hideEditor()
+{
+    if (!txt_ || txt_->isHidden())
+        return;
+    ++quietHide_;
+    txt_->hide();
+    --quietHide_;
+}
+
+void DetailGrid::SpareRows()
+{
+    FlexGrid* g = grid_;
+    const int R = g->Row();
+    const int C = g->Col();
+    int gridRows = g->Rows();
+    const SpareRowCase which = SpareRowStep(spec_, rows_, gridRows, R, C);
+    if (gridRows != g->Rows()) {
+        g->setRows(gridRows);
+        if (g->Row() != R || g->Col() != C) {
+            g->setCol(C);
+            g->setRow(R);
+        }
+    }
+    if (which == SpareRowCase::A || which == SpareRowCase::C || spec_.Has(DetailGridSpec::kRelayoutEveryStep)) {
+        for (int r = 1; r < g->Rows(); ++r)
+            g->setRowHeight(r, spec_.rowTwips);
+    } else if (which == SpareRowCase::B) {
+        g->setRowHeight(rows_.Count() + 1, spec_.rowTwips);
+    }
+}
+
+// Scrolls the grid so that its current cell is in view.
+void DetailGrid::showCell()
+{
+    FlexGrid* g = grid_;
+    if (g->Row() >= 1 && g->Row() < g->Rows() && g->Col() >= 1 && g->Col() < g->Cols())
+        g->scrollTo(g->model()->index(g->Row() - 1, g->Col() - 1));
+}
+
+void DetailGrid::Place(int row, int col)
+{
+    SpareRows();
+    FlexGrid* g = grid_;
+    if (row < 0 || row >= g->Rows() || col < 1 || col >= g->Cols())
+        return;  // no such cell to cover
+    const int w = g->ColWidth(col) + 50;
+    const int h = g->RowHeight(row) + 50;
+    const int left = vb::PixelsToTwips(g->x()) + g->ColPos(col) + 10;
+    const int top = vb::PixelsToTwips(g->y()) + g->RowPos(row) + 10;
+    txt_->setGeometry(vb::TwipsToPixels(left), vb::TwipsToPixels(top), vb::TwipsToPixels(w), vb::TwipsToPixels(h));
+    // From here on the editor belongs to this cell.
+    editRow_ = row;
+    editCol_ = col;
+    txt_->setText(g->TextMatrix(row, col));
+    txt_->show();
+    txt_->raise();
+    txt_->setFocus(Qt::OtherFocusReason);
+    txt_->setCursorPosition(int(txt_->text().size()));
+    ui::DoEvents();
+}
+
+void DetailGrid::Click()
+{
+    if (editMode_.isEmpty())
+        return;
+    FlexGrid* g = grid_;
+    if (refused_) {
+        // The refused cell keeps the editor until its text passes.
+        g->setCol(editCol_);
+        g->setRow(editRow_);
+        Place(editRow_, editCol_);
+        return;
+    }
+    const int row = g->Row();
+    if (deleteRowButton_)
+        deleteRowButton_->setEnabled(!(row > rows_.Count()));
+    if (vb::Trim(g->TextMatrix(row, 1)).isEmpty() && g->Col() != 1)
+        g->setCol(1);
+    Place(g->Row(), g->Col());
+}
+
+void DetailGrid::Scroll()
+{
+    if (!moving_)
+        hideEditor();
+}
+
+bool DetailGrid::loaded() const
+{
+    return editRow_ >= 1 && editRow_ < grid_->Rows() && editCol_ >= 1 && editCol_ < grid_->Cols();
+}
+
+void DetailGrid::EditorChange()
+{
+    // What the editor holds belongs to the cell it was opened on, never to another.
+    if (!loaded())
+        return;
+    grid_->setTextMatrix(editRow_, editCol_, txt_->text());
+    rows_.GrowTo(editRow_);
+    rows_.set(editRow_, editCol_, txt_->text());
+    if (changed_)
+        changed_();
+}
+
+int DetailGrid::CurrentByteLimit() const
+{
+    const int c = loaded() ? editCol_ : grid_->Col();
+    if (c < 0 || c >= int(limits_.size()))
+        return 0;
+    return limits_[size_t(c)];
+}
+
+bool DetailGrid::EditorKeyPress(int keyAscii)
+{
+    FlexGrid* g = grid_;
+    if (keyAscii == 13) {
+        moving_ = true;
+        const int row = loaded() ? editRow_ : g->Row();
+        const int col = loaded() ? editCol_ : g->Col();
+        const EnterMove m = EnterWalk(spec_, row, col, g->TextMatrix(row, 1));
+        if (m.beep) {
+            ui::Beep();
+        } else if (!cellPasses()) {
+            // The address must pass before the editor leaves its cell.
+        } else if (m.row != row) {
+            // Past the last row of the grid a spare row is added to walk onto.
+            if (m.row >= g->Rows()) {
+                g->setRows(m.row + 1);
+                g->setRowHeight(m.row, spec_.rowTwips);
+            }
+            g->setCol(1);
+            g->setRow(m.row);
+            showCell();
+            Place(g->Row(), g->Col());
+            txt_->setFocus(Qt::OtherFocusReason);
+        } else {
+            g->setRow(row);
+            g->setCol(m.col);
+            showCell();
+            Place(row, m.col);
+        }
+        txt_->setCursorPosition(int(txt_->text().size()));
+        moving_ = false;
+    }
+    return KeyRefused(CurrentByteLimit(), txt_->text(), keyAscii);
+}
+
+// Whether the editor's cell may be left: an e-mail cell holding an address the check refuses
+// shows the check's message and keeps the editor.
+bool DetailGrid::cellPasses()
+{
+    if (!loaded() || editCol_ != spec_.emailColumn) {
+        refused_ = false;
+        return true;
+    }
+    QString message;
+    IsValidEmail(txt_->text(), message);
+    if (vb::Trim(message).isEmpty()) {
+        refused_ = false;
+        return true;
+    }
+    refused_ = true;
+    shownRefusal_ = true;
+    ui::MsgBox(message);
+    return false;
+}
+
+void DetailGrid::EditorLostFocus()
+{
+    hideEditor();
+    if (cellPasses())
+        return;
+    // Back to the refused cell.
+    grid_->setCol(editCol_);
+    grid_->setRow(editRow_);
+    Place(editRow_, editCol_);
+}
+
+bool DetailGrid::ReadyToSave()
+{
+    const RefusedCell bad = FirstRefusedEmail(spec_, rows_);
+    if (bad.row == 0)
+        return true;
+    // The editor has just said so when it was left for the save button.
+    const bool told = shownRefusal_ && refused_ && bad.row == editRow_;
+    shownRefusal_ = false;
+    if (!told)
+        ui::MsgBox(bad.message);
+    refused_ = true;
+    if (!editMode_.isEmpty()) {
+        grid_->setCol(spec_.emailColumn);
+        grid_->setRow(bad.row);
+        Place(bad.row, spec_.emailColumn);
+    }
+    return false;
+}
+
+void DetailGrid::DeleteRow()
+{
+    FlexGrid* g = grid_;
+    const int r = g->Row();
+    if (ui::MsgBox(DeleteRowQuestion(spec_, rows_, r), ui::Buttons::YesNo, ui::Icon::None,
+                   QStringLiteral("刪除資料")) != ui::Answer::Yes)
+        return;
+    if (!RemoveDetailRow(rows_, deleted_, r)) {
+        ui::MsgBox(QStringLiteral("超過範圍,也許刪過頭了..."));
+        return;
+    }
+    refused_ = false;
+    g->RemoveItem(r);
+    txt_->show();
+    g->setRow(r - 1);
+    Place(g->Row(), g->Col());
+    hideEditor();
+}
+
+void DetailGrid::AppendRow(const QStringList& cells)
+{
+    FlexGrid* g = grid_;
+    const int n = rows_.Count() + 1;
+    rows_.setCount(short(n));
+    g->setRows(n + 1);
+    g->setRow(n);
+    QStringList row = cells;
+    row.prepend(QString::number(n));
+    g->AddItem(row.join(QLatin1Char('\t')), n);
+    rows_.Redim(n);
+    for (int c = 0; c <= rows_.KeyColumn(); ++c)
+        rows_.set(n, c, c < int(row.size()) ? row[c] : QString());
+    g->setRowHeight(g->Row(), spec_.rowTwips);
+    if (changed_)
+        changed_();
+}
