@@ -1,0 +1,469 @@
+// The vendor window driven end to end against a real database file: the list and its views,
+// the type-ahead finds, the find window, adding, changing, cancelling, deleting and saving.
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/WindowHelpers.h"
+#include "platform/ui/Ui.h"
+#include "platform/widgets/FlexGrid.h"
+#include "records/DetailGrid.h"
+#include "shell/MDIForm1.h"
+#include "support/Responder.h"
+#include "vendors/FactorFond.h"
+#include "vendors/FactorFrm.h"
+#include "vendors/VendorDb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using testsupport::ScriptedResponder;
+
+namespace {
+
+class Sink : public StatusSink {
+public:
+    QString status, help, caption;
+    QStringList panels;
+    void setStatusText(const QString& text) override { status = text; }
+    void setStatusPanel(const QString& text, int) override { panels << text; }
+    void setHelpText(const QString& text) override { help = text; }
+    QString helpText() const override { return help; }
+    void setHelpCaption(const QString& text) override { caption = text; }
+    QString helpCaption() const override { return caption; }
+    QWidget* clientArea() const override { return nullptr; }
+};
+
+class VendorWindow : public testsupport::VendorDb {
+protected:
+    void SetUp() override
+    {
+        previousSink = SetStatusSink(&sink);
+        gStatusText.clear();
+        testsupport::VendorDb::SetUp();
+        ui::SetToday(QDate(2026, 12, 10));
+        ui::SetNow(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+    }
+    void TearDown() override
+    {
+        ui::SetToday(QDate());
+        ui::SetNow(QDateTime());
+        testsupport::VendorDb::TearDown();
+        SetStatusSink(previousSink);
+    }
+
+    std::unique_ptr<FactorFrm> open()
+    {
+        auto w = std::make_unique<FactorFrm>();
+        w->show();
+        return w;
+    }
+    // Twelve categories 001..012 with `perCategory` vendors each; every seventh has left
+    // ("已無往来"), every eleventh has no status at all.
+    static void addMany(int perCategory)
+    {
+        gConn.BeginTrans();
+        for (int c = 1; c <= 12; ++c) {
+            const QString code = QStringLiteral("%1").arg(c, 3, 10, QChar('0'));
+            addCategory(code, QStringLiteral("類別%1").arg(c));
+            for (int v = 1; v <= perCategory; ++v) {
+                const int n = (c - 1) * perCategory + v;
+                const QString status = n % 7 == 0 ? QStringLiteral("已無往來")
+                                                  : n % 11 == 0 ? QString() : QStringLiteral("現用廠商");
+                addVendor(code, code + QStringLiteral("-%1").arg(v, 3, 10, QChar('0')),
+                          QStringLiteral("廠商%1").arg(n, 4, 10, QChar('0')), status);
+            }
+        }
+        gConn.CommitTrans();
+    }
+    static QStringList listed(FactorFrm& w, const QString& field = QStringLiteral("RV111"))
+    {
+        QStringList out;
+        const int f = w.FactoryGridRs().FieldIndex(field);
+        for (long i = 0; i < w.FactoryGridRs().RecordCount(); ++i)
+            out << w.FactoryGridRs().valueAt(i, f).toString();
+        return out;
+    }
+    static QStringList contactNames(FactorFrm& w)
+    {
+        QStringList out;
+        for (int r = 1; r <= w.ManGrid->RowCount(); ++r)
+            out << w.ManGrid->RowData().at(r, 1);
+        return out;
+    }
+    // A click on the cell, then the text typed into the editor over it.
+    static void typeCell(FactorFrm& w, int row, int col, const QString& text)
+    {
+        FlexGrid* g = w.ManGrid->Grid();
+        g->setRow(row);
+        g->setCol(col);
+        emit g->cellClicked(row, col);
+        QApplication::processEvents();
+        w.ManGrid->Editor()->setText(text);
+    }
+    static void click(QPushButton* b) { b->click(); }
+
+    Sink sink;
+    StatusSink* previousSink = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VendorWindow, EmptyDatabaseOpensAllVendorsAndKeepsTheSettings)
+{
+    {
+        auto w = open();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("廠商資料管理"));
+        EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("廠商編號"));
+        EXPECT_FALSE(w->Check1->isChecked());
+        EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("不分類"));
+        EXPECT_FALSE(w->DataCombo2[0]->isEnabled());
+        EXPECT_FALSE(w->Command2[2]->isEnabled());
+        EXPECT_FALSE(w->Command2[4]->isEnabled());
+        EXPECT_EQ(w->Label4[18]->text(), QStringLiteral("類別編號*"));
+        EXPECT_EQ(w->Command2[5]->text(), QStringLiteral("存檔(&S)"));
+        EXPECT_EQ(sink.caption, QStringLiteral("廠商管理"));
+        // 新增 with no category asks, and the window stays in browse mode on No.
+        ScriptedResponder r;
+        r.answer(ui::Answer::No);
+        click(w->Command2[1]);
+        EXPECT_EQ(r.texts(), QStringList{"廠商類別未建立,是否現在要建立?"});
+        EXPECT_TRUE(w->EditMode.isEmpty());
+        EXPECT_TRUE(w->Command2[1]->isVisible());
+        w->Check1->setChecked(true);
+        w->close();
+    }
+    EXPECT_EQ(ReadSetting("FactoryShowSRT", "Tessarine"), QStringLiteral("廠商編號"));
+    EXPECT_EQ(ReadSetting("已無往來廠商", "Factory"), QStringLiteral("1"));
+    EXPECT_EQ(ReadSetting("FactoryShowAllButton", "Factory"), QStringLiteral("0"));
+    EXPECT_EQ(sink.caption, QStringLiteral("專家視窗"));
+}
+
+TEST_F(VendorWindow, FiveHundredVendorsByCategoryFilterSortAndTypeAhead)
+{
+    addMany(42);  // 504 vendors
+    gConn.Execute(QStringLiteral("Update RV11 Set RV112 = 'O''Neil' Where RV111 = '003-005'"));
+    addContact("001-001", "甲聯絡人");
+    addContact("001-002", "乙聯絡人");
+    QElapsedTimer t;
+    t.start();
+    auto w = open();
+    const qint64 openMs = t.elapsed();
+    EXPECT_EQ(listed(*w).size(), 504);
+    EXPECT_EQ(listed(*w).first(), QStringLiteral("001-001"));
+    EXPECT_EQ(contactNames(*w), QStringList{"甲聯絡人"});
+
+    // One category; 不含無往來 keeps the vendors without a status.
+    t.restart();
+    click(w->Command3[1]);
+    EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("分類顯示"));
+    EXPECT_TRUE(w->DataCombo2[0]->isEnabled());
+    EXPECT_EQ(listed(*w).size(), 42);
+    w->Check1->setChecked(true);
+    EXPECT_EQ(listed(*w).size(), 36);  // 6 of 42 have left
+    EXPECT_TRUE(listed(*w).contains(QStringLiteral("001-011")));  // no status
+    // Sort by short name.
+    w->Combo1->setCurrentIndex(1);
+    emit w->Combo1->activated(1);
+    EXPECT_EQ(listed(*w, "RV112").first(), QStringLiteral("廠商0001"));
+    const qint64 switchMs = t.elapsed();
+
+    // Category type-ahead by code, then by name.
+    w->DataCombo2[0]->setEditText(QStringLiteral("003"));
+    EXPECT_EQ(listed(*w).first().left(3), QStringLiteral("003"));
+    EXPECT_EQ(sink.status, QStringLiteral("找到類別[ 類別3 ]"));
+    w->DataCombo2[0]->setEditText(QStringLiteral("類別12"));
+    EXPECT_EQ(listed(*w).first().left(3), QStringLiteral("012"));
+
+    // Vendor type-ahead: the number first, then the short name; the contacts follow.
+    click(w->Command3[1]);  // all vendors
+    w->DataCombo2[1]->setEditText(QStringLiteral("001-002"));
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-002"));
+    EXPECT_EQ(sink.status, QStringLiteral("找到員工[ 廠商0002]"));
+    EXPECT_EQ(contactNames(*w), QStringList{"乙聯絡人"});
+    w->DataCombo2[1]->setEditText(QStringLiteral("O'N"));
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("003-005"));
+    EXPECT_TRUE(contactNames(*w).isEmpty());
+    w->DataCombo2[1]->setEditText(QStringLiteral("無此廠商"));
+    EXPECT_EQ(sink.status, QStringLiteral("沒找到"));
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("003-005"));
+    std::cout << "[ MEASURE  ] open with 504 vendors " << openMs << " ms; view, filter and sort " << switchMs
+              << " ms" << std::endl;
+    EXPECT_LT(openMs, 3000);
+}
+
+TEST_F(VendorWindow, ViewIsKeptAndAMouseClickLoadsAVendor)
+{
+    addMany(3);
+    addContact("002-001", "丙");
+    {
+        auto w = open();
+        click(w->Command3[1]);
+        w->close();
+    }
+    EXPECT_EQ(ReadSetting("FactoryShowAllButton", "Factory"), QStringLiteral("1"));
+    auto w = open();
+    EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("分類顯示"));
+    EXPECT_EQ(listed(*w), (QStringList{"001-001", "001-002", "001-003"}));
+    // Keys alone move only the list; a click loads the vendor.
+    click(w->Command3[1]);
+    QTableView* grid = w->DataGrid1[1];
+    w->ListSyncArmed = false;
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
+    const QRect cell = grid->visualRect(grid->model()->index(3, grid->currentIndex().column()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("002-001"));
+    EXPECT_EQ(contactNames(*w), QStringList{"丙"});
+}
+
+TEST_F(VendorWindow, FindWindowByShortNameWithAQuoteShowsTheFoundVendorsContacts)
+{
+    addCategory("001", "印刷");
+    addVendor("001", "001-001", "大同");
+    addVendor("001", "001-002", "O'Neil");
+    gConn.Execute(QStringLiteral("Update RV11 Set RV113 = 'O''Neil Ltd' Where RV111 = '001-002'"));
+    addContact("001-001", "大同的人");
+    addContact("001-002", "Neil's man");
+    auto w = open();
+    EXPECT_EQ(contactNames(*w), QStringList{"大同的人"});
+    ScriptedResponder r;
+    r.modal([](QDialog* d) {
+        auto* find = static_cast<FactorFond*>(d);
+        QTest::keyClicks(find->Text1[1], QStringLiteral("O'Ne"));
+        EXPECT_EQ(find->Text1[2]->text(), QStringLiteral("O'Ne"));
+        EXPECT_TRUE(find->Command1[0]->isEnabled());
+        find->Command1[0]->click();
+        return 1;
+    });
+    click(w->Command2[0]);
+    EXPECT_EQ(listed(*w), QStringList{"001-002"});
+    EXPECT_EQ(sink.status, QStringLiteral("查詢條件: RV112 LIKE '%O'Ne%'AND RV113 LIKE '%O'Ne%'"));
+    EXPECT_EQ(contactNames(*w), QStringList{"Neil's man"});
+}
+
+// The command line 2/text opens the window; the text waits in the hidden find window's
+// short-name box until the user opens it.
+TEST_F(VendorWindow, CommandLineOpensTheWindowWithTheFindWindowWaiting)
+{
+    addCategory("001", "印刷");
+    addVendor("001", "001-001", "大同");
+    addVendor("001", "001-002", "O'Neil");
+    MDIForm1 main(QStringLiteral("2/ O'Neil "));
+    QPointer<FactorFrm> w = FactorFrm::Global();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(FactorFond::Global());
+    EXPECT_FALSE(FactorFond::Global()->isVisible());
+    EXPECT_EQ(listed(*w).size(), 2);
+    ScriptedResponder r;
+    r.modal([](QDialog* d) {
+        auto* f = static_cast<FactorFond*>(d);
+        EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("O'Neil"));
+        EXPECT_EQ(f->Text1[2]->text(), QString());
+        EXPECT_TRUE(f->Command1[0]->isEnabled());
+        f->Command1[0]->click();
+        return 1;
+    });
+    click(w->Command2[0]);
+    EXPECT_EQ(listed(*w), QStringList{"001-002"});
+    EXPECT_FALSE(FactorFond::Global());
+    // Opened again, the find window starts empty; 取消 leaves the list as it is.
+    r.modal([](QDialog* d) {
+        auto* f = static_cast<FactorFond*>(d);
+        EXPECT_EQ(f->Text1[1]->text(), QString());
+        EXPECT_FALSE(f->Command1[0]->isEnabled());
+        f->Command1[1]->click();
+        return 0;
+    });
+    click(w->Command2[0]);
+    EXPECT_EQ(listed(*w), QStringList{"001-002"});
+    w->close();
+}
+
+// Refresh reads the categories again; the picker renumbers a changed vendor only when its
+// category really changes.
+TEST_F(VendorWindow, RefreshOffersANewCategoryAndThePickerRenumbersOnARealChange)
+{
+    addCategory("001", "印刷");
+    addVendor("001", "001-001", "大同");
+    auto w = open();
+    addCategory("002", "製版");
+    click(w->Command3[0]);
+    EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("不分類"));
+    EXPECT_EQ(w->DataCombo2[0]->findText(QStringLiteral("製版")), 1);
+    EXPECT_EQ(w->DataCombo1->findText(QStringLiteral("製版")), 1);
+
+    click(w->Command2[2]);
+    w->Text1_GotFocus(0);
+    EXPECT_TRUE(w->DataCombo1->isVisible());
+    w->DataCombo1->setEditText(QStringLiteral("001"));
+    w->PickList_LostFocus(w->DataCombo1);
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
+    w->Text1_GotFocus(0);
+    w->DataCombo1->setEditText(QStringLiteral("製"));
+    w->PickList_LostFocus(w->DataCombo1);
+    EXPECT_FALSE(w->DataCombo1->isVisible());
+    EXPECT_EQ(w->BoxText(0), QStringLiteral("002"));
+    EXPECT_EQ(w->BoxText(9), QStringLiteral("製版"));
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("002-001"));
+    click(w->Command2[5]);
+    EXPECT_EQ(rows("Select RV110, RV111 From RV11"), QStringList{"002|002-001"});
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("002-001"));
+}
+
+// Without automatic numbers the number box holds the code and a hyphen; leaving it so, or
+// with a stored number, keeps the user in the box.  The status list fills a blank status.
+TEST_F(VendorWindow, ManualNumberLeaveChecksAndTheStatusList)
+{
+    addCategory("A1", "印刷");
+    addVendor("A1", "A1-001", "大同");
+    WriteSetting(QStringLiteral("FacotryAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
+    auto w = open();
+    click(w->Command2[1]);
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("A1-"));
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK).answer(ui::Answer::OK);
+    w->Text1_LostFocus(1);
+    EXPECT_EQ(r.last().text, QStringLiteral("沒有輸入廠商編號, 廠商編號的組成為 [類別代號]  + [-] + [數字編號] 如: A1-001"));
+    w->SetBoxText(1, QStringLiteral("A1-001"));
+    w->Text1_LostFocus(1);
+    EXPECT_EQ(r.last().text, QStringLiteral("編號重複A1-001"));
+    w->SetBoxText(1, QStringLiteral("A1-002"));
+    w->SetBoxText(16, QString());
+    w->Text1_GotFocus(16);
+    EXPECT_TRUE(w->Combo2->isVisible());
+    EXPECT_EQ(w->BoxText(16), QStringLiteral("尚未核准"));
+    w->Combo2->setEditText(QStringLiteral("次常用"));
+    EXPECT_EQ(w->BoxText(16), QStringLiteral("次常用"));
+    EXPECT_EQ(w->NextBox, w->Text1[23]);
+}
+
+TEST_F(VendorWindow, AddNumbersByNumericSerialWithContactsInOneSave)
+{
+    addCategory("001", "印刷");
+    auto w = open();
+    auto addOne = [&](const QString& name, const QStringList& contacts) {
+        click(w->Command2[1]);
+        EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
+        EXPECT_EQ(w->BoxText(16), QStringLiteral("尚未核准"));
+        w->SetBoxText(2, name);
+        int row = 1;
+        for (const QString& c : contacts)
+            typeCell(*w, row++, 1, c);
+        const QString number = w->BoxText(1);
+        click(w->Command2[5]);
+        EXPECT_TRUE(w->EditMode.isEmpty());
+        return number;
+    };
+    EXPECT_EQ(addOne("甲", {"甲一", "甲二"}), QStringLiteral("001-001"));
+    EXPECT_EQ(addOne("乙", {"乙一", "O'Neil"}), QStringLiteral("001-002"));
+    EXPECT_EQ(addOne("丙", {"丙一", "丙二"}), QStringLiteral("001-003"));
+    EXPECT_EQ(rows("Select 廠商編號, 聯絡人 From 廠商聯絡人 Where 廠商編號 = '001-002' Order By 總序"),
+              (QStringList{"001-002|乙一", "001-002|O'Neil"}));
+    EXPECT_EQ(rows("Select 建檔日期, 廠商狀況 From RV11 Where RV111 = '001-003'"), QStringList{"20261210|尚未核准"});
+    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-003"));
+    EXPECT_EQ(contactNames(*w), (QStringList{"丙一", "丙二"}));
+    addVendor("001", "001-999", "舊");
+    EXPECT_EQ(addOne("丁", {}), QStringLiteral("001-1000"));
+    EXPECT_EQ(addOne("戊", {}), QStringLiteral("001-1001"));
+}
+
+TEST_F(VendorWindow, TooLongShortNameIsRefusedWithTheWidthMessage)
+{
+    addCategory("001", "印刷");
+    auto w = open();
+    click(w->Command2[1]);
+    w->SetBoxText(2, QStringLiteral("大同電子股份"));
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK);
+    click(w->Command2[5]);
+    EXPECT_EQ(r.last().text, QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
+    EXPECT_EQ(r.last().title, QStringLiteral("取消存檔"));
+    EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
+    EXPECT_EQ(count("RV11"), 0);
+}
+
+TEST_F(VendorWindow, CancelShowsTheStoredContactsAgainAndDeleteTakesThemAlong)
+{
+    addCategory("001", "印刷");
+    addVendor("001", "001-001", "甲");
+    addContact("001-001", "王大明");
+    addContact("001-001", "林淑芬");
+    auto w = open();
+    click(w->Command2[2]);
+    typeCell(*w, 1, 1, QStringLiteral("改過的"));
+    ScriptedResponder r;
+    r.answer(ui::Answer::Yes);
+    click(w->Command2[6]);
+    EXPECT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(contactNames(*w), (QStringList{"王大明", "林淑芬"}));
+    // The next save writes nothing of the abandoned cell.
+    click(w->Command2[2]);
+    w->SetBoxText(3, QStringLiteral("甲股份有限公司"));
+    click(w->Command2[5]);
+    EXPECT_EQ(rows("Select 聯絡人 From 廠商聯絡人 Order By 總序"), (QStringList{"王大明", "林淑芬"}));
+
+    r.answer(ui::Answer::Yes);
+    click(w->Command2[4]);
+    EXPECT_EQ(count("RV11"), 0);
+    EXPECT_EQ(count("廠商聯絡人"), 0);
+    EXPECT_FALSE(w->Command2[2]->isEnabled());
+    EXPECT_FALSE(w->Command2[4]->isEnabled());
+}
+
+// A contact name longer than its column makes the save fail: everything rolls back, and the
+// window keeps every typed value for the next try.
+TEST_F(VendorWindow, FailedSaveLosesNothingTyped)
+{
+    addCategory("001", "印刷");
+    auto w = open();
+    click(w->Command2[1]);
+    w->SetBoxText(2, QStringLiteral("甲"));
+    typeCell(*w, 1, 1, QString(25, QChar('x')));
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK);
+    click(w->Command2[5]);
+    EXPECT_TRUE(r.last().text.endsWith(QStringLiteral("資料並未儲存。")));
+    EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
+    EXPECT_EQ(w->BoxText(2), QStringLiteral("甲"));
+    EXPECT_EQ(count("RV11"), 0);
+    typeCell(*w, 1, 1, QStringLiteral("王大明"));
+    click(w->Command2[5]);
+    EXPECT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(rows("Select RV111, RV112 From RV11"), QStringList{"001-001|甲"});
+    EXPECT_EQ(rows("Select 聯絡人 From 廠商聯絡人"), QStringList{"王大明"});
+}
+
+TEST_F(VendorWindow, KeysMirrorPrintablesAndBrowseAidsNeverReachTheRow)
+{
+    addCategory("001", "印刷");
+    addVendor("001", "001-001", "甲");
+    auto w = open();
+    auto* web = static_cast<QLineEdit*>(w->Text1[17]);
+    web->setFocus();
+    QTest::keyClick(web, Qt::Key_F3);
+    EXPECT_EQ(web->text(), QStringLiteral(".com.tw"));
+    EXPECT_EQ(w->FactoryRs().EditMode(), db::adEditNone);
+    click(w->Command2[2]);
+    auto* shortName = static_cast<QLineEdit*>(w->Text1[2]);
+    auto* full = static_cast<QLineEdit*>(w->Text1[3]);
+    shortName->setFocus();
+    shortName->end(false);
+    QTest::keyClicks(shortName, QStringLiteral("ab"));
+    QTest::keyClick(shortName, Qt::Key_Backspace);
+    EXPECT_EQ(full->text(), QStringLiteral("ab"));
+    EXPECT_EQ(shortName->text(), QStringLiteral("甲a"));
+    ScriptedResponder r;
+    r.answer(ui::Answer::Yes);
+    click(w->Command2[6]);
+    EXPECT_EQ(rows("Select RV1116 From RV11"), QStringList{""});
+}
