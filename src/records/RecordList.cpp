@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <algorithm>
 
 RecordList::RecordList(QObject* parent) : QObject(parent) {}
 
@@ -201,12 +202,14 @@ long FindRow(const db::Recordset& rs, const QString& column, const std::function
 long FindPrefix(const db::Recordset& rs, const QString& column, const QString& prefix)
 {
     const auto matches = [&prefix](const QVariant& v) { return v.toString().startsWith(prefix, Qt::CaseInsensitive); };
-    // A list read on demand (a long one) gives the few rows that can match from the column's
-    // index, as each letter typed into a quick-find box asks again; a list held whole, or a
-    // prefix that many rows start with, is tested row by row in the list's order.
-    constexpr long kMostCandidates = 2000;
+    // A list read on demand (a long one) gives the rows that can match from the column's index,
+    // as each letter typed into a quick-find box asks again; a list held whole, or a prefix that
+    // a large share of the rows start with, is tested row by row in the list's order.  A
+    // candidate costs a few times what testing a row costs, so up to a sixteenth of the list
+    // (the first letter typed into a long one) is still cheaper through the index.
+    const long mostCandidates = std::max(2000L, rs.RecordCount() / 16);
     const int field = rs.FieldIndex(column);
-    if (const auto candidates = field >= 0 ? rs.PositionsStartingWith(field, prefix, kMostCandidates) : std::nullopt) {
+    if (const auto candidates = field >= 0 ? rs.PositionsStartingWith(field, prefix, mostCandidates) : std::nullopt) {
         for (const long p : *candidates)
             if (matches(rs.valueAt(p, field)))
                 return p;
