@@ -662,7 +662,7 @@ sqlite3* openFile(const QString& path, int flags)
     sqlite3_busy_timeout(db, 2000);
     char* err = nullptr;
     const int prc = sqlite3_exec(db,
-                                 "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"
+                                 "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-65536;"
                                  "CREATE TABLE IF NOT EXISTS __tess_columns (tbl TEXT COLLATE NOCASE, col TEXT COLLATE NOCASE,"
                                  " jettype TEXT, adotype INTEGER, size INTEGER, required INTEGER, azl INTEGER,"
                                  " deflt TEXT, dfltsql TEXT, ordinal INTEGER, ident INTEGER, seq INTEGER DEFAULT 0,"

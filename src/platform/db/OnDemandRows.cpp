@@ -22,6 +22,7 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
     Stmt top(set.conn->db, QStringLiteral("SELECT max(rowid) FROM ") + set.quotedBase);
     if (!top.step() || sqlite3_column_int64(top.get(), 0) < policy.onDemandFrom)
         return std::nullopt;
+    const qint64 greatestRowid = sqlite3_column_int64(top.get(), 0);
     std::vector<bool> held(size_t(set.fields.size()), false);
     for (const OrderKey& key : set.order)
         held[size_t(key.field)] = true;
@@ -41,6 +42,7 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
     source.keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QLatin1Char(',')), set.sql);
     source.params = set.params;
     source.rowsSql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(QChar(',')), set.quotedBase);
+    source.greatestRowid = greatestRowid;
     return source;
 }
 
@@ -57,6 +59,12 @@ void OnDemandRows::fetchKeys()
     ahead_ = 0;
     Stmt st(conn_->db, source_.keysSql);
     st.bind(source_.params);
+    // Room for as many rows as the table's greatest rowid says it may hold (pages not used are
+    // never touched), so that a list of a million rows is not copied again and again as it
+    // grows.  Rowids far apart say nothing of the count: such a list grows as it goes.
+    constexpr qint64 kMostReserved = 4'000'000;
+    if (source_.greatestRowid > 0 && source_.greatestRowid <= kMostReserved)
+        store_.rows.reserve(size_t(source_.greatestRowid));
     while (st.step()) {
         Row row = store_.imageOf(st.get(), 0, &source_.keyColumnOf);
         row.rowid = sqlite3_column_int64(st.get(), 0);

@@ -27,6 +27,7 @@ struct OnDemandSource {
     Params params;                   // bound to keysSql
     std::vector<int> keyColumnOf;    // per field: its column in keysSql, -1 when read later
     QString rowsSql;                 // "SELECT rowid, <every field's column> FROM <table>", nothing after
+    qint64 greatestRowid = 0;        // the table's, when the source was made: at most that many rows
 };
 
 // The source for the set's list when the policy reads it on demand: an order the layer can tell
