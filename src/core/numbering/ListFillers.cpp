@@ -7,15 +7,23 @@
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
+
+namespace {
+// A combo box holding more values than this is not sized by measuring each of them.
+constexpr qsizetype kMeasuredUpTo = 2000;
+constexpr int kWidestMeasured = 60;  // characters
+}  // namespace
 
 ListTarget::ListTarget(QComboBox* combo) : combo_(combo) {}
 ListTarget::ListTarget(QListWidget* list) : list_(list) {}
@@ -60,6 +68,26 @@ void ListTarget::show()
             model->setStringList(all);
         else
             combo_->setModel(new QStringListModel(all, combo_.data()));
+        // Every value is one line of the box's font: its list lays itself out from one entry's
+        // size instead of measuring each of what may be 100,000 entries.
+        if (auto* view = qobject_cast<QListView*>(combo_->view()))
+            view->setUniformItemSizes(true);
+        // A box sized from its contents measures every value as it is first shown; a long list
+        // sizes it from its longest value's width in characters instead (a Chinese character
+        // taking two), which is as wide without measuring each value.
+        const auto policy = combo_->sizeAdjustPolicy();
+        if (all.size() > kMeasuredUpTo && (policy == QComboBox::AdjustToContents || policy == QComboBox::AdjustToContentsOnFirstShow)) {
+            int widest = 0;
+            for (const QString& text : std::as_const(all)) {
+                int width = 0;
+                for (const QChar c : text)
+                    width += c.unicode() < 0x80 ? 1 : 2;
+                widest = std::max(widest, width);
+            }
+            combo_->setMinimumContentsLength(std::min(widest, kWidestMeasured));
+            combo_->setIconSize(QSize(0, 0));  // the values have no icons: no room kept for one
+            combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        }
         if (combo_->currentIndex() != index)
             combo_->setCurrentIndex(index);
         if (editable && combo_->currentText() != editText)

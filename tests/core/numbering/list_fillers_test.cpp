@@ -100,6 +100,28 @@ TEST_F(ListFillers, CustomerShortNamesAndDepartments)
     EXPECT_EQ(ui::WaitCursorDepth(), 0);
 }
 
+// A box sized from its contents would measure each of 100,000 values as it is first shown; a
+// long list is sized without that, yet the box is as tall as a box of a few values and wide
+// enough for its widest value.
+TEST_F(ListFillers, ALongListSizesItsBoxAsAShortOneDoes)
+{
+    const QString widest = QStringLiteral("很長的客戶名稱公司");
+    gConn.BeginTrans();
+    for (int i = 0; i < 3000; ++i)
+        gConn.Execute(QStringLiteral("INSERT INTO RV12 (RV120, RV121) VALUES (?, ?)"),
+                      {QStringLiteral("C%1").arg(i), QStringLiteral("客戶%1").arg(i)});
+    gConn.Execute(QStringLiteral("INSERT INTO RV12 (RV120, RV121) VALUES ('W', ?)"), {widest});
+    gConn.CommitTrans();
+    insertValues(QStringLiteral("RV17"), QStringLiteral("RV171"), {"業務部", "工務部"});
+    QComboBox few, many;
+    FillDeptCombo(&few);
+    FillCustomerShortNames(&many);
+    ASSERT_EQ(many.count(), 3001);
+    EXPECT_EQ(many.sizeHint().height(), few.sizeHint().height());
+    EXPECT_GE(many.sizeHint().width(), many.fontMetrics().horizontalAdvance(widest));
+    EXPECT_EQ(Items(many).first(), QStringLiteral("客戶0"));
+}
+
 TEST_F(ListFillers, ErrorsRestoreThePointer)
 {
     gConn.Execute(QStringLiteral("DROP TABLE RV12"));
