@@ -42,7 +42,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -113,7 +112,7 @@ sqlite3* openRaw(const QString& path)
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(raw, 2000);
-    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
     return raw;
 }
 
@@ -1508,8 +1507,8 @@ void LabelMove_ours(benchmark::State& state, int n)
     require(l != nullptr, QStringLiteral("the label window did not open"));
     l->TabStrip1->setCurrentIndex(1);
     l->TabStrip1_Click();
-    QListWidget* all = l->picker->lstAll;
-    QListWidget* chosen = l->picker->lstSelected;
+    PickerList* all = l->picker->lstAll;
+    PickerList* chosen = l->picker->lstSelected;
     QApplication::processEvents();
     require(all->count() == n && all->isVisible() && chosen->isVisible(), QStringLiteral("the label window offers %1 customers").arg(all->count()));
     int k = 0;
@@ -1517,13 +1516,13 @@ void LabelMove_ours(benchmark::State& state, int n)
         state.PauseTiming();
         const int row = (k++ * 97) % all->count();
         all->setCurrentRow(row);
-        const QString text = all->item(row)->text();
+        const QString text = all->text(row);
         QApplication::processEvents();
         state.ResumeTiming();
         l->picker->cmdRightOne->click();
         QApplication::processEvents();
         state.PauseTiming();
-        require(all->count() == n - k && chosen->count() == k && chosen->item(k - 1)->text() == text,
+        require(all->count() == n - k && chosen->count() == k && chosen->text(k - 1) == text,
                 QStringLiteral("after %1 moves %2 candidates and %3 picked").arg(k).arg(all->count()).arg(chosen->count()));
         state.ResumeTiming();
     }

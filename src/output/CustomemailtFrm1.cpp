@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -76,20 +75,21 @@ CustomemailtFrm1::CustomemailtFrm1(const QPixmap& titlePicture, QWidget* parent)
 
 void CustomemailtFrm1::ReadListAll()
 {
+    QStringList lines;
     try {
         db::Recordset rs = gConn.ExecuteQuery(QStringLiteral(
             "Select RV12.RV120,RV12.RV121,RV12A.RV12A0,RV12A.rv12a1,RV12A.RV12A2,RV12A.RV12A6 From RV12,RV12A "
             "Where RV12.RV120=RV12A.RV12A0 "));
-        picker->lstAll->clear();
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString shortName = vb::Nz(rs.value(1));
             if (vb::Trim(shortName).isEmpty())
                 continue;
-            picker->lstAll->addItem(batchmail::ContactLine(shortName, vb::Nz(rs.value(3)), vb::Nz(rs.value(5))));
+            lines << batchmail::ContactLine(shortName, vb::Nz(rs.value(3)), vb::Nz(rs.value(5)));
         }
     } catch (const db::DbError& e) {
         ShowDbError(e);
     }
+    picker->lstAll->setItems(lines);  // what was read before any failure
 }
 
 void CustomemailtFrm1::發信()

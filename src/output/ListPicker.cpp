@@ -8,46 +8,120 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+
+// ---- PickerList ----------------------------------------------------------------------------------
+
+PickerList::PickerList(QWidget* parent) : QTableView(parent), model_(new QStringListModel(this))
+{
+    setModel(model_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // a long entry is cut at the edge, as in a list box
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);  // Tab leaves the list
+    fitRowHeight();
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
+}
+
+void PickerList::fitRowHeight()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("國W");
+    verticalHeader()->setDefaultSectionSize(style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+}
+
+void PickerList::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitRowHeight();
+}
+
+QModelIndex PickerList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveHome)
+        return model_->index(0);
+    if (action == MoveEnd)
+        return model_->index(count() - 1);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+int PickerList::count() const { return model_->rowCount(); }
+
+QString PickerList::text(int row) const { return model_->data(model_->index(row), Qt::DisplayRole).toString(); }
+
+QStringList PickerList::texts() const { return model_->stringList(); }
+
+int PickerList::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void PickerList::setCurrentRow(int row)
+{
+    if (row >= 0 && row < count())
+        setCurrentIndex(model_->index(row));
+}
+
+bool PickerList::hasSelection() const { return currentIndex().isValid() && selectionModel()->isSelected(currentIndex()); }
+
+void PickerList::addItem(const QString& text) { insertItem(count(), text); }
+
+void PickerList::addItems(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    // One change for the lot (the list is laid out once), the current entry kept.
+    const int current = currentRow();
+    const bool selected = hasSelection();
+    model_->setStringList(model_->stringList() + texts);
+    if (current >= 0) {
+        setCurrentRow(current);
+        if (!selected)
+            selectionModel()->clearSelection();
+    }
+}
+
+void PickerList::insertItem(int row, const QString& text)
+{
+    model_->insertRows(row, 1);
+    model_->setData(model_->index(row), text);
+}
+
+void PickerList::removeItem(int row) { model_->removeRows(row, 1); }
+
+void PickerList::setItems(const QStringList& texts) { model_->setStringList(texts); }
+
+void PickerList::clear() { model_->setStringList({}); }
+
+// ---- ListPicker ----------------------------------------------------------------------------------
 
 namespace {
 
-bool HasSelection(QListWidget* list)
-{
-    return list->currentItem() && list->currentItem()->isSelected();
-}
-
-void SelectRow(QListWidget* list, int row)
-{
-    if (row >= 0 && row < list->count())
-        list->setCurrentRow(row);
-}
-
-// After removing the item at row: the item now at row, or the last one.
-void SelectAfterRemoval(QListWidget* list, int row)
+// After removing the entry at row: the entry now at row, or the last one.
+void SelectAfterRemoval(PickerList* list, int row)
 {
     if (list->count() > 0)
-        SelectRow(list, std::min(row, list->count() - 1));
-}
-
-// The texts of a list from the first to the last.
-QStringList Texts(const QListWidget* list)
-{
-    QStringList texts;
-    texts.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
+        list->setCurrentRow(std::min(row, list->count() - 1));
 }
 
 }  // namespace
 
 ListPicker::ListPicker(QWidget* parent, QPushButton* action, bool rightAllEnablesAction)
     : QObject(parent),
-      lstAll(new QListWidget(parent)),
-      lstSelected(new QListWidget(parent)),
+      lstAll(new PickerList(parent)),
+      lstSelected(new PickerList(parent)),
       cmdRightOne(new QPushButton(QStringLiteral(">"), parent)),
       cmdRightAll(new QPushButton(QStringLiteral(">>"), parent)),
       cmdLeftOne(new QPushButton(QStringLiteral("<"), parent)),
@@ -58,12 +132,6 @@ ListPicker::ListPicker(QWidget* parent, QPushButton* action, bool rightAllEnable
       action_(action),
       rightAllEnablesAction_(rightAllEnablesAction)
 {
-    lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstSelected->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Every entry is one line of the same font: the lists lay themselves out from one entry's
-    // size, so moving an entry across does not measure every other entry again.
-    lstAll->setUniformItemSizes(true);
-    lstSelected->setUniformItemSizes(true);
     cmdUp->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowUp));
     cmdDown->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
     connect(cmdRightOne, &QPushButton::clicked, this, &ListPicker::cmdRightOne_Click);
@@ -72,8 +140,8 @@ ListPicker::ListPicker(QWidget* parent, QPushButton* action, bool rightAllEnable
     connect(cmdLeftAll, &QPushButton::clicked, this, &ListPicker::cmdLeftAll_Click);
     connect(cmdUp, &QPushButton::clicked, this, &ListPicker::cmdUp_Click);
     connect(cmdDown, &QPushButton::clicked, this, &ListPicker::cmdDown_Click);
-    connect(lstAll, &QListWidget::itemDoubleClicked, this, &ListPicker::cmdRightOne_Click);
-    connect(lstSelected, &QListWidget::itemDoubleClicked, this, &ListPicker::cmdLeftOne_Click);
+    connect(lstAll, &PickerList::rowDoubleClicked, this, &ListPicker::cmdRightOne_Click);
+    connect(lstSelected, &PickerList::rowDoubleClicked, this, &ListPicker::cmdLeftOne_Click);
     Text1->installEventFilter(this);
 }
 
@@ -83,22 +151,22 @@ void ListPicker::cmdRightOne_Click()
         action_->setEnabled(false);
         return;
     }
-    if (!HasSelection(lstAll))
+    if (!lstAll->hasSelection())
         return;
     const int row = lstAll->currentRow();
     action_->setEnabled(true);
-    lstSelected->addItem(lstAll->item(row)->text());
-    delete lstAll->takeItem(row);
+    lstSelected->addItem(lstAll->text(row));
+    lstAll->removeItem(row);
     SelectAfterRemoval(lstAll, row);
-    SelectRow(lstSelected, lstSelected->count() - 1);
+    lstSelected->setCurrentRow(lstSelected->count() - 1);
 }
 
 void ListPicker::cmdRightAll_Click()
 {
     // One insertion for the lot: the list lays itself out once, not once per item.
-    lstSelected->addItems(Texts(lstAll));
+    lstSelected->addItems(lstAll->texts());
     lstAll->clear();
-    SelectRow(lstSelected, 0);
+    lstSelected->setCurrentRow(0);
     if (rightAllEnablesAction_)
         action_->setEnabled(true);
 }
@@ -109,42 +177,42 @@ void ListPicker::cmdLeftOne_Click()
         action_->setEnabled(false);
         return;
     }
-    if (!HasSelection(lstSelected))
+    if (!lstSelected->hasSelection())
         return;
     const int row = lstSelected->currentRow();
-    lstAll->addItem(lstSelected->item(row)->text());
-    SelectRow(lstAll, lstAll->count() - 1);
-    delete lstSelected->takeItem(row);
+    lstAll->addItem(lstSelected->text(row));
+    lstAll->setCurrentRow(lstAll->count() - 1);
+    lstSelected->removeItem(row);
     action_->setEnabled(lstSelected->count() > 0);
     SelectAfterRemoval(lstSelected, row);
 }
 
 void ListPicker::cmdLeftAll_Click()
 {
-    lstAll->addItems(Texts(lstSelected));
+    lstAll->addItems(lstSelected->texts());
     lstSelected->clear();
-    SelectRow(lstAll, lstAll->count() - 1);
+    lstAll->setCurrentRow(lstAll->count() - 1);
     action_->setEnabled(false);
 }
 
 void ListPicker::cmdUp_Click()
 {
     const int i = lstSelected->currentRow();
-    if (i <= 0 || !HasSelection(lstSelected))
+    if (i <= 0 || !lstSelected->hasSelection())
         return;
-    lstSelected->insertItem(i - 1, lstSelected->item(i)->text());
-    delete lstSelected->takeItem(i + 1);
-    SelectRow(lstSelected, i - 1);
+    lstSelected->insertItem(i - 1, lstSelected->text(i));
+    lstSelected->removeItem(i + 1);
+    lstSelected->setCurrentRow(i - 1);
 }
 
 void ListPicker::cmdDown_Click()
 {
     const int i = lstSelected->currentRow();
-    if (i < 0 || i >= lstSelected->count() - 1 || !HasSelection(lstSelected))
+    if (i < 0 || i >= lstSelected->count() - 1 || !lstSelected->hasSelection())
         return;
-    lstSelected->insertItem(i + 2, lstSelected->item(i)->text());
-    delete lstSelected->takeItem(i);
-    SelectRow(lstSelected, i + 1);
+    lstSelected->insertItem(i + 2, lstSelected->text(i));
+    lstSelected->removeItem(i);
+    lstSelected->setCurrentRow(i + 1);
 }
 
 void ListPicker::Text1_KeyPress(QChar key)
@@ -154,8 +222,9 @@ void ListPicker::Text1_KeyPress(QChar key)
         return;
     }
     const QString pattern = Text1->text() + key + QLatin1Char('*');
-    for (int i = 0; i < lstAll->count(); ++i) {
-        if (vb::Like(lstAll->item(i)->text(), pattern)) {
+    const QStringList candidates = lstAll->texts();
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (vb::Like(candidates[i], pattern)) {
             lstAll->setCurrentRow(i);
             return;
         }
@@ -164,15 +233,13 @@ void ListPicker::Text1_KeyPress(QChar key)
 
 QStringList ListPicker::Selected() const
 {
-    return Texts(lstSelected);
+    return lstSelected->texts();
 }
 
 void ListPicker::SetCandidates(const QStringList& texts)
 {
-    lstAll->clear();
-    lstAll->addItems(texts);
-    if (lstAll->count() > 0)
-        lstAll->setCurrentRow(0);
+    lstAll->setItems(texts);
+    lstAll->setCurrentRow(0);
 }
 
 QHBoxLayout* ListPicker::SearchRow(QWidget* caption) const

@@ -10,13 +10,51 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTableView>
 
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+class QStringListModel;
 class QWidget;
+
+// One of the picker's two lists: a column of texts, one current and selected at a time.  It is a
+// table without headers or grid over a list of strings, so that taking one entry out or adding
+// one at the end costs about the same among 100,000 entries as among 100 (a list view lays every
+// entry out again after each change).
+class PickerList : public QTableView {
+    Q_OBJECT
+public:
+    explicit PickerList(QWidget* parent);
+
+    int count() const;
+    QString text(int row) const;
+    QStringList texts() const;  // from the first to the last
+    int currentRow() const;     // -1 when none
+    void setCurrentRow(int row);  // current and selected, as a click makes it
+    bool hasSelection() const;    // the current entry is selected
+    void addItem(const QString& text);
+    void addItems(const QStringList& texts);
+    void insertItem(int row, const QString& text);
+    void removeItem(int row);
+    void setItems(const QStringList& texts);  // every entry replaced, none current
+    void clear();
+
+signals:
+    void rowDoubleClicked(int row);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    // Home and End go to the first and the last entry, as in a list box (a table would go to the
+    // row's first and last column).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void fitRowHeight();  // one line of the list's font, as a list box's entries are
+
+    QStringListModel* model_;
+};
 
 // Walks the picked texts in order, each trimmed and looked up by `find` (returning an optional):
 // an item without a match is told as `missing` followed by the item and skipped; `take` gets
@@ -42,8 +80,8 @@ public:
     // rightAllEnablesAction: whether ">>" enables the action button (the vendor label window).
     ListPicker(QWidget* parent, QPushButton* action, bool rightAllEnablesAction);
 
-    QListWidget* lstAll;
-    QListWidget* lstSelected;
+    PickerList* lstAll;
+    PickerList* lstSelected;
     QPushButton* cmdRightOne;
     QPushButton* cmdRightAll;
     QPushButton* cmdLeftOne;

@@ -6,7 +6,6 @@
 #include "output/ListPicker.h"
 #include "shell/MDIForm1.h"
 
-#include <QListWidget>
 
 #include "core/Globals.h"
 #include "support/CustomerDb.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,19 +21,10 @@ struct Picker {
     {
         picker.lstAll->addItems(items);
     }
-    static QStringList Texts(QListWidget* list)
-    {
-        QStringList t;
-        for (int i = 0; i < list->count(); ++i)
-            t << list->item(i)->text();
-        return t;
-    }
-    QStringList All() const { return Texts(picker.lstAll); }
-    QString CurrentAll() const { return picker.lstAll->currentItem() ? picker.lstAll->currentItem()->text() : QString(); }
-    QString CurrentSelected() const
-    {
-        return picker.lstSelected->currentItem() ? picker.lstSelected->currentItem()->text() : QString();
-    }
+    static QString Current(const PickerList* list) { return list->currentRow() >= 0 ? list->text(list->currentRow()) : QString(); }
+    QStringList All() const { return picker.lstAll->texts(); }
+    QString CurrentAll() const { return Current(picker.lstAll); }
+    QString CurrentSelected() const { return Current(picker.lstSelected); }
 };
 
 }  // namespace
@@ -144,6 +134,41 @@ TEST(ListPicker, AReloadedCandidateCanBeChosenTwice)
     p.picker.lstAll->setCurrentRow(0);
     p.picker.cmdRightOne_Click();
     EXPECT_EQ(p.picker.Selected(), QStringList({"A", "A"}));
+}
+
+// The lists answer keys and clicks as list boxes do: Home, End and the arrows walk the entries,
+// a double-click moves one across, Tab leaves the list, and an entry is one line high.
+TEST(ListPicker, TheListsTakeKeysAndClicksAsListBoxesDo)
+{
+    Picker p({"甲", "乙", "丙", "丁"});
+    auto* next = new QPushButton(&p.window);
+    p.window.resize(600, 400);
+    p.picker.lstAll->setGeometry(0, 0, 200, 300);
+    next->setGeometry(250, 0, 50, 20);
+    p.window.show();
+    p.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.window));
+    PickerList* all = p.picker.lstAll;
+    all->setFocus();
+    const struct {
+        Qt::Key key;
+        const char* current;
+    } walk[] = {{Qt::Key_End, "丁"}, {Qt::Key_Home, "甲"}, {Qt::Key_Down, "乙"}, {Qt::Key_Down, "丙"}, {Qt::Key_Up, "乙"}};
+    for (const auto& step : walk) {
+        QTest::keyClick(all, step.key);
+        EXPECT_EQ(p.CurrentAll(), QString::fromUtf8(step.current)) << step.current;
+        EXPECT_TRUE(all->hasSelection()) << step.current;
+    }
+    const int line = all->fontMetrics().height();
+    const QRect row = all->visualRect(all->model()->index(2, 0));
+    EXPECT_GE(row.height(), line);
+    EXPECT_LT(row.height(), 2 * line);
+    QTest::mouseClick(all->viewport(), Qt::LeftButton, {}, row.center());  // a double-click's first press
+    QTest::mouseDClick(all->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(p.picker.Selected(), QStringList({"丙"}));
+    EXPECT_EQ(p.All(), QStringList({"甲", "乙", "丁"}));
+    QTest::keyClick(all, Qt::Key_Tab);
+    EXPECT_FALSE(all->hasFocus());
 }
 
 TEST(ListPicker, MovingFiveThousandAcrossAndBackIsQuick)

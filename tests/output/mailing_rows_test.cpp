@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
 #include <map>
@@ -287,12 +286,7 @@ TEST_F(MailingRows, CustomerPickListFollowsTheSortAndTheCategory)
 {
     CustomLabelPrtFrm1 w;
     w.picker->lstSelected->addItem(QStringLiteral("乙"));
-    const auto listed = [&w] {
-        QStringList out;
-        for (int i = 0; i < w.picker->lstAll->count(); ++i)
-            out << w.picker->lstAll->item(i)->text();
-        return out;
-    };
+    const auto listed = [&w] { return w.picker->lstAll->texts(); };
     const struct {
         int sort;  // 0 客戶代號, 1 客戶簡稱, 2 公司地址
         const char* category;
@@ -312,7 +306,7 @@ TEST_F(MailingRows, CustomerPickListFollowsTheSortAndTheCategory)
         EXPECT_EQ(listed(), c.names) << c.sort << " " << c.category;
     }
     ASSERT_EQ(w.picker->lstSelected->count(), 1);
-    EXPECT_EQ(w.picker->lstSelected->item(0)->text(), QStringLiteral("乙"));
+    EXPECT_EQ(w.picker->lstSelected->text(0), QStringLiteral("乙"));
 }
 
 // Vendor labels, row for row: the picked vendors found by short name, two to a row, the company
