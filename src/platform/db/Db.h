@@ -117,7 +117,7 @@ class Recordset;
 // and order keys; the rest of a row is read when the row is first used (see
 // Recordset::ReadAhead).  Any other list is read whole at open.
 struct ReadPolicy {
-    long onDemandFrom = 20000;
+    long onDemandFrom = 2000;
 };
 
 // Where the file stands as a connection sees it: what other connections have committed to it
