@@ -118,6 +118,21 @@ QString DataFolderFor(const QString& appPath, const QString& programFolder)
     return FolderText(programFolder);
 }
 
+QString DatabaseNameClashMessage(const QString& folder, const QString& opened)
+{
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (name.compare(kDatabaseName, Qt::CaseInsensitive) == 0)
+            names << name;
+    if (names.size() < 2)
+        return {};
+    return QStringLiteral("資料夾 %1 裡有 %2 個檔案的名稱只差在英文字母大小寫：%3。\r\n"
+                          "程式開啟的是 %4，其他的檔案不會被讀取。\r\n"
+                          "要改用其他的檔案，請先結束程式，把不用的檔案移出這個資料夾，再把要用的檔案命名為 %5。")
+        .arg(QDir::toNativeSeparators(folder), QString::number(names.size()), names.join(QStringLiteral("、")),
+             QFileInfo(opened).fileName(), kDatabaseName);
+}
+
 short LanguageOffsetFor(const QString& languageId)
 {
     return vb::Val(languageId) == 0 ? 0 : 10000;
@@ -209,6 +224,8 @@ bool SubMain(const StartupEnv& env, const StartupHooks& hooks)
     // 6. The shared connection.
     if (!openDatabase())
         return false;
+    if (const QString clash = DatabaseNameClashMessage(gDataPath, gDatabaseFile); !clash.isEmpty())
+        ui::MsgBox(clash, ui::Buttons::OK, ui::Icon::Exclamation);
 
     // 7. Schema passes, writing their progress into the hidden about window.
     runPass(hooks.checkFileVer);

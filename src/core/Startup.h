@@ -43,6 +43,11 @@ void GetWindowsInfo();
 // The data folder rule: App_path (trimmed) when that folder holds "tessarine.mdb" (letter case
 // ignored), else the program folder; both as folder texts ending in "/".
 QString DataFolderFor(const QString& appPath, const QString& programFolder);
+// The files of the folder whose names differ from "Tessarine.mdb" only by letter case, when
+// there is more than one (the program opens one of them: `opened`): the message that names
+// them all and the one opened.  "" when the folder holds at most one.
+QString DatabaseNameClashMessage(const QString& folder, const QString& opened);
+
 // 0 when the numeric value of the LanguageID text is 0 (empty and non-numeric count as 0), else 10000.
 short LanguageOffsetFor(const QString& languageId);
 

@@ -26,9 +26,10 @@ QString BackupFolder(const QString& typed)
     return FolderText(f);
 }
 
-QString BackupTarget(const QString& folder)
+QString BackupTarget(const QString& folder, const QString& databaseFile)
 {
-    return ResolveFileNoCase(folder, kBackupFileName);
+    const QString name = QFileInfo(databaseFile).fileName();
+    return JoinPath(folder, name.isEmpty() ? kBackupFileName : name);
 }
 
 bool BackupExists(const QString& folder)
@@ -176,6 +177,15 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
         throw FolderRefused(QStringLiteral("%1: 無法寫入").arg(target));
+    }
+    // An earlier copy under another letter case would be a second file beside this one, and
+    // the one put back might be the older.
+    const QDir dir = targetInfo.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        if (name != targetInfo.fileName() && name.compare(targetInfo.fileName(), Qt::CaseInsensitive) == 0
+            && !SameFile(path, source) && !SameFile(path, target))
+            QFile::remove(path);
     }
 }
 

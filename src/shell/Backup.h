@@ -10,16 +10,16 @@
 
 namespace backup {
 
-// The name of the copy in the backup folder (matched there without letter case).
+// The name the backup folder's copy is looked for under (without letter case) by the reminder.
 extern const QString kBackupFileName;  // "tessarine.mdb"
 
 // A folder as typed or stored: trimmed, "\" read as "/", ending in one "/".
 // Empty, and the old default "C:\", mean the user's home folder.
 QString BackupFolder(const QString& typed);
 
-// The path of the copy inside the folder: an existing file whose name matches
-// kBackupFileName without letter case, else folder + kBackupFileName.
-QString BackupTarget(const QString& folder);
+// The path of the copy inside the folder: the folder followed by the live database file's own
+// name, so that the copy, put back into the data folder, is the file the program opens.
+QString BackupTarget(const QString& folder, const QString& databaseFile);
 // Whether the folder holds a copy (name matched without letter case).
 bool BackupExists(const QString& folder);
 
@@ -56,7 +56,9 @@ void RemoveLeftovers(const QString& target);
 // Copies the live SQLite database at source into target with SQLite's online backup, in
 // steps: the copy is written beside the target under a temporary name and renamed over it
 // only when complete, so a failed or stopped run leaves an earlier copy intact and no
-// temporary file.  A target that is the database itself is refused.  Throws BackupFailed.
+// temporary file.  A complete copy replaces an earlier one whose name differs from the
+// target's only by letter case (never the database itself).  A target that is the database
+// itself is refused.  Throws BackupFailed.
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {});
 
 // The text stored in BackupDate, and the date read back from it (also accepts a bare

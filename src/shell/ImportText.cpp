@@ -6,6 +6,9 @@
 #include "platform/text/VbText.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace textimport {
@@ -124,57 +127,96 @@ QString DelimiterOf(const QString& choice)
     return choice;
 }
 
-QStringList SplitLine(const QString& line, const QString& delimiter)
+Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimiter, bool withColumns)
 {
-    QStringList columns;
+    Record r;
+    r.firstLine = at;
+    r.nextLine = at + 1;
+    const QString* line = &lines[at];
+    if (line->isEmpty())
+        return r;
     if (delimiter.isEmpty()) {
-        if (!line.isEmpty())
-            columns << line;
-        return columns;
+        r.columnCount = 1;
+        if (withColumns)
+            r.columns << *line;
+        return r;
     }
+    const QChar quote = QLatin1Char('"');
+    const bool quoting = !delimiter.contains(quote);
     qsizetype from = 0;
-    while (from < line.size()) {
-        const qsizetype p = line.indexOf(delimiter, from);
-        if (p < 0) {
-            columns << line.mid(from);
-            break;
+    // Each pass reads one column, beginning at `from`.
+    while (from < line->size()) {
+        ++r.columnCount;
+        QString value;
+        if (quoting && line->at(from) == quote) {
+            ++from;
+            for (;;) {
+                const qsizetype q = line->indexOf(quote, from);
+                if (q < 0) {
+                    // The column goes on over the line break.
+                    if (r.nextLine >= lines.size()) {
+                        r.unclosed = true;
+                        r.columns.clear();
+                        return r;
+                    }
+                    if (withColumns) {
+                        value += QStringView(*line).mid(from);
+                        value += QLatin1Char('\n');
+                    }
+                    line = &lines[r.nextLine++];
+                    from = 0;
+                    continue;
+                }
+                if (withColumns)
+                    value += QStringView(*line).mid(from, q - from);
+                if (q + 1 < line->size() && line->at(q + 1) == quote) {
+                    if (withColumns)
+                        value += quote;
+                    from = q + 2;
+                    continue;
+                }
+                from = q + 1;
+                break;
+            }
         }
-        columns << line.mid(from, p - from);
-        from = p + delimiter.size();
-    }
-    return columns;
-}
-
-qsizetype CountColumns(const QString& line, const QString& delimiter)
-{
-    if (line.isEmpty())
-        return 0;
-    if (delimiter.isEmpty())
-        return 1;
-    qsizetype columns = 0;
-    qsizetype from = 0;
-    while (from < line.size()) {
-        ++columns;
-        const qsizetype p = line.indexOf(delimiter, from);
+        const qsizetype p = line->indexOf(delimiter, from);
+        const qsizetype end = p < 0 ? line->size() : p;
+        if (withColumns) {
+            value += QStringView(*line).mid(from, end - from);
+            r.columns << value;
+        }
         if (p < 0)
             break;
         from = p + delimiter.size();
     }
-    return columns;
+    return r;
+}
+
+QStringList SplitLine(const QString& line, const QString& delimiter)
+{
+    return ReadRecord(QStringList{line}, 0, delimiter).columns;
+}
+
+qsizetype CountColumns(const QString& line, const QString& delimiter)
+{
+    return ReadRecord(QStringList{line}, 0, delimiter, false).columnCount;
 }
 
 std::optional<WideLine> FirstTooWideLine(const QStringList& lines, const QString& delimiter)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype columns = CountColumns(lines[i], delimiter);
-        if (columns > kMostPreviewColumns)
-            return WideLine{long(i + 1), columns};
+    for (qsizetype i = 0; i < lines.size();) {
+        const Record r = ReadRecord(lines, i, delimiter, false);
+        if (r.unclosed || r.columnCount > kMostPreviewColumns)
+            return WideLine{long(i + 1), r.columnCount, r.unclosed};
+        i = r.nextLine;
     }
     return std::nullopt;
 }
 
 QString TooWideLineMessage(const WideLine& wide)
 {
+    if (wide.unclosed)
+        return QStringLiteral("第 %1 行的欄位以引號開頭，到檔案結尾都沒有對應的結束引號，無法轉換。").arg(wide.line);
     return QStringLiteral("第 %1 行有 %2 個欄位，預覽最多只能對應 %3 個欄位，無法轉換。")
         .arg(wide.line)
         .arg(wide.columns)
@@ -207,14 +249,62 @@ short GetFieldID(const QVector<ImportField>& fields, const QString& caption)
     return 1000;
 }
 
+QString EncodingCaption(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("文字檔編碼：UTF-8") : QStringLiteral("文字檔編碼：Big5");
+}
+
+namespace {
+
+// The first control character of the line other than tab (C0, DEL and C1).
+std::optional<char16_t> FirstControlCharacter(const QString& line)
+{
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7f && u <= 0x9f))
+            return u;
+    }
+    return std::nullopt;
+}
+
+// The 1-based number of the first line of the bytes that is not valid UTF-8.
+long FirstLineNotUtf8(const QByteArray& bytes)
+{
+    long lineNo = 1;
+    qsizetype at = 0;
+    const qsizetype n = bytes.size();
+    while (at < n) {
+        qsizetype end = at;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        if (!vb::IsValidUtf8(QByteArray::fromRawData(bytes.constData() + at, end - at)))
+            return lineNo;
+        ++lineNo;
+        at = end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n' ? end + 2 : end + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress)
 {
     TextLines out;
-    const bool utf8File = vb::IsValidUtf8(bytes);
+    out.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    qsizetype at = out.byteOrderMark ? 3 : 0;
+    const QByteArray body = QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at);
+    // One encoding for the whole file: a line of Big5 that happens to be valid UTF-8 is still Big5.
+    if (!vb::IsValidUtf8(body))
+        out.notUtf8Line = FirstLineNotUtf8(body);
+    out.encoding = out.byteOrderMark || out.notUtf8Line == 0 ? TextEncoding::Utf8 : TextEncoding::Big5;
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
-    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark
     long lineNo = 0;
+    const auto refuse = [&out](TextLines::Status status) {
+        out.status = status;
+        out.lines.clear();
+        return out;
+    };
     while (at < n) {
         qsizetype end = at;
         bool ascii = true;
@@ -224,44 +314,81 @@ TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress)
         }
         const QByteArray line = QByteArray::fromRawData(data + at, end - at);
         ++lineNo;
+        QString text;
         if (ascii) {
-            out.lines << QString::fromLatin1(line);
-        } else if (utf8File || vb::IsValidUtf8(line)) {
-            out.lines << QString::fromUtf8(line);
-        } else if (std::optional<QString> text = vb::FromCp950Exact(line)) {
-            out.lines << *text;
+            text = QString::fromLatin1(line);
+        } else if (out.encoding == TextEncoding::Utf8) {
+            if (lineNo == out.notUtf8Line) {
+                out.badLine = lineNo;
+                return refuse(TextLines::BadLine);
+            }
+            text = QString::fromUtf8(line);
+        } else if (std::optional<QString> big5 = vb::FromCp950Exact(line)) {
+            text = std::move(*big5);
         } else {
-            out.status = TextLines::BadLine;
             out.badLine = lineNo;
-            out.lines.clear();
-            return out;
+            return refuse(TextLines::BadLine);
         }
+        if (const std::optional<char16_t> c = FirstControlCharacter(text)) {
+            out.badLine = lineNo;
+            out.control = *c;
+            return refuse(TextLines::ControlCharacter);
+        }
+        out.lines << text;
         at = end;
         if (at < n)
             at += (data[at] == '\r' && at + 1 < n && data[at + 1] == '\n') ? 2 : 1;
-        if (progress && lineNo % 2048 == 0 && !progress(at, n)) {
-            out.status = TextLines::Cancelled;
-            out.lines.clear();
-            return out;
-        }
+        if (progress && lineNo % 2048 == 0 && !progress(at, n))
+            return refuse(TextLines::Cancelled);
     }
     return out;
 }
 
 TextLines ReadTextLines(const QString& path, const Progress& progress)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-        TextLines out;
-        out.status = TextLines::CannotOpen;
+    TextLines out;
+    out.status = TextLines::CannotOpen;
+    if (path.isEmpty())
+        return out;
+    // Not blocking in the open: a named pipe with no writer would hold the window for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    QFile f;
+    struct stat st {};
+    // Only an ordinary file has an end: a pipe, a device or a folder is no text file.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return out;
     }
-    return SplitTextLines(f.readAll(), progress);
+    if (st.st_size > kMostTextFileBytes) {
+        out.status = TextLines::TooLarge;
+        return out;
+    }
+    // What the file held when it was opened, and no more: a file that keeps growing is read to
+    // that size.
+    QByteArray bytes = f.read(st.st_size);
+    return SplitTextLines(bytes, progress);
 }
 
-QString BadLineMessage(long line)
+QString ReadFailureMessage(const TextLines& read)
 {
-    return QStringLiteral("第 %1 行的文字既不是 UTF-8 也不是 Big5，無法轉換。").arg(line);
+    switch (read.status) {
+    case TextLines::BadLine:
+        if (read.encoding == TextEncoding::Utf8)
+            return QStringLiteral("文字檔以 UTF-8 標記開頭，但第 %1 行的文字不是 UTF-8，無法轉換。").arg(read.badLine);
+        return QStringLiteral("文字檔不是 UTF-8（第 %1 行不是），也不是 Big5（第 %2 行不是），無法轉換。")
+            .arg(read.notUtf8Line)
+            .arg(read.badLine);
+    case TextLines::ControlCharacter:
+        return QStringLiteral("第 %1 行有控制字元 (0x%2)，無法轉換。")
+            .arg(read.badLine)
+            .arg(uint(read.control), 2, 16, QLatin1Char('0'));
+    case TextLines::TooLarge:
+        return QStringLiteral("文字檔超過 %1 MB，無法轉換。").arg(kMostTextFileBytes >> 20);
+    default:
+        return {};
+    }
 }
 
 ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields, const QStringList& lines,
@@ -289,16 +416,23 @@ ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields,
         gConn.BeginTrans();
         began = true;
         CustomerNumbering numbering(gConn);
-        long lineNo = 0;
-        for (const QString& line : lines) {
-            ++lineNo;
-            if (progress && lineNo % 256 == 0 && !progress(lineNo, total)) {
-                out.cancelled = true;
-                throw ImportError(QStringLiteral("使用者取消轉換"));
+        qint64 reported = 0;  // the lines read when progress was last told
+        for (qsizetype at = 0; at < lines.size();) {
+            const Record record = ReadRecord(lines, at, delimiter);
+            at = record.nextLine;
+            const long lineNo = long(record.firstLine + 1);
+            if (progress && at - reported >= 256) {
+                reported = at;
+                if (!progress(at, total)) {
+                    out.cancelled = true;
+                    throw ImportError(QStringLiteral("使用者取消轉換"));
+                }
             }
-            if (line.isEmpty())
+            if (record.unclosed)
+                throw ImportError(TooWideLineMessage(WideLine{lineNo, record.columnCount, true}));
+            const QStringList& values = record.columns;
+            if (values.isEmpty())
                 continue;
-            const QStringList values = SplitLine(line, delimiter);
             if (values.size() > columnCaptions.size())
                 throw ImportError(QStringLiteral("第 %1 行有 %2 個欄位，比預覽的 %3 個欄位多")
                                       .arg(lineNo).arg(values.size()).arg(columnCaptions.size()));

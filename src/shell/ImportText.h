@@ -37,20 +37,40 @@ QString RunTable(const QString& target);
 QString DelimiterOf(const QString& choice);
 
 // The columns of a line: the text before each delimiter, the rest as the last column.  A line
-// ending in the delimiter gives no empty last column; an empty line gives no column.
+// ending in the delimiter gives no empty last column; an empty line gives no column.  A column
+// that begins with a double quote runs to its closing quote: delimiters inside it are its text,
+// "" inside it is one quote, and the quotes themselves are not kept (text after the closing
+// quote, up to the next delimiter, is kept as it is).  A delimiter holding a quote turns
+// quoting off.
 QStringList SplitLine(const QString& line, const QString& delimiter);
 
-// The most columns a preview shows: a pair of boxes per column, numbered by a 16-bit index.
-constexpr qsizetype kMostPreviewColumns = 32768;
+// One record of the file: the columns of a line, or of several lines when a quoted column holds
+// line breaks (each kept as "\n").
+struct Record {
+    QStringList columns;
+    qsizetype columnCount = 0;
+    qsizetype firstLine = 0;  // 0-based index of its first line in the file's lines
+    qsizetype nextLine = 0;   // the line after its last one
+    bool unclosed = false;    // a quoted column that no quote closes before the end of the file
+};
+// The record that begins at lines[at]; with columns left out only its columns are counted.
+Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimiter, bool withColumns = true);
+
+// The most columns a line may have: far more than the customer table has fields to map them
+// onto, and few enough for the preview to show them all at once.
+constexpr qsizetype kMostPreviewColumns = 1000;
 // How many columns SplitLine gives for the line, counted without splitting it.
 qsizetype CountColumns(const QString& line, const QString& delimiter);
-// The first line with more columns than a preview shows: its 1-based number and its columns.
+// The first record the import cannot take: one with more columns than kMostPreviewColumns, or
+// one with a quote that nothing closes.  Its 1-based line number and its columns.
 struct WideLine {
     long line = 0;
     qsizetype columns = 0;
+    bool unclosed = false;
 };
 std::optional<WideLine> FirstTooWideLine(const QStringList& lines, const QString& delimiter);
-// "第 n 行有 m 個欄位，預覽最多只能對應 32768 個欄位，無法轉換。"
+// "第 n 行有 m 個欄位，預覽最多只能對應 1000 個欄位，無法轉換。", or for an unclosed quote
+// "第 n 行的欄位以引號開頭，到檔案結尾都沒有對應的結束引號，無法轉換。"
 QString TooWideLineMessage(const WideLine& wide);
 
 // Up to `count` code-page-950 bytes of text from the 1-based position on, a double-byte
@@ -65,19 +85,33 @@ short GetFieldID(const QVector<ImportField>& fields, const QString& caption);
 // Progress of a long step: done out of total; returning false asks the step to stop.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-// The lines of a text file.  Lines end in CR LF, LF or CR alone.  A file that is valid UTF-8 is
-// UTF-8; in any other file each line is read on its own: UTF-8 when it is valid UTF-8, else
-// code page 950.  A line that is neither is refused, never stored garbled.
+// The encoding of a text file, decided once for the whole file: a UTF-8 byte-order mark, or a
+// file that is valid UTF-8 throughout, is UTF-8; any other file is Big5 (code page 950).
+enum class TextEncoding { Utf8, Big5 };
+// What the preview shows of it: "文字檔編碼：UTF-8" or "文字檔編碼：Big5".
+QString EncodingCaption(TextEncoding encoding);
+
+// The most bytes a text file may hold to be imported.
+constexpr qint64 kMostTextFileBytes = qint64(512) << 20;
+
+// The lines of a text file.  Lines end in CR LF, LF or CR alone.  A line the file's encoding
+// cannot read, or one holding a control character other than tab, is refused, never stored.
 struct TextLines {
-    enum Status { Ok, CannotOpen, BadLine, Cancelled } status = Ok;
+    enum Status { Ok, CannotOpen, BadLine, ControlCharacter, TooLarge, Cancelled } status = Ok;
     QStringList lines;
-    long badLine = 0;  // 1-based number of the first line that is neither UTF-8 nor code page 950
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool byteOrderMark = false;
+    long notUtf8Line = 0;  // 1-based number of the first line that is not UTF-8 (none: 0)
+    long badLine = 0;      // 1-based number of the line refused
+    char16_t control = 0;  // the control character found on badLine
     bool ok() const { return status == Ok; }
 };
+// Opens only an ordinary file (never a pipe, a device or a folder: CannotOpen) and reads no more
+// than the size it had when opened, at most kMostTextFileBytes (else TooLarge).
 TextLines ReadTextLines(const QString& path, const Progress& progress = {});
 TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress = {});
-// "第 n 行的文字既不是 UTF-8 也不是 Big5，無法轉換。"
-QString BadLineMessage(long line);
+// The message for a file refused as BadLine, ControlCharacter or TooLarge.
+QString ReadFailureMessage(const TextLines& read);
 
 struct ImportOutcome {
     bool ok = false;
@@ -87,11 +121,11 @@ struct ImportOutcome {
     QString error;      // the error's description when !ok
 };
 
-// Appends one row of rs (opened for update on the target table of gConn) per non-empty line, in
-// one transaction on gConn: column `col` of a line feeds the field whose caption
+// Appends one row of rs (opened for update on the target table of gConn) per non-empty record
+// (ReadRecord) of the lines, in one transaction on gConn: column `col` of a record feeds the field whose caption
 // columnCaptions[col] holds (blank = dropped), RV120 gets the next customer code (what
 // GetCustomerNewNo gives, counted on in memory from the greatest code read once inside the
-// transaction).  A line with more columns than columnCaptions, or a caption that names no
+// transaction).  A record with more columns than columnCaptions, an unclosed quote, or a caption that names no
 // field, is an error.  On any error, and when progress asks to stop, the transaction is rolled
 // back and nothing of the file stays.
 ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields, const QStringList& lines,

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,7 +113,8 @@ void bkmdbfrm::Command1_Click(int index)
     }
     if (copying_)
         return;
-    const QString target = backup::BackupTarget(backup::BackupFolder(Text1->text()));
+    const QString source = SourceFile();
+    const QString target = backup::BackupTarget(backup::BackupFolder(Text1->text()), source);
     copying_ = true;
     Command1[0]->setEnabled(false);
     Command2->setEnabled(false);
@@ -132,9 +134,9 @@ void bkmdbfrm::Command1_Click(int index)
     for (;;) {
         try {
             ui::WaitCursor wait;
-            SkinLabel1[0]->setText(LoadResString(180) + backup::kBackupFileName);
+            SkinLabel1[0]->setText(LoadResString(180) + QFileInfo(target).fileName());
             ui::DoEvents();
-            backup::CopyDatabase(SourceFile(), target, options);
+            backup::CopyDatabase(source, target, options);
             break;
         } catch (const backup::BackupCancelled& e) {
             SkinLabel1[0]->setText(QString::fromUtf8(e.what()));

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,13 +56,12 @@ QString ChosenDelimiter(const QString& choice)
     return delimiter;
 }
 
-// The lines of the chosen text file, read under the progress window; none after telling the
-// user why (nothing after a cancel).  The progress window is gone before any message shows: one
-// still pending would come up over the message and hide it.
-// The lines of the file, or nothing once the user has been told why not: a line with more
-// columns than a preview can show is refused before any box is made for it.
-std::optional<QStringList> ReadChosenFile(const QString& path, const QString& delimiter, const Progress& progress,
-                                          const std::function<void()>& hideProgress)
+// The chosen text file, read under the progress window; nothing once the user has been told why
+// not (nothing after a cancel).  The progress window is gone before any message shows: one still
+// pending would come up over the message and hide it.  A line with more columns than a preview
+// can show is refused before any box is made for it.
+std::optional<TextLines> ReadChosenFile(const QString& path, const QString& delimiter, const Progress& progress,
+                                        const std::function<void()>& hideProgress)
 {
     TextLines read = ReadTextLines(path, progress);
     hideProgress();
@@ -71,14 +71,14 @@ std::optional<QStringList> ReadChosenFile(const QString& path, const QString& de
             ui::MsgBox(TooWideLineMessage(*wide));
             break;
         }
-        return std::move(read.lines);
+        return read;
     case TextLines::CannotOpen:
         ui::MsgBox(QStringLiteral("開啟文字檔錯誤。"));
         break;
-    case TextLines::BadLine:
-        ui::MsgBox(BadLineMessage(read.badLine));
-        break;
     case TextLines::Cancelled:
+        break;
+    default:
+        ui::MsgBox(ReadFailureMessage(read));
         break;
     }
     return std::nullopt;
@@ -181,7 +181,12 @@ frmImpDB2::frmImpDB2(QWidget* parent) : QDialog(parent)
         layOutColumns();
 
         auto* grid = new QGridLayout(Frame1[3]);
-        grid->addWidget(Command1, 0, 0, Qt::AlignLeft);
+        lblEncoding = new QLabel(Frame1[3]);
+        lblEncoding->setObjectName(QStringLiteral("lblEncoding"));
+        auto* top = new QHBoxLayout();
+        top->addWidget(Command1);
+        top->addWidget(lblEncoding, 1);
+        grid->addLayout(top, 0, 0);
         grid->addWidget(Picture2, 1, 0);
         grid->addWidget(VScroll1, 1, 1);
         grid->addWidget(cmdImport, 2, 0, Qt::AlignRight);
@@ -351,11 +356,12 @@ void frmImpDB2::Command1_Click()
     Combo1->clear();
     Combo1->addItems(ChooserCaptions(Fields));
 
-    const std::optional<QStringList> lines = ReadChosenFile(txtTextFile->text(), delimiter, showProgress(QStringLiteral("正在讀取文字檔...")),
-                                                            [this] { hideProgress(); });
-    if (!lines)
+    const std::optional<TextLines> read = ReadChosenFile(txtTextFile->text(), delimiter, showProgress(QStringLiteral("正在讀取文字檔...")),
+                                                         [this] { hideProgress(); });
+    if (!read)
         return;
-    const QStringList samples = lines->isEmpty() ? QStringList() : SplitLine(lines->first(), delimiter);
+    lblEncoding->setText(EncodingCaption(read->encoding));
+    const QStringList samples = read->lines.isEmpty() ? QStringList() : ReadRecord(read->lines, 0, delimiter).columns;
     for (int k = 0; k < samples.size(); ++k) {
         if (k >= int(Text1.size())) {
             Text1.push_back(newColumnBox(k, false));
@@ -406,9 +412,9 @@ void frmImpDB2::cmdImport_Click()
     const QString delimiter = ChosenDelimiter(cboDelimiter->currentText());
     if (delimiter.isEmpty())
         return;
-    std::optional<QStringList> lines = ReadChosenFile(txtTextFile->text(), delimiter, showProgress(QStringLiteral("正在讀取文字檔...")),
-                                                      [this] { hideProgress(); });
-    if (!lines)
+    const std::optional<TextLines> read = ReadChosenFile(txtTextFile->text(), delimiter, showProgress(QStringLiteral("正在讀取文字檔...")),
+                                                         [this] { hideProgress(); });
+    if (!read)
         return;
     // The run button's access key leaves the chooser without taking the focus from it.
     if (Combo1->hasFocus())
@@ -420,7 +426,7 @@ void frmImpDB2::cmdImport_Click()
     ImportOutcome outcome;
     {
         ui::WaitCursor wait;
-        outcome = ImportLines(rs_, Fields, *lines, delimiter, captions, showProgress(QStringLiteral("正在轉入客戶資料...")));
+        outcome = ImportLines(rs_, Fields, read->lines, delimiter, captions, showProgress(QStringLiteral("正在轉入客戶資料...")));
     }
     hideProgress();
     if (!outcome.ok) {

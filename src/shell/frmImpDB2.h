@@ -41,6 +41,7 @@ public:
     QComboBox* Combo2 = nullptr;                 // target
     QPushButton* Command4 = nullptr;             // browse
     QPushButton* Command1 = nullptr;             // 讀入對應欄位
+    QLabel* lblEncoding = nullptr;               // the encoding the preview read the file in
     QPushButton* cmdImport = nullptr;            // 開始轉換(&I)
     QPushButton* Command5 = nullptr;             // 關閉
     std::array<QPushButton*, 2> Command2{};      // column heads

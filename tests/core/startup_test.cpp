@@ -154,6 +154,36 @@ TEST_F(StartupTest, AppPathWithUpperCaseDatabaseIsUsedAndMissingOneFallsBack)
     EXPECT_EQ(home.read(QStringLiteral("Tessarine.dat")), settings) << "App_path left as it was";
 }
 
+// Names differing only by letter case are different files here: when the data folder holds
+// more than one Tessarine.mdb, start-up says which files there are and which one it opened.
+TEST_F(StartupTest, DatabaseFilesDifferingOnlyByCaseAreNamed)
+{
+    makeDatabase(home.file(QStringLiteral("Tessarine.mdb")));
+    makeDatabase(home.file(QStringLiteral("tessarine.mdb")));
+    home.write(QStringLiteral("TESSARINE.MDB.bak"), "not one of them");
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK);
+    r.modal(0);
+    ASSERT_TRUE(SubMain(env, {}));
+    EXPECT_EQ(gDatabaseFile, home.file(QStringLiteral("Tessarine.mdb")));
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text,
+              QStringLiteral("資料夾 %1 裡有 2 個檔案的名稱只差在英文字母大小寫：Tessarine.mdb、tessarine.mdb。\r\n"
+                             "程式開啟的是 Tessarine.mdb，其他的檔案不會被讀取。\r\n"
+                             "要改用其他的檔案，請先結束程式，把不用的檔案移出這個資料夾，再把要用的檔案命名為 Tessarine.mdb。")
+                  .arg(home.path()));
+    EXPECT_EQ(r.messages[0].icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(r.endCodes.empty());
+
+    // Without an exact "Tessarine.mdb" the first by name is opened, and named.
+    QFile::remove(home.file(QStringLiteral("Tessarine.mdb")));
+    makeDatabase(home.file(QStringLiteral("TESSARINE.mdb")));
+    EXPECT_TRUE(DatabaseNameClashMessage(home.path(), FindFileNoCase(home.path(), QStringLiteral("Tessarine.mdb")))
+                    .contains(QStringLiteral("TESSARINE.mdb、tessarine.mdb。\r\n程式開啟的是 TESSARINE.mdb，")));
+    QFile::remove(home.file(QStringLiteral("TESSARINE.mdb")));
+    EXPECT_EQ(DatabaseNameClashMessage(home.path(), home.file(QStringLiteral("tessarine.mdb"))), QString());
+}
+
 TEST_F(StartupTest, LanguageOffset)
 {
     const std::vector<std::pair<QString, short>> cases = {

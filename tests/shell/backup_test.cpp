@@ -1,4 +1,7 @@
+#include "core/AboutBox.h"
 #include "core/Globals.h"
+#include "core/Startup.h"
+#include "platform/db/Db.h"
 #include "core/Settings.h"
 #include "platform/ui/Ui.h"
 #include "shell/Backup.h"
@@ -119,14 +122,18 @@ TEST(CopyDatabase, CopiesLiveDatabaseAndReplacesCopyOfAnyLetterCase)
     ASSERT_EQ(sqlite3_open(source.toUtf8().constData(), &live), SQLITE_OK);
     sqlite3_exec(live, "INSERT INTO RV12 VALUES ('999999', 'x')", nullptr, nullptr, nullptr);
 
+    // The copy takes the live file's own name and replaces an earlier copy of any letter case.
     target.write(QStringLiteral("TESSARINE.MDB"), "an old copy");
-    const QString dest = backup::BackupTarget(target.path());
-    EXPECT_EQ(dest, target.file(QStringLiteral("TESSARINE.MDB")));
+    target.write(QStringLiteral("tessarine.mdb"), "an older copy");
+    const QString dest = backup::BackupTarget(target.path(), source);
+    EXPECT_EQ(dest, target.file(QStringLiteral("Tessarine.mdb")));
     backup::CopyDatabase(source, dest);
     sqlite3_close(live);
 
     EXPECT_EQ(Inspect(dest), std::make_pair(QStringLiteral("ok"), 501));
-    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("TESSARINE.MDB")});
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessarine.mdb")});
+    EXPECT_EQ(backup::BackupTarget(target.path(), data.file(QStringLiteral("tessarine.MDB"))),
+              target.file(QStringLiteral("tessarine.MDB")));
 }
 
 TEST(CopyDatabase, FailureLeavesEarlierCopyAndNoPartialFile)
@@ -156,9 +163,9 @@ TEST(CopyDatabase, TheDatabaseItselfIsNeverTheTarget)
     ASSERT_TRUE(QFile::link(data.path(), other.file(QStringLiteral("linked"))));
     ASSERT_EQ(::link(source.toUtf8().constData(), other.file(QStringLiteral("tessarine.mdb")).toUtf8().constData()), 0);
     const QStringList targets{
-        backup::BackupTarget(backup::BackupFolder(data.path())),                           // the data folder, name of another case
-        data.path() + QStringLiteral("./Tessarine.mdb"),                                   // another spelling
-        backup::BackupTarget(backup::BackupFolder(other.file(QStringLiteral("linked")))),  // through a folder link
+        backup::BackupTarget(backup::BackupFolder(data.path()), source),                           // the data folder
+        data.path() + QStringLiteral("./Tessarine.mdb"),                                           // another spelling
+        backup::BackupTarget(backup::BackupFolder(other.file(QStringLiteral("linked"))), source),  // through a folder link
         other.file(QStringLiteral("tessarine.mdb")),                                       // a hard link
     };
     for (const QString& target : targets) {
@@ -171,8 +178,13 @@ TEST(CopyDatabase, TheDatabaseItselfIsNeverTheTarget)
         }
         EXPECT_EQ(sqlite3_exec(live, "INSERT INTO RV12 VALUES (hex(randomblob(8)), 'still open')", nullptr, nullptr, nullptr), SQLITE_OK);
     }
+    // A folder holding a link to the database under another letter case: the copy goes in
+    // beside it, and the link, being the database, is not replaced as an earlier copy.
+    backup::CopyDatabase(source, backup::BackupTarget(other.path(), source));
+    EXPECT_TRUE(backup::SameFile(other.file(QStringLiteral("tessarine.mdb")), source));
     sqlite3_close(live);
     EXPECT_EQ(Inspect(source), std::make_pair(QStringLiteral("ok"), 14));
+    EXPECT_EQ(Inspect(other.file(QStringLiteral("Tessarine.mdb"))).second, 14);
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessarine.mdb")});
 }
 
@@ -185,10 +197,10 @@ TEST(CopyDatabase, LeftoversOfAKilledBackupAreRemoved)
     for (const char* name : {"tessarine.mdb.part", "tessarine.mdb.part-journal", "TESSARINE.MDB.part"})
         target.write(QString::fromLatin1(name), "half a copy");
     target.write(QStringLiteral("notes.txt"), "mine");
-    backup::CopyDatabase(source, backup::BackupTarget(target.path()));
+    backup::CopyDatabase(source, backup::BackupTarget(target.path(), source));
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("notes.txt"), QStringLiteral("tessarine.mdb")}));
-    EXPECT_EQ(Inspect(target.file(QStringLiteral("tessarine.mdb"))).second, 10);
+              (QStringList{QStringLiteral("Tessarine.mdb"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(Inspect(target.file(QStringLiteral("Tessarine.mdb"))).second, 10);
 }
 
 // Another program writing the database: the copy waits a bounded time, keeps its caller
@@ -272,7 +284,7 @@ TEST_F(BackupWindowTest, BacksUpIntoFolderTypedWithoutSeparatorAndRecordsTheDate
 
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("備份完畢")});
     EXPECT_TRUE(window.backedUp());
-    EXPECT_EQ(Inspect(backupDir.file(QStringLiteral("tessarine.mdb"))).first, QStringLiteral("ok"));
+    EXPECT_EQ(Inspect(backupDir.file(QStringLiteral("Tessarine.mdb"))).first, QStringLiteral("ok"));
     const QString stamp = ReadSetting(QStringLiteral("BackupDate"), kSection);
     EXPECT_EQ(stamp, QStringLiteral("2026/12/10 09:30:00"));
     // The next exit finds the copy and the fresh date: no question.
@@ -362,7 +374,7 @@ TEST_F(BackupWindowTest, TheWindowStaysAliveAndCancelStopsTheCopy)
     user.answer(ui::Answer::OK);
     window.Command1[0]->click();
     EXPECT_TRUE(window.backedUp());
-    EXPECT_EQ(Inspect(backupDir.file(QStringLiteral("tessarine.mdb"))).second, 20);
+    EXPECT_EQ(Inspect(backupDir.file(QStringLiteral("Tessarine.mdb"))).second, 20);
 }
 
 // A backup aimed at the database itself is refused once: the folder box takes the focus with its
@@ -395,6 +407,54 @@ TEST_F(BackupWindowTest, AfterARefusalTheFolderBoxHasTheFocusAndEnterDoesNotRepe
     QTest::keyClick(window.Text1, Qt::Key_Return);
     EXPECT_EQ(user.last().text, QStringLiteral("備份完畢"));
     EXPECT_TRUE(window.backedUp());
+}
+
+// A backup is restored by copying it back into the data folder while the program is closed: the
+// copy is the file the next start opens, with the data it held, and nothing else is said.
+TEST_F(BackupWindowTest, ABackupCopiedBackIsTheFileTheProgramOpens)
+{
+    WriteSetting(QStringLiteral("App_path"), data.path(), kSection);
+    WriteSetting(QStringLiteral("pack_path"), backupDir.path(), kSection);
+    StartupEnv env;
+    env.programFolder = program.path();
+    const auto start = [&] {
+        ScriptedResponder user;
+        user.modal(0);  // the splash
+        EXPECT_TRUE(SubMain(env, {}));
+        EXPECT_TRUE(user.messages.empty()) << user.texts().join(" / ").toStdString();
+    };
+    const auto close = [] {
+        gConn.Close();
+        UnloadAboutBox();
+        ReleaseSingleCopyLock();
+    };
+    start();
+    ASSERT_EQ(gDatabaseFile, data.file(QStringLiteral("Tessarine.mdb")));
+    {
+        ScriptedResponder user;
+        user.answer(ui::Answer::OK);
+        bkmdbfrm window;
+        window.Command1[0]->click();
+        ASSERT_TRUE(window.backedUp());
+    }
+    // Later the data is lost.
+    gConn.Execute(QStringLiteral("Delete From RV12"));
+    close();
+
+    // The user copies what the backup folder holds into the data folder, as a file manager or
+    // cp does: a file of the same name is replaced.
+    for (const QString& name : QDir(backupDir.path()).entryList(QDir::Files)) {
+        QFile::remove(data.file(name));
+        ASSERT_TRUE(QFile::copy(backupDir.file(name), data.file(name)));
+    }
+    EXPECT_EQ(QDir(data.path()).entryList(QStringList{QStringLiteral("*.mdb")}, QDir::Files),
+              QStringList{QStringLiteral("Tessarine.mdb")});
+    start();
+    EXPECT_EQ(gDatabaseFile, data.file(QStringLiteral("Tessarine.mdb")));
+    db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("Select Count(*) From RV12"));
+    EXPECT_EQ(rs.value(0).toInt(), 20);
+    rs.Close();
+    close();
 }
 
 }  // namespace

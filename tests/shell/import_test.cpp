@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProgressDialog>
@@ -23,6 +24,11 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTest>
 
 using namespace textimport;
@@ -60,7 +66,50 @@ TEST(ImportText, SplitsLinesLikeThePreview)
     EXPECT_EQ(DelimiterOf(""), "");
 }
 
-// A preview shows at most 32768 columns: a line with one more is the first too wide.
+// Quoted columns, as Outlook Express and spreadsheets write them: a column that begins with a
+// quote runs to its closing quote, delimiters and line breaks inside are its text, "" is one
+// quote, and the quotes are not stored.
+TEST(ImportText, AQuotedColumnRunsToItsClosingQuote)
+{
+    struct Case {
+        QString line, delimiter;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"\"甲,公司\",02-1111", ",", {"甲,公司", "02-1111"}},
+        {"a,\"他說\"\"好\"\"\",b", ",", {"a", "他說\"好\"", "b"}},
+        {"a,\"\",b", ",", {"a", "", "b"}},
+        {"a,\"\"", ",", {"a", ""}},
+        {"\"a,b\",", ",", {"a,b"}},               // a trailing delimiter still gives no empty column
+        {"a,\"x\"y,b", ",", {"a", "xy", "b"}},       // text after the closing quote is kept
+        {"a,b\"c,d\"", ",", {"a", "b\"c", "d\""}},  // a quote inside a column is text
+        {" \"a,b\"", ",", {" \"a", "b\""}},          // so is one after a blank
+        {"\"a\tb\"\tc", "\t", {"a\tb", "c"}},
+        {"\"a b\" c", " ", {"a b", "c"}},
+        {"\"a::b\"::c", "::", {"a::b", "c"}},
+        {"a\"b\"c", "\"", {"a", "b", "c"}},        // a quote as the delimiter: no quoting
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitLine(c.line, c.delimiter), c.columns) << c.line.toStdString();
+        EXPECT_EQ(CountColumns(c.line, c.delimiter), c.columns.size()) << c.line.toStdString();
+    }
+
+    // A line break inside quotes continues the column on the next line.
+    const QStringList lines = {"1,\"台北市", "", "信義路\",02", "2,\"x\"", "3,\"never closed", "4"};
+    const Record first = ReadRecord(lines, 0, ",");
+    EXPECT_EQ(first.columns, (QStringList{"1", "台北市\n\n信義路", "02"}));
+    EXPECT_EQ(first.nextLine, 3);
+    const Record second = ReadRecord(lines, 3, ",");
+    EXPECT_EQ(second.columns, (QStringList{"2", "x"}));
+    const Record third = ReadRecord(lines, 4, ",");
+    EXPECT_TRUE(third.unclosed);
+    EXPECT_EQ(FirstTooWideLine(lines, ",").value().line, 5);
+    EXPECT_TRUE(FirstTooWideLine(lines, ",").value().unclosed);
+    EXPECT_EQ(TooWideLineMessage({5, 2, true}), "第 5 行的欄位以引號開頭，到檔案結尾都沒有對應的結束引號，無法轉換。");
+}
+
+// A line may have at most 1000 columns: far more than the customer table can take, and the
+// count of a wide line is found at once.
 TEST(ImportText, TheFirstLineWiderThanAPreviewIsFound)
 {
     const auto columns = [](qsizetype n) { return QString(n - 1, QLatin1Char(',')) + QLatin1Char('x'); };
@@ -70,16 +119,21 @@ TEST(ImportText, TheFirstLineWiderThanAPreviewIsFound)
         qsizetype count;
     };
     const Case cases[] = {
-        {{"a,b", columns(32768), columns(32768) + ","}, 0, 0},
-        {{"a,b", "", columns(32769), columns(40000)}, 3, 32769},
+        {{"a,b", columns(1000), columns(1000) + ","}, 0, 0},
+        {{"a,b", "", columns(1001), columns(40000)}, 3, 1001},
+        {{"\"a,\",\"b", "c\"," + columns(1000)}, 1, 1002},  // a record over two lines, counted whole
+        {{columns(32000)}, 1, 32000},
         {{columns(74490)}, 1, 74490},
     };
     for (const Case& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
         const std::optional<WideLine> wide = FirstTooWideLine(c.lines, ",");
+        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(wide ? wide->line : 0, c.line);
         EXPECT_EQ(wide ? wide->columns : 0, c.count);
     }
-    EXPECT_EQ(TooWideLineMessage({1, 74490}), "第 1 行有 74490 個欄位，預覽最多只能對應 32768 個欄位，無法轉換。");
+    EXPECT_EQ(TooWideLineMessage({1, 32000}), "第 1 行有 32000 個欄位，預覽最多只能對應 1000 個欄位，無法轉換。");
 }
 
 TEST(ImportText, GetWordCountsBytesAndNeverSplitsACharacter)
@@ -118,25 +172,54 @@ TEST(ImportText, ReadsUtf8OrCodePage950WithAnyLineEnd)
     const QStringList three = {"甲公司,1", "乙公司,2", "", "丙公司,3"};
     EXPECT_EQ(SplitTextLines(vb::ToCp950(crOnly)).lines, three);
     EXPECT_EQ(SplitTextLines(crOnly.toUtf8()).lines, three);
-    EXPECT_EQ(ReadTextLines(QStringLiteral("/nonexistent/file.txt")).status, TextLines::CannotOpen);
 }
 
-TEST(ImportText, AFileMixingUtf8AndBig5LinesIsReadLineByLine)
+// The encoding is decided once for the whole file.  A Big5 line whose bytes happen to be valid
+// UTF-8 (羅蘇簡0 is C3 B9 C4 AC C2 B2 30 in Big5) is still Big5 in a Big5 file.
+TEST(ImportText, AFileIsReadInOneEncoding)
 {
-    // One line pasted from a UTF-8 file into a Big5 one: each line keeps its own text.
-    const QByteArray mixed = vb::ToCp950(QStringLiteral("台北市,忠孝東路\r\n")) + QStringLiteral("高雄市,中山路\r\n").toUtf8() +
-                             vb::ToCp950(QStringLiteral("臺中市,公益路"));
-    const TextLines read = SplitTextLines(mixed);
+    QStringList customers;
+    for (int i = 1; i <= 300; ++i)
+        customers << (i == 201 ? QStringLiteral("羅蘇簡0,聶羅") : i == 202 ? QStringLiteral("聶羅,羅") : QStringLiteral("客戶%1,台北市").arg(i));
+    const QByteArray big5 = vb::ToCp950(customers.join("\r\n") + "\r\n");
+    ASSERT_TRUE(vb::IsValidUtf8(vb::ToCp950(customers[200])));
+    const TextLines read = SplitTextLines(big5);
     ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.lines, (QStringList{"台北市,忠孝東路", "高雄市,中山路", "臺中市,公益路"}));
+    EXPECT_EQ(read.encoding, TextEncoding::Big5);
+    EXPECT_EQ(read.lines, customers);
+    EXPECT_EQ(EncodingCaption(read.encoding), "文字檔編碼：Big5");
 
-    // A line that is neither is refused by its number, never stored garbled.
-    const QByteArray bad = vb::ToCp950(QStringLiteral("台北市\n")) + QByteArray("ok\n") + QByteArray("\x80\xFF\xFE,x\n");
-    const TextLines refused = SplitTextLines(bad);
+    struct Case {
+        QByteArray bytes;
+        TextEncoding encoding;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("台北,1\n羅蘇簡0").toUtf8(), TextEncoding::Utf8, {"台北,1", "羅蘇簡0"}},
+        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("聶羅").toUtf8(), TextEncoding::Utf8, {"聶羅"}},
+        {QByteArray("a,b\nc"), TextEncoding::Utf8, {"a,b", "c"}},
+        // Only lines that are valid UTF-8 on their own: the whole file is, so it is UTF-8.
+        {vb::ToCp950(QStringLiteral("羅蘇簡0\n聶羅")), TextEncoding::Utf8,
+         {QString::fromUtf8(vb::ToCp950(QStringLiteral("羅蘇簡0"))), QString::fromUtf8(vb::ToCp950(QStringLiteral("聶羅")))}},
+    };
+    for (const Case& c : cases) {
+        const TextLines r = SplitTextLines(c.bytes);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.encoding, c.encoding) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(r.lines, c.lines);
+    }
+    EXPECT_EQ(EncodingCaption(TextEncoding::Utf8), "文字檔編碼：UTF-8");
+
+    // A line pasted from a UTF-8 file into a Big5 one is not read as UTF-8 on its own: refused,
+    // never stored garbled; and a file marked UTF-8 with a line that is not.
+    const QByteArray mixed = vb::ToCp950(QStringLiteral("台北市,忠孝東路\r\n")) + QStringLiteral("高雄市,中山路\r\n").toUtf8();
+    const TextLines refused = SplitTextLines(mixed);
     EXPECT_EQ(refused.status, TextLines::BadLine);
-    EXPECT_EQ(refused.badLine, 3);
     EXPECT_TRUE(refused.lines.isEmpty());
-    EXPECT_EQ(BadLineMessage(3), "第 3 行的文字既不是 UTF-8 也不是 Big5，無法轉換。");
+    EXPECT_EQ(ReadFailureMessage(refused), "文字檔不是 UTF-8（第 1 行不是），也不是 Big5（第 2 行不是），無法轉換。");
+    const TextLines marked = SplitTextLines(QByteArray("\xEF\xBB\xBF") + "ok\n" + vb::ToCp950(QStringLiteral("台北市")));
+    EXPECT_EQ(marked.status, TextLines::BadLine);
+    EXPECT_EQ(ReadFailureMessage(marked), "文字檔以 UTF-8 標記開頭，但第 2 行的文字不是 UTF-8，無法轉換。");
 
     // Reading can be stopped part way.
     QByteArray many;
@@ -149,6 +232,81 @@ TEST(ImportText, AFileMixingUtf8AndBig5LinesIsReadLineByLine)
     });
     EXPECT_EQ(stopped.status, TextLines::Cancelled);
     EXPECT_EQ(calls, 2);
+}
+
+// A control character other than tab (a NUL from a UTF-16 file or a damaged one, an escape, a
+// C1 code) is refused with its line, in either encoding; tabs are text.
+TEST(ImportText, ControlCharactersAreRefusedWithTheirLine)
+{
+    struct Case {
+        QByteArray bytes;
+        long line;
+        QString message;
+    };
+    const Case cases[] = {
+        {QByteArray("\xE7\x94\xB2,1\n\xE4\xB8\x99\xE5\x85\xAC\x00\xE5\x8F\xB8,2\n", 19), 2, "第 2 行有控制字元 (0x00)，無法轉換。"},
+        {vb::ToCp950(QStringLiteral("台北,1\r\n")) + "x\x1b[0m,2", 2, "第 2 行有控制字元 (0x1b)，無法轉換。"},
+        {QByteArray("a,\x7f"), 1, "第 1 行有控制字元 (0x7f)，無法轉換。"},
+        {QByteArray("ok\n\xC2\x85\n"), 2, "第 2 行有控制字元 (0x85)，無法轉換。"},
+        {QByteArray("a\0,\0b\0", 7), 1, "第 1 行有控制字元 (0x00)，無法轉換。"},  // UTF-16 without its mark
+        {QByteArray("a\x0c"), 1, "第 1 行有控制字元 (0x0c)，無法轉換。"},
+    };
+    for (const Case& c : cases) {
+        const TextLines r = SplitTextLines(c.bytes);
+        EXPECT_EQ(r.status, TextLines::ControlCharacter) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(r.badLine, c.line);
+        EXPECT_TRUE(r.lines.isEmpty());
+        EXPECT_EQ(ReadFailureMessage(r), c.message);
+    }
+    EXPECT_EQ(SplitTextLines(QByteArray("a\tb\n")).lines, QStringList{"a\tb"});
+    // A UTF-16 file with its mark is neither UTF-8 nor Big5.
+    EXPECT_EQ(SplitTextLines(QByteArray("\xFF\xFE" "a\0,\0", 6)).status, TextLines::BadLine);
+}
+
+namespace {
+
+// Runs fn in a child process that may use at most 1 GB and is ended after `ms`: its exit code,
+// or -1 when it had to be ended (it hung) or died.
+int InChildWithin(int ms, const std::function<int()>& fn)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        _exit(fn());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(10000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Only an ordinary file is read: a named pipe, an endless device and a folder are refused at
+// once, as a missing file is; a file is read to the size it had when opened.
+TEST(ImportText, OnlyOrdinaryFilesAreOpenedAndReadToAnEnd)
+{
+    TempDir dir;
+    const QString fifo = dir.file("pipe.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path(), dir.file("missing.txt"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(InChildWithin(5000, [&] { return int(ReadTextLines(path).status); }), int(TextLines::CannotOpen));
+    }
+    const QString file = dir.write("ok.txt", vb::ToCp950(QStringLiteral("台北,1\n")));
+    const TextLines read = ReadTextLines(file);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.lines, QStringList{"台北,1"});
+    EXPECT_EQ(read.encoding, TextEncoding::Big5);
 }
 
 class ImportRun : public CustomerDb {
@@ -216,6 +374,26 @@ TEST_F(ImportRun, MapsCutsConvertsAndNumbersEveryLine)
                            "000011|A台北市政府都市發展||"}));
 }
 
+// An Outlook Express export: quoted columns are stored without their quotes, a doubled quote as
+// one, a line break inside quotes as a line of the memo.
+TEST_F(ImportRun, QuotedColumnsAreStoredWithoutTheirQuotes)
+{
+    const QStringList lines = {
+        "\"王小明,經理\",02-2345-6789,\"台北市信義區\"\"101\"\"大樓\",\"第一行",
+        "第二行\"",
+        "乙公司,\"\",桃園市,",
+        "",
+        "丙公司,03-1111,\"新竹市, 東區\"",
+    };
+    const ImportOutcome outcome = run(lines, {"客戶全銜", "電話", "公司地址", "備註說明"});
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.added, 3);
+    EXPECT_EQ(rows("Select RV120, 客戶全銜, RV123, RV128, RV1213 From RV12 Order By RV120"),
+              (QStringList{"000001|王小明,經理|02-2345-6789|台北市信義區\"101\"大樓|第一行\n第二行",
+                           "000002|乙公司||桃園市|",
+                           "000003|丙公司|03-1111|新竹市, 東區|"}));
+}
+
 TEST_F(ImportRun, AnyFailingLineRollsTheWholeFileBack)
 {
     struct Case {
@@ -227,6 +405,11 @@ TEST_F(ImportRun, AnyFailingLineRollsTheWholeFileBack)
         {{"甲,02", "乙,03,多一欄"}, {"客戶簡稱", "電話"}, "第 2 行有 3 個欄位，比預覽的 2 個欄位多"},
         {{"甲,02"}, {"客戶簡稱", "手機"}, "「手機」不是資料庫的欄位"},
         {{"甲,02"}, {"客戶簡稱", "總序"}, "「總序」不是資料庫的欄位"},
+        // Columns are counted as read: a quoted delimiter is no column, and a record over two
+        // lines is named by its first.
+        {{"\"甲,公司\",02", "乙,\"03,04\",多"}, {"客戶簡稱", "電話"}, "第 2 行有 3 個欄位，比預覽的 2 個欄位多"},
+        {{"1,\"a", "b\",2", "x,y,z,w"}, {"客戶簡稱", "電話", "公司地址"}, "第 3 行有 4 個欄位，比預覽的 3 個欄位多"},
+        {{"甲,02", "乙,\"03"}, {"客戶簡稱", "電話"}, "第 2 行的欄位以引號開頭，到檔案結尾都沒有對應的結束引號，無法轉換。"},
     };
     for (const Case& c : cases) {
         const ImportOutcome outcome = run(c.lines, c.captions);
@@ -336,6 +519,7 @@ TEST_F(ImportWindow, PreviewMapAndRun)
 
     window.Command1->click();
     EXPECT_TRUE(window.Command1->isHidden());
+    EXPECT_EQ(window.lblEncoding->text(), "文字檔編碼：Big5");
     ASSERT_EQ(window.Text1.size(), 3u);
     EXPECT_EQ(window.Text1[2]->text(), "台北市");
     EXPECT_EQ(window.LastColumnIndex, 2);
@@ -375,7 +559,10 @@ TEST_F(ImportWindow, FailuresAreReportedAndLeaveTheRunButton)
     const Case cases[] = {
         {file, "", "請選擇分隔符號。"},
         {folder.file("missing.txt"), ",", "開啟文字檔錯誤。"},
+        {folder.path(), ",", "開啟文字檔錯誤。"},
         {file, ",", "第 2 行有 3 個欄位，比預覽的 2 個欄位多\n\r請修正後再試一次"},
+        {folder.write("nul.txt", QByteArray("甲,1\n丙公\0司,2\n", 19)), ",", "第 2 行有控制字元 (0x00)，無法轉換。"},
+        {folder.write("quote.txt", QByteArray("甲,1\n\"乙,2\n")), ",", "第 2 行的欄位以引號開頭，到檔案結尾都沒有對應的結束引號，無法轉換。"},
     };
     for (const Case& c : cases) {
         ScriptedResponder user;
@@ -463,7 +650,7 @@ TEST_F(ImportWindow, AFileOfRandomBytesIsRefusedAtOnce)
         clock.start();
         (run ? window.cmdImport : window.Command1)->click();
         EXPECT_LT(clock.elapsed(), 3000);
-        EXPECT_EQ(user.texts(), QStringList{BadLineMessage(1)});
+        EXPECT_EQ(user.texts(), QStringList{"文字檔不是 UTF-8（第 1 行不是），也不是 Big5（第 1 行不是），無法轉換。"});
         EXPECT_FALSE(user.progressOverMessage) << (run ? "run" : "preview");
         EXPECT_FALSE(window.Progress1 && window.Progress1->isVisible());
         EXPECT_EQ(run ? window.cmdImport->isHidden() : window.Command1->isHidden(), false);
@@ -500,12 +687,15 @@ TEST_F(ImportWindow, ALineWiderThanThePreviewIsRefusedAtOnce)
     const QString first = folder.write("wide1.txt", wide + "\n甲,1\n");
     const QString third = folder.write("wide3.txt", "甲,1\n乙,2\n" + wide + "\n");
     const QString good = folder.write("good.txt", QByteArray("甲,1\n"));
+    // 32,000 columns: below what the preview could once hold, far above what any mapping uses.
+    const QString wide32k = folder.write("wide32k.txt", QByteArray(31999, ',') + "x\n");
     struct Case {
         QString file;
         bool run;
         int line;
+        qsizetype columns = 74490;
     };
-    const Case cases[] = {{first, false, 1}, {third, false, 3}, {third, true, 3}};
+    const Case cases[] = {{first, false, 1}, {third, false, 3}, {third, true, 3}, {wide32k, false, 1, 32000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString() + (c.run ? " run" : " preview"));
         ScriptedResponder user;
@@ -524,10 +714,36 @@ TEST_F(ImportWindow, ALineWiderThanThePreviewIsRefusedAtOnce)
         (c.run ? window.cmdImport : window.Command1)->click();
         EXPECT_LT(clock.elapsed(), 3000);
         EXPECT_LT(ResidentKb() - before, 100 * 1024);
-        EXPECT_EQ(user.texts(), QStringList{TooWideLineMessage({c.line, 74490})});
+        EXPECT_EQ(user.texts(), QStringList{TooWideLineMessage({c.line, c.columns})});
         EXPECT_LE(window.Text1.size(), 2u);
         EXPECT_FALSE((c.run ? window.cmdImport : window.Command1)->isHidden());
         EXPECT_EQ(count("RV12"), 0);
+    }
+}
+
+// A preview of a few hundred columns builds at once, every column with its boxes.
+TEST_F(ImportWindow, APreviewOfHundredsOfColumnsIsQuick)
+{
+    for (int columns : {300, 1000}) {
+        QStringList line;
+        for (int i = 1; i <= columns; ++i)
+            line << QStringLiteral("欄%1").arg(i);
+        const QString file = folder.write(QStringLiteral("cols%1.txt").arg(columns), vb::ToCp950(line.join(',') + "\r\n"));
+        ScriptedResponder user;
+        frmImpDB2 window;
+        window.show();
+        window.txtTextFile->setText(file);
+        QElapsedTimer clock;
+        clock.start();
+        window.Command1->click();
+        QCoreApplication::processEvents();
+        const qint64 ms = clock.elapsed();
+        std::cout << "[ preview ] " << columns << " columns in " << ms << " ms\n";
+        EXPECT_LT(ms, columns == 300 ? 1500 : 5000);
+        ASSERT_EQ(window.Text1.size(), size_t(columns));
+        EXPECT_EQ(window.Text1.back()->text(), line.last());
+        EXPECT_EQ(window.LastColumnIndex, columns - 1);
+        EXPECT_TRUE(user.messages.empty());
     }
 }
 
