@@ -159,7 +159,7 @@ TEST_F(StartupTest, AppPathWithUpperCaseDatabaseIsUsedAndMissingOneFallsBack)
 TEST_F(StartupTest, DatabaseFilesDifferingOnlyByCaseAreNamed)
 {
     makeDatabase(home.file(QStringLiteral("Tessarine.mdb")));
-    makeDatabase(home.file(QStringLiteral("tessarine.mdb")));
+    ASSERT_TRUE(QFile::copy(home.file(QStringLiteral("Tessarine.mdb")), home.file(QStringLiteral("tessarine.mdb"))));
     home.write(QStringLiteral("TESSARINE.MDB.bak"), "not one of them");
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
@@ -176,8 +176,8 @@ TEST_F(StartupTest, DatabaseFilesDifferingOnlyByCaseAreNamed)
     EXPECT_TRUE(r.endCodes.empty());
 
     // Without an exact "Tessarine.mdb" the first by name is opened, and named.
-    QFile::remove(home.file(QStringLiteral("Tessarine.mdb")));
-    makeDatabase(home.file(QStringLiteral("TESSARINE.mdb")));
+    gConn.Close();
+    ASSERT_TRUE(QFile::rename(home.file(QStringLiteral("Tessarine.mdb")), home.file(QStringLiteral("TESSARINE.mdb"))));
     EXPECT_TRUE(DatabaseNameClashMessage(home.path(), FindFileNoCase(home.path(), QStringLiteral("Tessarine.mdb")))
                     .contains(QStringLiteral("TESSARINE.mdb、tessarine.mdb。\r\n程式開啟的是 TESSARINE.mdb，")));
     QFile::remove(home.file(QStringLiteral("TESSARINE.mdb")));
