@@ -302,6 +302,14 @@ TEST(ImportText, OnlyOrdinaryFilesAreOpenedAndReadToAnEnd)
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(InChildWithin(5000, [&] { return int(ReadTextLines(path).status); }), int(TextLines::CannotOpen));
     }
+    // A file larger than any customer list (sparse: it takes no room) is refused unread.
+    QFile huge(dir.file("huge.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMostTextFileBytes + 1));
+    huge.close();
+    const TextLines tooLarge = ReadTextLines(huge.fileName());
+    EXPECT_EQ(tooLarge.status, TextLines::TooLarge);
+    EXPECT_EQ(ReadFailureMessage(tooLarge), "文字檔超過 512 MB，無法轉換。");
+
     const QString file = dir.write("ok.txt", vb::ToCp950(QStringLiteral("台北,1\n")));
     const TextLines read = ReadTextLines(file);
     ASSERT_TRUE(read.ok());
