@@ -265,14 +265,17 @@ TEST(ImportText, ControlCharactersAreRefusedWithTheirLine)
 
 namespace {
 
-// Runs fn in a child process that may use at most 1 GB and is ended after `ms`: its exit code,
-// or -1 when it had to be ended (it hung) or died.
+// Runs fn in a child process that may use at most 1 GB (where no sanitizer has reserved its
+// shadow memory) and is ended after `ms`: its exit code, or -1 when it had to be ended (it hung)
+// or died.
 int InChildWithin(int ms, const std::function<int()>& fn)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
         const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
         setrlimit(RLIMIT_AS, &limit);
+#endif
         _exit(fn());
     }
     QElapsedTimer clock;
@@ -516,7 +519,7 @@ TEST_F(ImportWindow, PreviewMapAndRun)
     EXPECT_EQ(window.Pages->currentIndex(), 0);
 
     // Browse: a cancel keeps the path, a choice replaces it.
-    const QString file = folder.write("customers.txt", vb::ToCp950("甲公司,02-1111,台北市\r\n乙公司,03-2222\r\n"));
+    const QString file = folder.write("customers.txt", vb::ToCp950("\"甲公司\",02-1111,台北市\r\n乙公司,03-2222\r\n"));
     user.openFile("");
     window.Command4->click();
     EXPECT_EQ(window.txtTextFile->text(), folder.file("test1.txt"));
@@ -529,6 +532,7 @@ TEST_F(ImportWindow, PreviewMapAndRun)
     EXPECT_TRUE(window.Command1->isHidden());
     EXPECT_EQ(window.lblEncoding->text(), "文字檔編碼：Big5");
     ASSERT_EQ(window.Text1.size(), 3u);
+    EXPECT_EQ(window.Text1[0]->text(), "甲公司");  // its quotes are not part of it
     EXPECT_EQ(window.Text1[2]->text(), "台北市");
     EXPECT_EQ(window.LastColumnIndex, 2);
 
