@@ -50,7 +50,7 @@ TEST(ImportText, SplitsLinesLikeThePreview)
         {"a,,b", ",", {"a", "", "b"}},
         {",a", ",", {"", "a"}},
         {"a,b,,", ",", {"a", "b", ""}},
-        {"a\tb,c\"d", "\t", {"a", "b,c\"d"}},      // quotes mean nothing; commas are text
+        {"a\tb,c\"d", "\t", {"a", "b,c\"d"}},      // a quote inside a column is text; so are commas
         {"a  b", " ", {"a", "", "b"}},             // each blank separates
         {"a::b::", "::", {"a", "b"}},
         {"", ",", {}},
