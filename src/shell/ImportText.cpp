@@ -192,16 +192,6 @@ Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimit
     return r;
 }
 
-QStringList SplitLine(const QString& line, const QString& delimiter)
-{
-    return ReadRecord(QStringList{line}, 0, delimiter).columns;
-}
-
-qsizetype CountColumns(const QString& line, const QString& delimiter)
-{
-    return ReadRecord(QStringList{line}, 0, delimiter, false).columnCount;
-}
-
 std::optional<WideLine> FirstTooWideLine(const QStringList& lines, const QString& delimiter)
 {
     for (qsizetype i = 0; i < lines.size();) {

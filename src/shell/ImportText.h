@@ -36,14 +36,12 @@ QString RunTable(const QString& target);
 // The delimiter a choice stands for: "<space>" one blank, "<tab>" one tab, anything else itself.
 QString DelimiterOf(const QString& choice);
 
-// The columns of a line: the text before each delimiter, the rest as the last column.  A line
-// ending in the delimiter gives no empty last column; an empty line gives no column.  A column
-// that begins with a double quote runs to its closing quote: delimiters inside it are its text,
-// "" inside it is one quote, and the quotes themselves are not kept (text after the closing
-// quote, up to the next delimiter, is kept as it is).  A delimiter holding a quote turns
-// quoting off.
-QStringList SplitLine(const QString& line, const QString& delimiter);
-
+// The columns of a line are the text before each delimiter, the rest being the last column.  A
+// line ending in the delimiter gives no empty last column; an empty line gives no column.  A
+// column that begins with a double quote runs to its closing quote: delimiters inside it are
+// its text, "" inside it is one quote, and the quotes themselves are not kept (text after the
+// closing quote, up to the next delimiter, is kept as it is).  A delimiter holding a quote
+// turns quoting off.
 // One record of the file: the columns of a line, or of several lines when a quoted column holds
 // line breaks (each kept as "\n").
 struct Record {
@@ -59,8 +57,6 @@ Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimit
 // The most columns a line may have: far more than the customer table has fields to map them
 // onto, and few enough for the preview to show them all at once.
 constexpr qsizetype kMostPreviewColumns = 1000;
-// How many columns SplitLine gives for the line, counted without splitting it.
-qsizetype CountColumns(const QString& line, const QString& delimiter);
 // The first record the import cannot take: one with more columns than kMostPreviewColumns, or
 // one with a quote that nothing closes.  Its 1-based line number and its columns.
 struct WideLine {

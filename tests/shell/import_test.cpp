@@ -38,6 +38,16 @@ using testsupport::TempDir;
 
 namespace {
 
+// The columns of one line, read in full and counted only: both must agree.
+QStringList ColumnsOf(const QString& line, const QString& delimiter)
+{
+    const Record counted = ReadRecord({line}, 0, delimiter, false);
+    const Record read = ReadRecord({line}, 0, delimiter);
+    EXPECT_EQ(counted.columnCount, read.columns.size()) << line.toStdString();
+    EXPECT_EQ(read.columnCount, read.columns.size()) << line.toStdString();
+    return read.columns;
+}
+
 TEST(ImportText, SplitsLinesLikeThePreview)
 {
     struct Case {
@@ -56,8 +66,7 @@ TEST(ImportText, SplitsLinesLikeThePreview)
         {"", ",", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SplitLine(c.line, c.delimiter), c.columns) << c.line.toStdString();
-        EXPECT_EQ(CountColumns(c.line, c.delimiter), c.columns.size()) << c.line.toStdString();
+        EXPECT_EQ(ColumnsOf(c.line, c.delimiter), c.columns) << c.line.toStdString();
     }
 
     EXPECT_EQ(DelimiterOf("<space>"), " ");
@@ -90,8 +99,7 @@ TEST(ImportText, AQuotedColumnRunsToItsClosingQuote)
         {"a\"b\"c", "\"", {"a", "b", "c"}},        // a quote as the delimiter: no quoting
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SplitLine(c.line, c.delimiter), c.columns) << c.line.toStdString();
-        EXPECT_EQ(CountColumns(c.line, c.delimiter), c.columns.size()) << c.line.toStdString();
+        EXPECT_EQ(ColumnsOf(c.line, c.delimiter), c.columns) << c.line.toStdString();
     }
 
     // A line break inside quotes continues the column on the next line.
