@@ -280,13 +280,13 @@ long FirstLineNotUtf8(const QByteArray& bytes)
 TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress)
 {
     TextLines out;
-    out.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
-    qsizetype at = out.byteOrderMark ? 3 : 0;
+    const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    qsizetype at = byteOrderMark ? 3 : 0;
     const QByteArray body = QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at);
     // One encoding for the whole file: a line of Big5 that happens to be valid UTF-8 is still Big5.
     if (!vb::IsValidUtf8(body))
         out.notUtf8Line = FirstLineNotUtf8(body);
-    out.encoding = out.byteOrderMark || out.notUtf8Line == 0 ? TextEncoding::Utf8 : TextEncoding::Big5;
+    out.encoding = byteOrderMark || out.notUtf8Line == 0 ? TextEncoding::Utf8 : TextEncoding::Big5;
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     long lineNo = 0;

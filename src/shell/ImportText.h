@@ -41,9 +41,8 @@ QString DelimiterOf(const QString& choice);
 // column that begins with a double quote runs to its closing quote: delimiters inside it are
 // its text, "" inside it is one quote, and the quotes themselves are not kept (text after the
 // closing quote, up to the next delimiter, is kept as it is).  A delimiter holding a quote
-// turns quoting off.
-// One record of the file: the columns of a line, or of several lines when a quoted column holds
-// line breaks (each kept as "\n").
+// turns quoting off.  A record is the columns of a line, or of several lines when a quoted
+// column holds line breaks (each kept as "\n").
 struct Record {
     QStringList columns;
     qsizetype columnCount = 0;
@@ -95,8 +94,7 @@ constexpr qint64 kMostTextFileBytes = qint64(512) << 20;
 struct TextLines {
     enum Status { Ok, CannotOpen, BadLine, ControlCharacter, TooLarge, Cancelled } status = Ok;
     QStringList lines;
-    TextEncoding encoding = TextEncoding::Utf8;
-    bool byteOrderMark = false;
+    TextEncoding encoding = TextEncoding::Utf8;  // Utf8 with a line that is not: a file marked UTF-8
     long notUtf8Line = 0;  // 1-based number of the first line that is not UTF-8 (none: 0)
     long badLine = 0;      // 1-based number of the line refused
     char16_t control = 0;  // the control character found on badLine
@@ -118,12 +116,13 @@ struct ImportOutcome {
 };
 
 // Appends one row of rs (opened for update on the target table of gConn) per non-empty record
-// (ReadRecord) of the lines, in one transaction on gConn: column `col` of a record feeds the field whose caption
-// columnCaptions[col] holds (blank = dropped), RV120 gets the next customer code (what
-// GetCustomerNewNo gives, counted on in memory from the greatest code read once inside the
-// transaction).  A record with more columns than columnCaptions, an unclosed quote, or a caption that names no
-// field, is an error.  On any error, and when progress asks to stop, the transaction is rolled
-// back and nothing of the file stays.
+// (ReadRecord) of the lines, in one transaction on gConn: column `col` of a record feeds the
+// field whose caption columnCaptions[col] holds (blank = dropped), RV120 gets the next customer
+// code (what GetCustomerNewNo gives, counted on in memory from the greatest code read once
+// inside the transaction).  A record with more columns than columnCaptions, an unclosed quote,
+// or a caption that names no field, is an error, named by the record's first line.  On any
+// error, and when progress asks to stop, the transaction is rolled back and nothing of the file
+// stays.
 ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields, const QStringList& lines,
                           const QString& delimiter, const QStringList& columnCaptions,
                           const Progress& progress = {});
