@@ -35,8 +35,8 @@ QString unreadableText(const QString& path, accessdb::FileKind kind)
                               "再把存好的檔案複製到資料夾 %3。")
             .arg(file, formatName(kind), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     return QStringLiteral("資料庫檔案 %1 是 Windows 版的 Access 資料庫檔案（%2），但是無法完整讀取：檔案可能已經損壞、"
-                          "設了密碼或者不完整。\n"
-                          "檔案沒有被更動。請在 Windows 上用 Access 的「壓縮及修復資料庫」修復它（有密碼的請先移除密碼）後再複製過來，"
+                          "加了密或者不完整。\n"
+                          "檔案沒有被更動。請在 Windows 上用 Access 的「壓縮及修復資料庫」修復它後再複製過來，"
                           "或者改用最近一次備份的資料庫檔案。")
         .arg(file, formatName(kind));
 }
