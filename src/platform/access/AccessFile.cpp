@@ -323,7 +323,7 @@ QString columnType(MdbHandle* mdb, MdbColumn* col)
     case MDB_TEXT: {
         // Jet 4 declares a text's width in bytes, two to a character.
         int chars = mdb->f->jet_version == MDB_VER_JET3 ? col->col_size : col->col_size / 2;
-        return QStringLiteral("Text(%1)").arg(chars > 0 ? chars : 255);
+        return (col->is_fixed ? QStringLiteral("nchar(%1)") : QStringLiteral("Text(%1)")).arg(chars > 0 ? chars : 255);
     }
     default:
         fail(QStringLiteral("column %1 of an unknown type %2").arg(QString::fromUtf8(col->name)).arg(col->col_type));
@@ -410,29 +410,24 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
             for (const QString& k : ix.keys)
                 primaryColumns << k.section(QLatin1Char(']'), 0, 0).mid(1).toLower();
 
-    QStringList defs, names, marks;
+    QVector<DeclaredColumn> declared;
+    QStringList names, marks;
     for (unsigned c = 0; c < t->num_cols; ++c) {
         MdbColumn* col = columnAt(t, c);
-        const QString name = QString::fromUtf8(col->name);
-        QString def = bracketed(name) + QLatin1Char(' ') + columnType(mdb, col);
-        if (!col->is_long_auto && (propertyYes(col, "Required") || primaryColumns.contains(name.toLower())))
-            def += QStringLiteral(" NOT NULL");
-        defs << def;
-        names << bracketed(name);
+        DeclaredColumn d;
+        d.name = QString::fromUtf8(col->name);
+        d.type = columnType(mdb, col);
+        d.required = !col->is_long_auto && (propertyYes(col, "Required") || primaryColumns.contains(d.name.toLower()));
+        d.allowZeroLength = (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO) && propertyYes(col, "AllowZeroLength");
+        if (!col->is_long_auto)
+            d.defaultValue = propertyText(col, "DefaultValue");
+        declared << d;
+        names << bracketed(d.name);
         marks << QStringLiteral("?");
     }
-    if (defs.isEmpty())
+    if (declared.isEmpty())
         return;
-    conn.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(bracketed(table), defs.join(QStringLiteral(", "))));
-    for (unsigned c = 0; c < t->num_cols; ++c) {
-        MdbColumn* col = columnAt(t, c);
-        const QString name = QString::fromUtf8(col->name);
-        if ((col->col_type == MDB_TEXT || col->col_type == MDB_MEMO) && propertyYes(col, "AllowZeroLength"))
-            conn.SetAllowZeroLength(table, name, true);
-        const QString dflt = propertyText(col, "DefaultValue");
-        if (!dflt.isEmpty() && !col->is_long_auto)
-            conn.SetDefaultValue(table, name, dflt);
-    }
+    CreateDeclaredTable(conn, table, declared);
 
     // The rows, in the order libmdb walks the table's pages.
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -483,6 +478,21 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
 }
 
 }  // namespace
+
+void CreateDeclaredTable(db::Connection& conn, const QString& table, const QVector<DeclaredColumn>& columns)
+{
+    QStringList defs;
+    for (const DeclaredColumn& c : columns)
+        defs << bracketed(c.name) + QLatin1Char(' ') + c.type + (c.required ? QStringLiteral(" NOT NULL") : QString());
+    conn.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(bracketed(table), defs.join(QStringLiteral(", "))));
+    // What Jet DDL has no words for, set as the catalogue keeps it.
+    for (const DeclaredColumn& c : columns) {
+        if (c.allowZeroLength)
+            conn.SetAllowZeroLength(table, c.name, true);
+        if (!c.defaultValue.isEmpty())
+            conn.SetDefaultValue(table, c.name, c.defaultValue);
+    }
+}
 
 FileKind KindOf(const QString& path)
 {

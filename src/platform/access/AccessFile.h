@@ -3,8 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <stdexcept>
+
+namespace db {
+class Connection;
+}
 
 namespace accessdb {
 
@@ -37,5 +42,18 @@ using ConvertProgress = std::function<void(const QString& table, long rowsDone, 
 // Throws ReadError when the Access file cannot be read whole, db::DbError when `target`
 // cannot be written; `target` may then be left behind half written, for the caller to remove.
 void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress = {});
+
+// One column as an Access file declares it.
+struct DeclaredColumn {
+    QString name;
+    QString type;  // the Jet type as DDL writes it: "Text(50)", "nchar(4)", "Long", "Counter", "Memo", ...
+    bool required = false;
+    bool allowZeroLength = false;
+    QString defaultValue;  // as Access keeps it ("0", "\"abc\"", "=Now()"); "" for none
+};
+
+// Makes a table as an Access file declares it, through the data layer's own CREATE TABLE and
+// catalogue: the table every table read from an Access file is made as.
+void CreateDeclaredTable(db::Connection& conn, const QString& table, const QVector<DeclaredColumn>& columns);
 
 }  // namespace accessdb
