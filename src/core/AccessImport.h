@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 // Whether the file is an Access database file (Jet 3, Jet 4 or a later Access format).
@@ -15,5 +16,7 @@ QString KeptAccessFileName(const QString& folder);
 // Reads the Access file at `path` into a new file of ours (written beside it under a name of
 // its own and put in place only when whole), keeps the Access file under KeptAccessFileName,
 // and reports each table and its rows through `progress`.  Returns "" when done; else the
-// text to show, with the Access file left as it was and nothing else left behind.
-QString BringOverAccessFile(const QString& path, const std::function<void(const QString&)>& progress);
+// text to show, with the Access file left as it was and nothing else left behind.  The file is
+// read by a child process: one that crashes, or says nothing for `quiet`, has failed to read it.
+QString BringOverAccessFile(const QString& path, const std::function<void(const QString&)>& progress,
+                            std::chrono::milliseconds quiet = std::chrono::seconds(60));

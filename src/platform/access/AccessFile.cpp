@@ -164,7 +164,7 @@ double currencyValue(const unsigned char* p)
 
 class TableReader {
 public:
-    TableReader(MdbHandle* mdb, MdbTableDef* table, Cp950& cp950) : mdb_(mdb), table_(table), cp950_(cp950) {}
+    TableReader(MdbHandle* mdb, Cp950& cp950) : mdb_(mdb), cp950_(cp950) {}
 
     // The bytes of a memo or OLE value: inline, on one other page or on a chain of pages.
     QByteArray longValue(const unsigned char* field, int size)
@@ -297,7 +297,6 @@ private:
     }
 
     MdbHandle* mdb_;
-    MdbTableDef* table_;
     Cp950& cp950_;
 };
 
@@ -435,7 +434,7 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
     const long total = long(t->num_rows);
     if (progress)
         progress(table, 0, total);
-    TableReader reader(mdb, t, cp950);
+    TableReader reader(mdb, cp950);
     std::vector<MdbField> fields(t->num_cols);
     long rows = 0;
     mdb_rewind_table(t);

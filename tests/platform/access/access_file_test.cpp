@@ -312,18 +312,13 @@ QByteArray withZeroLengthText(QByteArray file, const QByteArray& marker, int num
     return {};
 }
 
-QString written(const TempDir& dir, const QString& name, const QByteArray& bytes)
-{
-    return dir.write(name, bytes);
-}
-
 // A text of length zero stays "" and a Null stays Null (mdb-export writes both alike).
 TEST(AccessFile, ZeroLengthTextIsNotNull)
 {
     TempDir dir;
     const QByteArray patched = withZeroLengthText(fixtureBytes("overflowTestV2000.mdb"), QByteArray("\xff\xferow1col1", 10), 2);
     ASSERT_FALSE(patched.isEmpty());
-    Converted out(written(dir, QStringLiteral("in.mdb"), patched));
+    Converted out(dir.write(QStringLiteral("in.mdb"), patched));
     db::Recordset rs = out.conn.ExecuteQuery(QStringLiteral("SELECT data3, data4 FROM Table1 WHERE data1 = 'row1col1'"));
     ASSERT_FALSE(rs.Eof());
     EXPECT_FALSE(rs.value(0).isNull());
