@@ -11,6 +11,7 @@
 #include <QTime>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <memory>
@@ -512,6 +513,9 @@ FileKind KindOf(const QString& path)
 void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress)
 {
     const QByteArray path = QFile::encodeName(source);
+    // libmdb reads names (and Jet 3 texts) through iconv as these say, when it opens the file.
+    ::setenv("MDB_JET3_CHARSET", "CP950", 1);
+    ::setenv("MDB_ICONV", "UTF-8", 1);
     Handle mdb(mdb_open(path.constData(), MDB_NOFLAGS));
     if (!mdb)
         fail(QStringLiteral("libmdb cannot open %1").arg(source));

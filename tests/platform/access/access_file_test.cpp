@@ -312,6 +312,21 @@ QByteArray withZeroLengthText(QByteArray file, const QByteArray& marker, int num
     return {};
 }
 
+// An Access 97 file keeps its text in the code page of the Windows that wrote it: Big5 on a
+// Traditional-Chinese Windows.
+TEST(AccessFile, Access97TextIsBig5)
+{
+    QByteArray bytes = fixtureBytes("testV1997.mdb");
+    const qsizetype at = bytes.indexOf("abcdefg");
+    ASSERT_GT(at, 0);
+    bytes.replace(at, 6, QByteArray::fromHex("abc8a4e1a657"));  // 客戶名 in code page 950
+    TempDir dir;
+    Converted out(dir.write(QStringLiteral("in.mdb"), bytes));
+    db::Recordset rs = out.conn.ExecuteQuery(QStringLiteral("SELECT A FROM Table1 WHERE B = 'hijklmnop'"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("客戶名g"));
+}
+
 // A text of length zero stays "" and a Null stays Null (mdb-export writes both alike).
 TEST(AccessFile, ZeroLengthTextIsNotNull)
 {
