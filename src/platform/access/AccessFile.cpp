@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,8 @@ namespace {
 constexpr int kRowOffsetMask = 0x1fff;  // a row's start on its page, without the flags
 constexpr int kLongValueHeader = 12;    // memo and OLE: length and flags, then the page row
 constexpr long kProgressStep = 500;
+constexpr int kBatchRowsMost = 100;      // rows written by one INSERT
+constexpr int kBoundValuesMost = 30000;  // under SQLite's limit of bound values in a statement
 
 struct HandleCloser {
     void operator()(MdbHandle* m) const { mdb_close(m); }
@@ -429,15 +432,37 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
         return;
     CreateDeclaredTable(conn, table, declared);
 
-    // The rows, in the order libmdb walks the table's pages.
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(bracketed(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    // The rows, in the order libmdb walks the table's pages, a batch to a statement: preparing
+    // a statement costs more than the rows it writes.
+    const int columns = int(t->num_cols);
+    const int batchRows = std::clamp(kBoundValuesMost / columns, 1, kBatchRowsMost);
+    const QString rowMarks = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const auto insertOf = [&](int rows) {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << rowMarks;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(bracketed(table), names.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+    };
+    const QString fullBatch = insertOf(batchRows);
     const long total = long(t->num_rows);
     if (progress)
         progress(table, 0, total);
     TableReader reader(mdb, cp950);
     std::vector<MdbField> fields(t->num_cols);
-    long rows = 0;
+    db::Params batch;
+    long rows = 0, reported = 0;
+    const auto flush = [&] {
+        const int n = int(batch.size() / columns);
+        if (n == 0)
+            return;
+        conn.Execute(n == batchRows ? fullBatch : insertOf(n), batch);
+        batch.clear();
+        if (progress && rows - reported >= kProgressStep) {
+            progress(table, rows, total);
+            reported = rows;
+        }
+    };
     mdb_rewind_table(t);
     while (mdb_fetch_row(t)) {
         // The row just read is still on the page: take it apart again for the raw fields.
@@ -448,21 +473,22 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
         const int n = mdb_crack_row(t, start & kRowOffsetMask, size, fields.data());
         if (n < 0)
             fail(QStringLiteral("row %1 of table %2 cannot be read").arg(rows + 1).arg(table));
-        db::Params params(int(t->num_cols));
-        for (int i = 0; i < n && i < int(t->num_cols); ++i) {
+        const qsizetype base = batch.size();
+        batch.resize(base + columns);
+        for (int i = 0; i < n && i < columns; ++i) {
             const int colnum = fields[size_t(i)].colnum;
-            if (colnum < 0 || colnum >= int(t->num_cols))
+            if (colnum < 0 || colnum >= columns)
                 continue;
-            params[colnum] = reader.value(columnAt(t, unsigned(colnum)), fields[size_t(i)]);
+            batch[base + colnum] = reader.value(columnAt(t, unsigned(colnum)), fields[size_t(i)]);
         }
-        conn.Execute(insert, params);
         ++rows;
-        if (progress && rows % kProgressStep == 0)
-            progress(table, rows, total);
+        if (batch.size() / columns == batchRows)
+            flush();
     }
+    flush();
     if (rows != total)
         fail(QStringLiteral("table %1: %2 rows read of %3").arg(table).arg(rows).arg(total));
-    if (progress && rows % kProgressStep != 0)
+    if (progress && rows != reported)
         progress(table, rows, total);
 
     // Index names are one set for the whole file here, one per table in Access.
