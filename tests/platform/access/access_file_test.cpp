@@ -166,7 +166,7 @@ void expectSameAsMdbExport(const char* name)
 
 TEST(AccessFile, EveryTableReadsAsMdbExportReadsIt)
 {
-    for (const char* f : {"testV2000.mdb", "testV1997.mdb", "delColTestV2000.mdb", "overflowTestV2000.mdb", "indexTestV2000.mdb",
+    for (const char* f : {"testV2000.mdb", "testV1997.mdb", "test2V2000.mdb", "delColTestV2000.mdb", "overflowTestV2000.mdb", "indexTestV2000.mdb",
                           "testUnicodeCompV2003.mdb", "fixedNumericTestV2000.mdb", "emptyJet4.mdb"})
         expectSameAsMdbExport(f);
 }
