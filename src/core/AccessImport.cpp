@@ -78,11 +78,11 @@ void writeLine(int fd, QByteArray line)
     }
 }
 
-[[noreturn]] void readAsChild(int fd, const QString& path, const QString& converting)
+[[noreturn]] void readAsChild(int fd, const QString& path, const QString& converting, const AccessReader& reader)
 {
     int code = 0;
     try {
-        accessdb::ConvertToDatabase(path, converting, [fd](const QString& table, long done, long total) {
+        (reader ? reader : AccessReader(accessdb::ConvertToDatabase))(path, converting, [fd](const QString& table, long done, long total) {
             writeLine(fd, "P\t" + table.toUtf8() + '\t' + QByteArray::number(qlonglong(done)) + '\t' + QByteArray::number(qlonglong(total)));
         });
     } catch (const accessdb::ReadError& e) {
@@ -99,7 +99,7 @@ void writeLine(int fd, QByteArray line)
 }
 
 ReadOutcome readInChild(const QString& path, const QString& converting, std::chrono::milliseconds quiet,
-                        const std::function<void(const QString&, long, long)>& progress)
+                        const AccessReader& reader, const accessdb::ConvertProgress& progress)
 {
     ReadOutcome out;
     int fds[2];
@@ -111,7 +111,7 @@ ReadOutcome readInChild(const QString& path, const QString& converting, std::chr
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        readAsChild(fds[1], path, converting);
+        readAsChild(fds[1], path, converting, reader);
     }
     ::close(fds[1]);
     if (pid < 0) {
@@ -189,14 +189,14 @@ QString KeptAccessFileName(const QString& folder)
 }
 
 QString BringOverAccessFile(const QString& path, const std::function<void(const QString&)>& progress,
-                            std::chrono::milliseconds quiet)
+                            std::chrono::milliseconds quiet, const AccessReader& reader)
 {
     const accessdb::FileKind kind = accessdb::KindOf(path);
     const QString folder = FolderText(QFileInfo(path).absolutePath());
     const QString converting = JoinPath(folder, kConvertingName);
     QFile::remove(converting);  // what an earlier start that never finished left behind
     const QLocale numbers(QLocale::Chinese, QLocale::Taiwan);
-    const ReadOutcome read = readInChild(path, converting, quiet, [&](const QString& table, long done, long total) {
+    const ReadOutcome read = readInChild(path, converting, quiet, reader, [&](const QString& table, long done, long total) {
         if (progress)
             progress(QStringLiteral("轉換 Access 資料庫,資料表 %1: %2/%3 筆...")
                          .arg(table, numbers.toString(qlonglong(done)), numbers.toString(qlonglong(total))));

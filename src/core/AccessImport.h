@@ -2,6 +2,8 @@
 // start-up opens the database, into a file of ours that then takes its name.
 #pragma once
 
+#include "platform/access/AccessFile.h"
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -18,5 +20,7 @@ QString KeptAccessFileName(const QString& folder);
 // and reports each table and its rows through `progress`.  Returns "" when done; else the
 // text to show, with the Access file left as it was and nothing else left behind.  The file is
 // read by a child process: one that crashes, or says nothing for `quiet`, has failed to read it.
+// `reader` reads it there (empty: accessdb::ConvertToDatabase).
+using AccessReader = std::function<void(const QString& source, const QString& target, const accessdb::ConvertProgress& progress)>;
 QString BringOverAccessFile(const QString& path, const std::function<void(const QString&)>& progress,
-                            std::chrono::milliseconds quiet = std::chrono::seconds(60));
+                            std::chrono::milliseconds quiet = std::chrono::seconds(60), const AccessReader& reader = {});
