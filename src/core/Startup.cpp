@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/AboutBox.h"
+#include "core/AccessImport.h"
 #include "core/ErrorText.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
@@ -59,6 +60,15 @@ bool openDatabase()
             return false;
         }
         path.clear();
+    }
+    // The Windows program's file, in Access format: read once into a file of ours, which then
+    // holds its name and goes through the upgrade as any older file does.
+    if (!path.isEmpty() && IsAccessFile(path)) {
+        const QString problem = BringOverAccessFile(path, SetSplashMessage);
+        if (!problem.isEmpty()) {
+            reportAndEnd(problem);
+            return false;
+        }
     }
     if (path.isEmpty()) {
         // A data folder that is not there yet (a new installation, a folder removed) is made;

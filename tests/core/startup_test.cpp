@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "support/LayerFaults.h"
 #include "support/Responder.h"
 #include "support/TempDir.h"
@@ -392,6 +393,86 @@ TEST_F(StartupTest, AnUnusableDataFolderIsToldInChineseAndAMissingOneIsMade)
         ReleaseSingleCopyLock();
         if (gConn.IsOpen())
             gConn.Close();
+        UnloadAboutBox();
+    }
+}
+
+QByteArray accessFixture(const char* name)
+{
+    QFile f(QStringLiteral(TESS_FIXTURES "/jet/") + QString::fromUtf8(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The Windows program's Tessarine.mdb, in Access format, copied into the data folder: read into
+// a file of ours that takes its name and goes through the schema passes; the Access file is kept
+// beside it under a dated name that takes no other file's place.
+TEST_F(StartupTest, AccessFileFromWindowsIsReadInAndKeptBeside)
+{
+    ui::SetToday(QDate(2026, 12, 12));
+    const QByteArray access = accessFixture("testV2000.mdb");
+    ASSERT_FALSE(access.isEmpty());
+    home.write(QStringLiteral("Tessarine.mdb"), access);
+    home.write(QStringLiteral("Tessarine-Access-20261212.mdb"), "an earlier copy, kept as it is");
+    ScriptedResponder r;
+    r.modal(0);
+    StartupHooks hooks = recordingHooks();
+    long rows = -1;
+    QString splash;
+    hooks.checkFileVer = [&] {
+        calls << "checkfilever";
+        db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("SELECT Count(*) FROM Table1"));
+        rows = rs.value(0).toLongLong();
+        if (AboutBox* about = LoadedAboutBox())
+            splash = about->MessageLabel->text();
+    };
+    ASSERT_TRUE(SubMain(env, hooks));
+    ui::SetToday(QDate());
+    EXPECT_TRUE(r.messages.empty()) << (r.messages.empty() ? std::string() : r.last().text.toStdString());
+    EXPECT_EQ(rows, 2) << "the schema passes ran on the new file";
+    EXPECT_TRUE(splash.contains(QStringLiteral("Tessarine-Access-20261212-2.mdb"))) << splash.toStdString();
+    EXPECT_EQ(home.read(QStringLiteral("Tessarine-Access-20261212-2.mdb")), access);
+    EXPECT_EQ(home.read(QStringLiteral("Tessarine-Access-20261212.mdb")), QByteArray("an earlier copy, kept as it is"));
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("Tessarine*")}, QDir::Files, QDir::Name),
+              (QStringList{"Tessarine-Access-20261212-2.mdb", "Tessarine-Access-20261212.mdb", "Tessarine.mdb"}));
+    EXPECT_NE(home.read(QStringLiteral("Tessarine.mdb")).left(16), access.left(16)) << "the file in place is ours";
+    EXPECT_EQ(gDatabaseFile, home.file(QStringLiteral("Tessarine.mdb")));
+}
+
+// An Access file libmdb cannot read whole is named for what it is, with what to do; nothing
+// in the data folder changes and the program does not start on it.
+TEST_F(StartupTest, UnreadableAccessFileIsToldAndLeftAsItIs)
+{
+    const QByteArray whole = accessFixture("testV2000.mdb");
+    QByteArray ace = QByteArray("\x00\x01\x00\x00Standard ACE DB\x00\x03", 21);
+    ace.append(QByteArray(4096 * 4 - ace.size(), '\0'));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString says;
+    } cases[] = {
+        {"cut short", whole.left(whole.size() / 3), QStringLiteral("Access 2000-2003 格式")},
+        {"a later Access format", ace, QStringLiteral("Access 2007 以後的格式")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        StartupEnv here;
+        here.programFolder = folder.path();
+        folder.write(QStringLiteral("Tessarine.mdb"), c.bytes);
+        ScriptedResponder r;
+        r.answer(ui::Answer::OK);
+        EXPECT_FALSE(SubMain(here, recordingHooks()));
+        ASSERT_EQ(r.messages.size(), 1u);
+        const QString text = r.last().text;
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("沒有被更動"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("3343"))) << text.toStdString();
+        EXPECT_FALSE(testsupport::HasEnglishSentence(text)) << text.toStdString();
+        EXPECT_EQ(r.endCodes.size(), 1u);
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessarine.mdb")});
+        EXPECT_EQ(folder.read(QStringLiteral("Tessarine.mdb")), c.bytes);
+        ReleaseSingleCopyLock();
         UnloadAboutBox();
     }
 }

@@ -4,6 +4,8 @@
 #include "core/schema/SchemaCheck.h"
 #include "core/numbering/Numbering.h"
 #include "core/schema/SchemaToolkit.h"
+#include "platform/access/AccessFile.h"
+#include "platform/db/JetSql.h"
 #include "support/StatementSteps.h"
 #include "support/Responder.h"
 #include "support/TempDir.h"
@@ -305,6 +307,52 @@ TEST_F(SchemaCheck, OldLayoutKeepsItsRowsAndValues)
     // A new row after the upgrade gets a serial of its own.
     gConn.Execute("INSERT INTO RV12 (RV120, RV121) VALUES ('000003', '丙')");
     EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT 總序) FROM RV12").toInt(), 3);
+}
+
+// The Windows program's file, read from Access: its base tables made as the Access file declares
+// them (the way every table read from an Access file is made), its indexes, a row in the old
+// layout; the passes bring it to the layout a file of ours comes to, its row kept.
+TEST_F(SchemaCheck, TablesReadFromAnAccessFileComeUpAsAnOldFileDoes)
+{
+    QMap<QString, QVector<accessdb::DeclaredColumn>> declared;
+    for (const QString& table : gConn.TableNames())
+        for (const db::ColumnInfo& c : gConn.Columns(table)) {
+            accessdb::DeclaredColumn d;
+            d.name = c.name;
+            d.type = c.identity ? QStringLiteral("Counter")
+                                : c.jetType + (c.definedSize > 0 ? QStringLiteral("(%1)").arg(c.definedSize) : QString());
+            d.required = c.required;
+            d.allowZeroLength = c.allowZeroLength;
+            d.defaultValue = c.defaultValue;
+            declared[table] << d;
+        }
+    ASSERT_TRUE(declared.contains(QStringLiteral("RV12")));
+    gConn.Close();
+    ASSERT_TRUE(QFile::remove(path_));
+    db::Connection::CreateDatabase(path_, QString());
+    Open();
+    for (auto it = declared.cbegin(); it != declared.cend(); ++it)
+        accessdb::CreateDeclaredTable(gConn, it.key(), it.value());
+    for (const QString& statement : db::jet::SplitScript(BaseTablesScript()))
+        if (statement.trimmed().startsWith(QStringLiteral("CREATE UNIQUE INDEX"), Qt::CaseInsensitive)
+            || statement.trimmed().startsWith(QStringLiteral("CREATE INDEX"), Qt::CaseInsensitive))
+            gConn.Execute(statement);
+    gConn.Execute("INSERT INTO RV12 (RV120, RV121, RV122, 隨貨附發票) VALUES ('000001', '甲', '甲公司股份有限公司', 2)");
+
+    StartUp();  // the strict responder fails the test on any message box
+
+    for (auto it = kUpgradedLayout.cbegin(); it != kUpgradedLayout.cend(); ++it) {
+        QStringList expected = it.value().split(QStringLiteral(", "));
+        QStringList actual = Layout(it.key());
+        if (it.key().startsWith(QStringLiteral("RV"))) {
+            expected.sort();
+            actual.sort();
+        }
+        EXPECT_EQ(actual, expected) << qPrintable(it.key());
+    }
+    EXPECT_TRUE(gConn.IndexExists("RV12IDX"));
+    EXPECT_EQ(Scalar("SELECT 客戶全銜 FROM RV12 WHERE RV120 = '000001'").toString(), QStringLiteral("甲公司股份有限公司"));
+    EXPECT_EQ(Scalar("SELECT 發票狀況 FROM RV12 WHERE RV120 = '000001'").toInt(), 2);
 }
 
 TEST_F(SchemaCheck, SampleRowsOnlyIntoAnEmptyCustomerDatabase)

@@ -1,0 +1,229 @@
+#include "core/AccessImport.h"
+
+#include "core/ErrorText.h"
+#include "core/Paths.h"
+#include "platform/access/AccessFile.h"
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kConvertingName = QStringLiteral("Tessarine.mdb.converting");
+
+QString formatName(accessdb::FileKind kind)
+{
+    switch (kind) {
+    case accessdb::FileKind::Jet3: return QStringLiteral("Access 97 格式");
+    case accessdb::FileKind::Jet4: return QStringLiteral("Access 2000-2003 格式");
+    default: return QStringLiteral("Access 2007 以後的格式");
+    }
+}
+
+QString unreadableText(const QString& path, accessdb::FileKind kind)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (kind == accessdb::FileKind::Ace)
+        return QStringLiteral("資料庫檔案 %1 是%2的 Access 資料庫檔案，本程式無法讀取。\n"
+                              "檔案沒有被更動。請在 Windows 上用 Access 把它另存為「Access 2002-2003 資料庫 (*.mdb)」，"
+                              "再把存好的檔案複製到資料夾 %3。")
+            .arg(file, formatName(kind), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    return QStringLiteral("資料庫檔案 %1 是 Windows 版的 Access 資料庫檔案（%2），但是無法完整讀取：檔案可能已經損壞、"
+                          "加了密或者不完整。\n"
+                          "檔案沒有被更動。請在 Windows 上用 Access 的「壓縮及修復資料庫」修復它後再複製過來，"
+                          "或者改用最近一次備份的資料庫檔案。")
+        .arg(file, formatName(kind));
+}
+
+// The Access file under a second name: a hard link where the file system has them, else a copy.
+bool keepBeside(const QString& path, const QString& kept)
+{
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+    return QFile::copy(path, kept);
+}
+
+// libmdb may meet a damaged file with a loop that does not end or a crash, which nothing can stop
+// from outside its call: the file is read by a child process of its own, watched from here.
+// The child writes a line per progress step and one last line when it fails; its end says how
+// it went.
+struct ReadOutcome {
+    enum Kind { Whole, Unreadable, NotWritten } kind = Unreadable;
+    long number = 0;  // NotWritten: the data layer's error number
+    QString detail;
+};
+
+void writeLine(int fd, QByteArray line)
+{
+    line.replace('\n', ' ');
+    line.append('\n');
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n <= 0 && errno != EINTR)
+            return;
+        if (n > 0)
+            done += n;
+    }
+}
+
+[[noreturn]] void readAsChild(int fd, const QString& path, const QString& converting, const AccessReader& reader)
+{
+    int code = 0;
+    try {
+        (reader ? reader : AccessReader(accessdb::ConvertToDatabase))(path, converting, [fd](const QString& table, long done, long total) {
+            writeLine(fd, "P\t" + table.toUtf8() + '\t' + QByteArray::number(qlonglong(done)) + '\t' + QByteArray::number(qlonglong(total)));
+        });
+    } catch (const accessdb::ReadError& e) {
+        writeLine(fd, QByteArray("R\t") + e.what());
+        code = 2;
+    } catch (const db::DbError& e) {
+        writeLine(fd, "D\t" + QByteArray::number(qlonglong(e.Number())) + '\t' + e.Description().toUtf8());
+        code = 3;
+    } catch (const std::exception& e) {
+        writeLine(fd, QByteArray("D\t0\t") + e.what());
+        code = 3;
+    }
+    ::_exit(code);
+}
+
+ReadOutcome readInChild(const QString& path, const QString& converting, std::chrono::milliseconds quiet,
+                        const AccessReader& reader, const accessdb::ConvertProgress& progress)
+{
+    ReadOutcome out;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        out.kind = ReadOutcome::NotWritten;
+        out.detail = QString::fromLocal8Bit(std::strerror(errno));
+        return out;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        readAsChild(fds[1], path, converting, reader);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        out.kind = ReadOutcome::NotWritten;
+        out.detail = QString::fromLocal8Bit(std::strerror(errno));
+        return out;
+    }
+    QByteArray pending, last;
+    auto heard = std::chrono::steady_clock::now();
+    bool open = true;
+    while (open) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 100);
+        if (ready > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0 && !(n < 0 && errno == EINTR)) {
+                open = false;
+                continue;
+            }
+            if (n > 0) {
+                heard = std::chrono::steady_clock::now();
+                pending.append(buf, int(n));
+            }
+            for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
+                const QByteArray line = pending.left(nl);
+                const QList<QByteArray> f = line.split('\t');
+                if (f.size() == 4 && f[0] == "P" && progress)
+                    progress(QString::fromUtf8(f[1]), f[2].toLong(), f[3].toLong());
+                else
+                    last = line;
+            }
+        } else if (std::chrono::steady_clock::now() - heard > quiet) {
+            ::kill(pid, SIGKILL);
+            last = "R\tlibmdb stopped answering while reading the file";
+            open = false;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && last.isEmpty()) {
+        out.kind = ReadOutcome::Whole;
+        return out;
+    }
+    const QList<QByteArray> f = last.split('\t');
+    if (f.size() >= 3 && f[0] == "D") {
+        out.kind = ReadOutcome::NotWritten;
+        out.number = f[1].toLong();
+        out.detail = QString::fromUtf8(f.mid(2).join('\t'));
+    } else {
+        out.kind = ReadOutcome::Unreadable;
+        out.detail = f.size() >= 2 ? QString::fromUtf8(f[1])
+                                   : QStringLiteral("the reading process ended with status %1").arg(status);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IsAccessFile(const QString& path)
+{
+    return accessdb::KindOf(path) != accessdb::FileKind::Other;
+}
+
+QString KeptAccessFileName(const QString& folder)
+{
+    const QString stem = QStringLiteral("Tessarine-Access-") + ui::Today().toString(QStringLiteral("yyyyMMdd"));
+    QString name = stem + QStringLiteral(".mdb");
+    for (int n = 2; QFileInfo::exists(JoinPath(folder, name)); ++n)
+        name = QStringLiteral("%1-%2.mdb").arg(stem).arg(n);
+    return name;
+}
+
+QString BringOverAccessFile(const QString& path, const std::function<void(const QString&)>& progress,
+                            std::chrono::milliseconds quiet, const AccessReader& reader)
+{
+    const accessdb::FileKind kind = accessdb::KindOf(path);
+    const QString folder = FolderText(QFileInfo(path).absolutePath());
+    const QString converting = JoinPath(folder, kConvertingName);
+    QFile::remove(converting);  // what an earlier start that never finished left behind
+    const QLocale numbers(QLocale::Chinese, QLocale::Taiwan);
+    const ReadOutcome read = readInChild(path, converting, quiet, reader, [&](const QString& table, long done, long total) {
+        if (progress)
+            progress(QStringLiteral("轉換 Access 資料庫,資料表 %1: %2/%3 筆...")
+                         .arg(table, numbers.toString(qlonglong(done)), numbers.toString(qlonglong(total))));
+    });
+    if (read.kind != ReadOutcome::Whole) {
+        QFile::remove(converting);
+        if (read.kind == ReadOutcome::Unreadable) {
+            std::fprintf(stderr, "tessarine: %s cannot be read: %s\n", qPrintable(path), qPrintable(read.detail));
+            return unreadableText(path, kind);
+        }
+        return QStringLiteral("無法在資料夾 %1 寫入轉換後的資料庫檔案，Access 資料庫檔案 %2 沒有被更動。\n%3")
+            .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(path), ErrorText(db::DbError(read.number, read.detail)));
+    }
+    const QString kept = JoinPath(folder, KeptAccessFileName(folder));
+    if (!keepBeside(path, kept)) {
+        QFile::remove(converting);
+        return QStringLiteral("無法把 Access 資料庫檔案另存為 %1，檔案沒有被更動。請確認資料夾可以寫入，再重新執行本程式。")
+            .arg(QDir::toNativeSeparators(kept));
+    }
+    // One step puts the new file in place: the name holds the Access file or the whole new one.
+    if (std::rename(QFile::encodeName(converting).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(converting);
+        QFile::remove(kept);
+        return QStringLiteral("無法把轉換後的資料庫檔案放到 %1，Access 資料庫檔案沒有被更動。請確認資料夾可以寫入，再重新執行本程式。")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    if (progress)
+        progress(QStringLiteral("Access 資料庫已轉換,原來的檔案保留為 %1").arg(QFileInfo(kept).fileName()));
+    return {};
+}

@@ -1,0 +1,59 @@
+// Access (Jet) database files, as the Windows program left them, read through libmdb (mdbtools)
+// into a database file of our own data layer.  Reading only: nothing here writes an Access file.
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+
+namespace accessdb {
+
+// What a file's first bytes say it is.
+enum class FileKind {
+    Other,  // not an Access file (our own file, an empty or unknown one)
+    Jet3,   // Access 97 and earlier: text in the Windows code page
+    Jet4,   // Access 2000 to 2003: Unicode text
+    Ace,    // Access 2007 and later (.accdb written under an .mdb name)
+};
+FileKind KindOf(const QString& path);
+
+// The Access file could not be read (damaged, cut short, encrypted, a format libmdb does not
+// know).  The English text says what failed, for logs and tests.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Called at the start of every table (rowsDone 0), every few hundred rows and at its end.
+using ConvertProgress = std::function<void(const QString& table, long rowsDone, long rowsTotal)>;
+
+// Reads every user table of the Access file `source` into `target`, a new database file made
+// here (it must not exist yet).  Each table is made by the data layer's own CREATE TABLE: its
+// columns with their Jet types, declared text widths, Required, Allow Zero Length and default
+// values; AutoNumber columns go on after their highest number; the indexes (primary key,
+// unique and plain ones) keep their names where the file's index names allow.  Every value is
+// kept as stored: Null apart from "", text and memo whole (Jet 3 text read as code page 950,
+// Big5), numbers, currency and dates exact.
+// Throws ReadError when the Access file cannot be read whole, db::DbError when `target`
+// cannot be written; `target` may then be left behind half written, for the caller to remove.
+void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress = {});
+
+// One column as an Access file declares it.
+struct DeclaredColumn {
+    QString name;
+    QString type;  // the Jet type as DDL writes it: "Text(50)", "nchar(4)", "Long", "Counter", "Memo", ...
+    bool required = false;
+    bool allowZeroLength = false;
+    QString defaultValue;  // as Access keeps it ("0", "\"abc\"", "=Now()"); "" for none
+};
+
+// Makes a table as an Access file declares it, through the data layer's own CREATE TABLE and
+// catalogue: the table every table read from an Access file is made as.
+void CreateDeclaredTable(db::Connection& conn, const QString& table, const QVector<DeclaredColumn>& columns);
+
+}  // namespace accessdb
