@@ -470,12 +470,20 @@ void MDIForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void MDIForm1::RunExitSequence()
+void MDIForm1::RunExitSequence(bool fromOutside)
 {
-    // A mail agent still handing over a message would outlive the program.
-    batchmail::EndBatchesBeforeExit();
+    // A mail agent still handing over a message would outlive the program.  Ended from
+    // outside (logout, shutdown), nobody may be there to answer: nothing is asked, and what a
+    // batch left unsent is said at the next start.
+    batchmail::EndBatchesBeforeExit(!fromOutside);
     const QString section = QStringLiteral("Tessarine");
     WriteSetting(QStringLiteral("LanguageID"), QString::number(gLangOffset), section);
+    if (fromOutside) {
+        WriteSetting(kPanelSetting, QString::number(HelpPanelTwips()), QStringLiteral("MDIformSet"));
+        ending_ = true;
+        ui::EndProcess(0);
+        return;
+    }
 
     const QString folder = backup::BackupFolder(ReadSetting(QStringLiteral("pack_path"), section));
     const std::optional<QString> question = backup::ReminderQuestion(
