@@ -44,8 +44,6 @@ int main(int argc, char** argv)
     hooks.installNewVersion = [&env] { return update::InstallNewVersionHook(env.arguments); };
     hooks.checkVersionReminder = [] { update::CheckVersionReminder(); };
 
-    if (!SubMain(env, hooks))
-        return 0;
     // Asked to end from outside (logout, shutdown): leave as 離開 does, without its questions.
     ui::OnEndRequest([] {
         if (MDIForm1* main = MDIForm1::Instance())
@@ -53,6 +51,8 @@ int main(int argc, char** argv)
         else
             ui::EndProcess(0);
     });
+    if (!SubMain(env, hooks))
+        return 0;
     // A batch of e-mail the last run did not finish is said once the main window stands.
     QTimer::singleShot(0, [] { batchmail::ReportUnfinishedBatch(); });
     return app.exec();
