@@ -8,9 +8,13 @@
 #include "core/schema/SchemaCheck.h"
 #include "core/update/SelfUpdate.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Ui.h"
+#include "output/BatchMail.h"
 #include "shell/MDIForm1.h"
 #include "shell/OnlineUpdate.h"
 #include "shell/UserManual.h"
+
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -40,7 +44,16 @@ int main(int argc, char** argv)
     hooks.installNewVersion = [&env] { return update::InstallNewVersionHook(env.arguments); };
     hooks.checkVersionReminder = [] { update::CheckVersionReminder(); };
 
+    // Asked to end from outside (logout, shutdown): leave as 離開 does, without its questions.
+    ui::OnEndRequest([] {
+        if (MDIForm1* main = MDIForm1::Instance())
+            main->RunExitSequence(true);
+        else
+            ui::EndProcess(0);
+    });
     if (!SubMain(env, hooks))
         return 0;
+    // A batch of e-mail the last run did not finish is said once the main window stands.
+    QTimer::singleShot(0, [] { batchmail::ReportUnfinishedBatch(); });
     return app.exec();
 }

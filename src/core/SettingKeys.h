@@ -38,6 +38,7 @@ inline const QString adjustlabelLeft = QStringLiteral("adjustlabelLeft");
 inline const QString ModelSpaceBetween = QStringLiteral("ModelSpaceBetween");
 inline const QString PageFooter = QStringLiteral("PageFooter");
 inline const QString UpdateMaxMB = QStringLiteral("UpdateMaxMB");           // largest download of a new build, MB; empty = 512
+inline const QString MakerSite = QStringLiteral("MakerSite");               // the maker's web address; empty = not set
 
 // Other sections.
 inline const QString 顯示報告列 = QStringLiteral("顯示報告列");                 // MDIformSet: help panel width, twips

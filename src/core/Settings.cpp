@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/files/WholeFile.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
@@ -20,7 +21,8 @@ struct Record {
     QString key;
     QString value;
     bool readable = true;
-    QString raw;  // an unreadable line as it stands in the file
+    QString raw;         // an unreadable line as it stands in the file
+    QByteArray bytes;    // a line of no text at all (control bytes, no encoding reads it), kept byte for byte
 };
 
 SettingsRenameFn& renameOverride()
@@ -29,12 +31,11 @@ SettingsRenameFn& renameOverride()
     return fn;
 }
 
-bool realRename(const QString& from, const QString& to, QString* error)
+bool realRename(const QString& from, const QString& to, int* errnum)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+    *errnum = errno;
     return false;
 }
 
@@ -153,53 +154,145 @@ QString quoted(const QString& s)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString formatRecords(const std::vector<Record>& records)
+QByteArray formatRecords(const std::vector<Record>& records)
 {
-    QString out;
-    for (const Record& r : records)
-        out += (r.readable ? quoted(r.key) + QLatin1Char(',') + quoted(r.value) : r.raw) + gCrLf;
+    QByteArray out;
+    const QByteArray lineEnd = gCrLf.toUtf8();
+    for (const Record& r : records) {
+        if (!r.bytes.isEmpty())
+            out += r.bytes;
+        else
+            out += (r.readable ? quoted(r.key) + QLatin1Char(',') + quoted(r.value) : r.raw).toUtf8();
+        out += lineEnd;
+    }
     return out;
 }
 
-QString decode(const QByteArray& bytes)
+// A line no text encoding can stand for: control bytes other than tab, or bytes that are
+// neither UTF-8 nor code page 950.
+bool isBinaryLine(const QByteArray& line)
 {
-    QString text = vb::DecodeText(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    for (char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F)
+            return true;
+    }
+    return !vb::IsValidUtf8(line) && !vb::FromCp950Exact(line).has_value();
 }
 
-// Reads the whole file; false with the reason when it exists and cannot be read.
-bool readFile(const QString& path, QString* text, bool* missing, QString* error)
+// The file's records in order.  The file is read in one encoding, decided for the whole file:
+// UTF-8 when every line of text is UTF-8, else code page 950.  A line of no text at all stands
+// as a record of its own holding its bytes, which a rewrite puts back as they were.
+std::vector<Record> parseFile(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    struct Line {
+        QByteArray text;  // with its line end
+        bool binary;
+    };
+    std::vector<Line> lines;
+    bool utf8 = true;
+    for (qsizetype i = 0; i < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', i);
+        end = end < 0 ? bytes.size() : end + 1;
+        QByteArray whole = bytes.mid(i, end - i);
+        QByteArray body = whole;
+        while (body.endsWith('\n') || body.endsWith('\r'))
+            body.chop(1);
+        const bool binary = isBinaryLine(body);
+        if (!binary && !vb::IsValidUtf8(body))
+            utf8 = false;
+        lines.push_back({binary ? body : whole, binary});
+        i = end;
+    }
+    std::vector<Record> records;
+    QByteArray run;  // consecutive lines of text, parsed together (a value may span lines)
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        const QString text = utf8 ? QString::fromUtf8(run) : vb::FromCp950(run);
+        for (Record& r : parseRecords(text))
+            records.push_back(std::move(r));
+        run.clear();
+    };
+    for (Line& line : lines) {
+        if (!line.binary) {
+            run += line.text;
+            continue;
+        }
+        flush();
+        Record r;
+        r.readable = false;
+        r.bytes = std::move(line.text);
+        records.push_back(std::move(r));
+    }
+    flush();
+    return records;
+}
+
+// What the user reads when the settings file cannot be read or written: what happened, the
+// file, and what to do.
+QString fileErrorText(const QString& path, int errnum, bool writing)
+{
+    const long number = files::VbFileError(errnum);
+    QString what = files::VbFileErrorText(number);
+    QString advice = files::VbFileErrorAdvice(number);
+    if (errnum == EISDIR) {
+        what = QStringLiteral("這個名稱是一個資料夾，不是檔案");
+        advice = QStringLiteral("請把這個資料夾移走或改名，再試一次。");
+    } else if (errnum == EACCES || errnum == EPERM) {
+        what = writing ? what : QStringLiteral("沒有讀取的權限");
+        advice = writing ? advice : QStringLiteral("請確認這個檔案可以讀取，再試一次。");
+    }
+    return (writing ? QStringLiteral("設定檔無法寫入：") : QStringLiteral("設定檔無法讀取："))
+           + what + QStringLiteral("。") + gCrLf + path + gCrLf + advice;
+}
+
+// Reads the whole file; false with the system's error number when it exists and cannot be read.
+bool readFile(const QString& path, QByteArray* bytes, bool* missing, int* errnum)
 {
     *missing = false;
-    if (!QFileInfo(path).isFile()) {
-        *missing = !QFileInfo::exists(path);
-        if (!*missing) {
-            *error = QStringLiteral("%1: not a file").arg(path);
-            return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT) {
+            *missing = true;
+            return true;
         }
-        return true;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+        *errnum = errno;
         return false;
     }
-    *text = decode(f.readAll());
+    if (!S_ISREG(st.st_mode)) {
+        *errnum = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    QFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        *errnum = errno ? errno : EIO;
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *errnum = EIO;
+        return false;
+    }
     return true;
 }
 
-bool writePlain(const QString& path, const QByteArray& bytes, QString* error)
+bool writePlain(const QString& path, const QByteArray& bytes, int* errnum)
 {
     QFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        *error = f.errorString();
+        *errnum = errno ? errno : EIO;
         return false;
     }
+    errno = 0;
     f.close();
     if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
+        *errnum = errno ? errno : EIO;
         return false;
     }
     return true;
@@ -207,12 +300,17 @@ bool writePlain(const QString& path, const QByteArray& bytes, QString* error)
 
 // Writes the bytes beside the target under a temporary name, then renames it over the target,
 // so the target holds either its old or its new content, never a part of either.
-bool writeReplacing(const QString& path, const QByteArray& bytes, QString* error)
+bool writeReplacing(const QString& path, const QByteArray& bytes, int* errnum)
 {
     const QFileInfo info(path);
+    if (info.isDir()) {
+        *errnum = EISDIR;
+        return false;
+    }
     QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    errno = 0;
     if (!tmp.open()) {
-        *error = tmp.errorString();
+        *errnum = errno ? errno : EIO;
         return false;
     }
     // The new file keeps the old one's permissions (a temporary file starts private), or gets
@@ -225,13 +323,14 @@ bool writeReplacing(const QString& path, const QByteArray& bytes, QString* error
         ::umask(mask);
         ::fchmod(tmp.handle(), 0666 & ~mask);
     }
+    errno = 0;
     if (tmp.write(bytes) != bytes.size() || !tmp.flush()) {
-        *error = tmp.errorString();
+        *errnum = errno ? errno : EIO;
         return false;
     }
     tmp.close();
     const SettingsRenameFn& rename = renameOverride();
-    const bool ok = rename ? rename(tmp.fileName(), path, error) : realRename(tmp.fileName(), path, error);
+    const bool ok = rename ? rename(tmp.fileName(), path, errnum) : realRename(tmp.fileName(), path, errnum);
     if (ok)
         tmp.setAutoRemove(false);
     return ok;
@@ -239,16 +338,17 @@ bool writeReplacing(const QString& path, const QByteArray& bytes, QString* error
 
 enum class Outcome { Done, Abort, Ignore };
 
-// Runs one step of a write; on an error asks Abort / Retry / Ignore.
+// Runs one step of a write on a file; on an error says what happened and asks Abort / Retry /
+// Ignore.
 template <class Fn>
-Outcome runStep(Fn step)
+Outcome runStep(const QString& path, bool writing, Fn step)
 {
     for (;;) {
-        QString error;
-        if (step(&error))
+        int errnum = 0;
+        if (step(&errnum))
             return Outcome::Done;
-        const ui::Answer a = ui::MsgBox(error, ui::Buttons::AbortRetryIgnore, ui::Icon::None,
-                                        QStringLiteral("環境設定"));
+        const ui::Answer a = ui::MsgBox(fileErrorText(path, errnum, writing), ui::Buttons::AbortRetryIgnore,
+                                        ui::Icon::None, QStringLiteral("環境設定"));
         if (a == ui::Answer::Retry)
             continue;
         return a == ui::Answer::Ignore ? Outcome::Ignore : Outcome::Abort;
@@ -270,12 +370,12 @@ QString SettingsFilePath(const QString& section, int location, const QString& fo
 QString ReadSetting(const QString& key, const QString& section, int location, const QString& folder)
 {
     const QString path = SettingsFilePath(section, location, folder);
-    QString text;
+    QByteArray bytes;
     bool missing = false;
-    QString error;
-    if (!readFile(path, &text, &missing, &error) || missing)
+    int errnum = 0;
+    if (!readFile(path, &bytes, &missing, &errnum) || missing)
         return {};
-    for (const Record& r : parseRecords(text)) {
+    for (const Record& r : parseFile(bytes)) {
         if (r.readable && r.key == key)
             return vb::Trim(r.value);
     }
@@ -289,33 +389,38 @@ void WriteSetting(const QString& key, const QString& value, const QString& secti
     const QString datPath = ResolveFileNoCase(dir, section + QStringLiteral(".dat"));
     const QString newPath = ResolveFileNoCase(dir, section + QStringLiteral(".new"));
 
-    QString text;
+    QByteArray old;
     bool missing = false;
     // Without the old content nothing can be written safely: Ignore leaves the file as it is.
-    if (runStep([&](QString* e) { return readFile(datPath, &text, &missing, e); }) != Outcome::Done)
+    if (runStep(datPath, false, [&](int* e) { return readFile(datPath, &old, &missing, e); }) != Outcome::Done)
         return;
 
     std::vector<Record> records;
     bool found = false;
-    for (Record& r : parseRecords(text)) {
+    for (Record& r : parseFile(old)) {
         if (!r.readable) {
             records.push_back(std::move(r));  // kept as it was
         } else if (r.key == key) {
             found = true;
-            records.push_back({r.key, value});
+            r.value = value;
+            records.push_back(std::move(r));
         } else if (!vb::Trim(r.key).isEmpty()) {
             records.push_back(std::move(r));
         }
     }
-    if (!found)
-        records.push_back({key, value});
-    const QByteArray bytes = formatRecords(records).toUtf8();
+    if (!found) {
+        Record added;
+        added.key = key;
+        added.value = value;
+        records.push_back(std::move(added));
+    }
+    const QByteArray bytes = formatRecords(records);
 
     if (found) {
-        if (runStep([&](QString* e) { return writePlain(newPath, bytes, e); }) == Outcome::Abort)
+        if (runStep(newPath, true, [&](int* e) { return writePlain(newPath, bytes, e); }) == Outcome::Abort)
             return;
     }
-    if (runStep([&](QString* e) { return writeReplacing(datPath, bytes, e); }) == Outcome::Abort)
+    if (runStep(datPath, true, [&](int* e) { return writeReplacing(datPath, bytes, e); }) == Outcome::Abort)
         return;
     if (!found && QFileInfo::exists(newPath))
         QFile::remove(newPath);

@@ -3,7 +3,9 @@
 // Location 0: the program folder; location 2: the data folder.  A folder given explicitly
 // wins over the location.  Records are `"key","value"` lines (CR LF); a value may hold line
 // breaks inside its quotes, and a double quote inside a key or value is written doubled.
-// Files are written as UTF-8 and read as UTF-8, or as code page 950 when not valid UTF-8.
+// Files are written as UTF-8 and read in one encoding for the whole file: UTF-8, or code page
+// 950 when a line of text is not valid UTF-8.  A line that holds no text at all (control bytes)
+// is kept byte for byte.
 #pragma once
 
 #include <QString>
@@ -14,8 +16,9 @@ QString ReadSetting(const QString& key, const QString& section, int location = 0
                     const QString& folder = QString());
 // Stores the value unchanged under the key (every record holding the key, else appended),
 // creating the file when missing.  The ".dat" file is replaced atomically; when a key was
-// replaced, the scratch copy "<section>.new" stays beside it.  Errors ask Abort/Retry/Ignore
-// (title "環境設定"); the old file is never lost.
+// replaced, the scratch copy "<section>.new" stays beside it.  Errors say in Chinese what
+// happened, the file and what to do, and ask Abort/Retry/Ignore (title "環境設定"); the old
+// file is never lost.
 void WriteSetting(const QString& key, const QString& value, const QString& section, int location = 0,
                   const QString& folder = QString());
 // True when the path names an existing, non-hidden ordinary file (name matched without letter case).
@@ -25,6 +28,6 @@ bool FileExists(const QString& path);
 QString SettingsFilePath(const QString& section, int location = 0, const QString& folder = QString());
 
 // Test seam: the rename that puts a freshly written file in place (nullptr = the real one).
-// Returns true on success, else false with the reason in *error.
-using SettingsRenameFn = std::function<bool(const QString& from, const QString& to, QString* error)>;
+// Returns true on success, else false with the system's error number (errno) in *errnum.
+using SettingsRenameFn = std::function<bool(const QString& from, const QString& to, int* errnum)>;
 void SetSettingsRenameForTest(SettingsRenameFn rename);

@@ -1,3 +1,4 @@
+#include "core/SettingKeys.h"
 #include "customers/CustomFrom.h"
 #include "core/ErrorText.h"
 
@@ -40,8 +41,8 @@ namespace {
 using vb::Px;
 using vb::Tw;
 
-const QString kSection = QStringLiteral("Tessarine");
-const QString kSortKey = QStringLiteral("CustomSort");
+const QString& kSection = settings::kMain;
+const QString& kSortKey = settings::CustomSort;
 const QString kByName = QStringLiteral("簡稱");
 const QString kByCode = QStringLiteral("代號");
 const QString kAllCategories = QStringLiteral("不分類");

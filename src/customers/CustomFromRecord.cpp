@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/Rights.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
 #include "core/numbering/ListFillers.h"
@@ -138,7 +139,7 @@ void CustomFrom::AddNew()
     EditMode = QStringLiteral("addnew");
     NewRecordFlag = true;
     CustomerRs.AddNew();
-    if (vb::Val(ReadSetting(QStringLiteral("CustomAutoNO"), QStringLiteral("Tessarine"), 0)) != 1) {
+    if (vb::Val(ReadSetting(settings::CustomAutoNO, settings::kMain, 0)) != 1) {
         SetBoxText(0, GetCustomerNewNo());
         Text1[0]->setFocus(Qt::OtherFocusReason);
     }
@@ -468,7 +469,7 @@ void CustomFrom::Text1_GotFocus(int index)
                 FillInvoiceAccountCombo(Combo2);
                 break;
             case PickKind::Grades:
-                FillListFromLines(Combo2, GradeListText(ReadSetting(QStringLiteral("CustomType"), QStringLiteral("Tessarine"), 0)));
+                FillListFromLines(Combo2, GradeListText(ReadSetting(settings::CustomType, settings::kMain, 0)));
                 SetStatusText(LoadResString(344));
                 break;
             case PickKind::Stock: {

@@ -70,7 +70,7 @@ AdjustLabelFrm::AdjustLabelFrm(QWidget* parent) : QWidget(parent)
     const LabelOffsetRow* byBox[4] = {&kLabelOffsetRows[0], &kLabelOffsetRows[1], &kLabelOffsetRows[3],
                                       &kLabelOffsetRows[2]};
     for (int i = 0; i < 4; ++i) {
-        Text2[i]->setText(NumberText(vb::Val(ReadSetting(QString::fromUtf8(byBox[i]->key), settings::kMain, 0))));
+        Text2[i]->setText(NumberText(vb::Val(ReadSetting(*byBox[i]->key, settings::kMain, 0))));
         if (vb::Val(Text2[i]->text()) == 0)
             Text2[i]->setText(QString::number(byBox[i]->fallback));
     }
@@ -111,10 +111,10 @@ void AdjustLabelFrm::Command1_Click(int index)
         // An offset the labels cannot be printed with is refused here, never moved elsewhere.
         if (RefuseOutOfRange())
             break;
-        WriteSetting(QStringLiteral("adjustlabelUP"), Text2[0]->text(), settings::kMain, 0);
-        WriteSetting(QStringLiteral("adjustlabelLeft"), Text2[1]->text(), settings::kMain, 0);
-        WriteSetting(QStringLiteral("ModelSpaceBetween"), Text2[2]->text(), settings::kMain, 0);
-        WriteSetting(QStringLiteral("PageFooter"), Text2[3]->text(), settings::kMain, 0);
+        WriteSetting(settings::adjustlabelUP, Text2[0]->text(), settings::kMain, 0);
+        WriteSetting(settings::adjustlabelLeft, Text2[1]->text(), settings::kMain, 0);
+        WriteSetting(settings::ModelSpaceBetween, Text2[2]->text(), settings::kMain, 0);
+        WriteSetting(settings::PageFooter, Text2[3]->text(), settings::kMain, 0);
         break;
     default:
         break;

@@ -1,9 +1,12 @@
 #include "output/BatchMail.h"
 
 #include "core/Globals.h"
+#include "core/Paths.h"
+#include "platform/files/WholeFile.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +29,37 @@ std::vector<Run*> gRuns;
 QString StoppedText(int sent, int total)
 {
     return LoadResString(2006).arg(sent).arg(total - sent);
+}
+
+// What a batch cut short said to the user: the agent's failure in Chinese, how many went and
+// how many did not, and what the agent itself said, below, as detail.
+QString FailedText(const mail::MailError& failure, int sent, int total)
+{
+    QString text = failure.Text() + gCrLf
+                   + QStringLiteral("已送出 %1 封，其餘 %2 封沒有寄出。").arg(sent).arg(total - sent);
+    if (!failure.detail.isEmpty())
+        text += gCrLf + gCrLf + QStringLiteral("郵件程式的訊息：") + gCrLf + failure.detail;
+    return text;
+}
+
+// The note of a batch under way, in the program folder: how many of how many have gone.  It
+// stays when the program is ended before the batch (killed, logged out), and the next start
+// tells the user.
+QString NotePath()
+{
+    return gProgramPath.isEmpty() ? QString() : JoinPath(gProgramPath, QString::fromLatin1(kUnfinishedBatchNote));
+}
+
+void WriteNote(int sent, int total)
+{
+    if (!NotePath().isEmpty())
+        files::WriteWholeFile(NotePath(), QByteArray::number(sent) + ' ' + QByteArray::number(total) + '\n');
+}
+
+void RemoveNote()
+{
+    if (!NotePath().isEmpty())
+        QFile::remove(NotePath());
 }
 }
 
@@ -152,6 +186,7 @@ Outcome SendAll(const std::vector<mail::Message>& messages, mail::Transport& tra
     } leave{&run, progress};
     progress.onStop = [&transport] { transport.Stop(); };
     progress.Begin(total);
+    WriteNote(0, total);
     for (const mail::Message& message : messages) {
         if (progress.StopPressed()) {
             outcome.stopped = true;
@@ -169,16 +204,19 @@ Outcome SendAll(const std::vector<mail::Message>& messages, mail::Transport& tra
         }
         if (failure) {
             progress.End();
+            RemoveNote();
             outcome.failed = true;
-            ui::MsgBox(failure->Text());
+            ui::MsgBox(FailedText(*failure, outcome.sent, total));
             return outcome;
         }
         run.sent = ++outcome.sent;
+        WriteNote(outcome.sent, total);
         ui::DoEvents();
     }
     progress.End();
     if (run.told)
-        return outcome;
+        return outcome;  // the program is ending: the note stays for the next start
+    RemoveNote();
     if (outcome.stopped)
         ui::MsgBox(StoppedText(outcome.sent, total));
     else
@@ -186,7 +224,7 @@ Outcome SendAll(const std::vector<mail::Message>& messages, mail::Transport& tra
     return outcome;
 }
 
-void EndBatchesBeforeExit()
+void EndBatchesBeforeExit(bool tell)
 {
     for (Run* run : std::vector<Run*>(gRuns)) {
         if (run->told)
@@ -194,8 +232,36 @@ void EndBatchesBeforeExit()
         run->progress->cmdStop_Click();
         run->transport->Stop();  // returns once the agent is ended and reaped
         run->told = true;
-        ui::MsgBox(StoppedText(run->sent, run->total));
+        if (tell) {
+            ui::MsgBox(StoppedText(run->sent, run->total));
+            RemoveNote();
+        } else {
+            WriteNote(run->sent, run->total);
+        }
     }
+}
+
+bool BatchRunning() { return !gRuns.empty(); }
+
+void ReportUnfinishedBatch()
+{
+    if (NotePath().isEmpty())
+        return;
+    QFile note(NotePath());
+    if (!note.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> counts = note.readAll().simplified().split(' ');
+    note.close();
+    bool sentOk = false, totalOk = false;
+    const int sent = counts.value(0).toInt(&sentOk);
+    const int total = counts.value(1).toInt(&totalOk);
+    if (sentOk && totalOk && total > 0)
+        ui::MsgBox(QStringLiteral("上次的批次發信沒有做完就結束了：共 %1 封，送出 %2 封，其餘 %3 封沒有寄出。")
+                       .arg(total)
+                       .arg(sent)
+                       .arg(total - sent),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
+    RemoveNote();
 }
 
 QString ContactLine(const QString& shortName, const QString& contact, const QString& email)

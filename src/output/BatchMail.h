@@ -69,13 +69,24 @@ struct Outcome {
 };
 // Hands the messages to the mail system one by one under the hourglass; while each is handed
 // over and between them the event loop runs, so the window repaints and the stop is taken. The
-// first failure ends the batch with "<number> <description>"; a stop ends it at once, the
+// first failure ends the batch with "<number> <description>", how many went and how many did
+// not, and the agent's own words below; a stop ends it at once, the
 // message being handed over not counted as sent, and says how many went and how many did not;
 // otherwise "傳送完畢".
 Outcome SendAll(const std::vector<mail::Message>& messages, mail::Transport& transport, SendProgress& progress);
 
 // Before the program ends: every batch under way is stopped, its mail agent ended and reaped,
-// and the user told how many of its messages went and how many did not.
-void EndBatchesBeforeExit();
+// and the user told how many of its messages went and how many did not (`tell`), or, when the
+// program is ended from outside (logout, shutdown), told so at the next start.
+void EndBatchesBeforeExit(bool tell = true);
+// Whether a batch is under way.
+bool BatchRunning();
+
+// The note a batch under way keeps in the program folder, left behind when the program ends
+// before the batch does.
+inline constexpr const char* kUnfinishedBatchNote = "tessarine-batch.txt";
+// At start: when the last batch did not finish, says how many of its messages went and how
+// many did not, and forgets it.
+void ReportUnfinishedBatch();
 
 }  // namespace batchmail

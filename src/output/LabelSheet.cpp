@@ -27,10 +27,10 @@ int ReadOffset(const QString& key, int fallback)
 }  // namespace
 
 const LabelOffsetRow kLabelOffsetRows[4] = {
-    {0, "adjustlabelUP", "與上面的距離", 180},
-    {1, "adjustlabelLeft", "與左邊的距離", 100},
-    {3, "PageFooter", "與下面留白", 400},
-    {2, "ModelSpaceBetween", "模間距", 1600},
+    {0, &settings::adjustlabelUP, "與上面的距離", 180},
+    {1, &settings::adjustlabelLeft, "與左邊的距離", 100},
+    {3, &settings::PageFooter, "與下面留白", 400},
+    {2, &settings::ModelSpaceBetween, "模間距", 1600},
 };
 
 int OffsetTwips(const QString& text, int fallback)
@@ -101,10 +101,10 @@ db::Recordset LabelPairer::Finish()
 LabelOffsets ReadLabelOffsets()
 {
     LabelOffsets o;
-    o.up = ReadOffset(QStringLiteral("adjustlabelUP"), 180);
-    o.left = ReadOffset(QStringLiteral("adjustlabelLeft"), 100);
-    o.spaceBetween = ReadOffset(QStringLiteral("ModelSpaceBetween"), 1600);
-    o.pageFooter = ReadOffset(QStringLiteral("PageFooter"), 400);
+    o.up = ReadOffset(settings::adjustlabelUP, 180);
+    o.left = ReadOffset(settings::adjustlabelLeft, 100);
+    o.spaceBetween = ReadOffset(settings::ModelSpaceBetween, 1600);
+    o.pageFooter = ReadOffset(settings::PageFooter, 400);
     return o;
 }
 
@@ -156,7 +156,7 @@ QString StoredLabelOffsetsProblem()
 {
     const LabelOffsetRanges limits = LabelOffsetLimits();
     for (const LabelOffsetRow& row : kLabelOffsetRows) {
-        const QString stored = vb::Trim(ReadSetting(QString::fromUtf8(row.key), settings::kMain, 0));
+        const QString stored = vb::Trim(ReadSetting(*row.key, settings::kMain, 0));
         const QString limit = OffsetLimitText(OffsetTwips(stored, row.fallback), LabelOffsetRangeOf(limits, row.box));
         if (!limit.isEmpty())
             return QStringLiteral("郵寄標籤列印微調的「%1」設定為 %2，").arg(QString::fromUtf8(row.caption), stored) + limit

@@ -54,7 +54,7 @@ LabelOffsets ReadLabelOffsets();
 // (0 up, 1 left, 2 pitch, 3 page footer), its settings key, its caption and its default.
 struct LabelOffsetRow {
     int box;
-    const char* key;
+    const QString* key;  // in settings::
     const char* caption;
     int fallback;
 };

@@ -385,8 +385,12 @@ void frm客戶批次發信1::Text1_Change()
 
 void frm客戶批次發信1::closeEvent(QCloseEvent* event)
 {
-    if (busy_)
-        event->ignore();  // the batch is still going through the list
+    if (busy_) {
+        // The batch is still going through the list: the stop beside the progress ends it.
+        event->ignore();
+        ui::MsgBox(QStringLiteral("正在傳送信件，視窗不能關閉。請先按「停止」結束傳送，再關閉視窗。"),
+                   ui::Buttons::OK, ui::Icon::Exclamation);
+    }
     else
         QWidget::closeEvent(event);
 }

@@ -6,7 +6,7 @@
 //     Audit->StartAdd(gUserName, today);      // AddNew;  StartChange on a change
 //     Audit->Write(FactoryRs);                // inside the save, before the row's update
 //     Audit->WriteChange(FactoryRs, gUserName, today);  // the same, stamping a change
-//     RestoreSortChoice(Combo1, "FactoryShowSRT", "Tessarine");  // load;  StoreSortChoice on close
+//     RestoreSortChoice(Combo1, settings::FactoryShowSRT, settings::kMain);  // load; StoreSortChoice on close
 //     ShowNotes(RecordNotesText(!EditMode.isEmpty(), kVendorNotes, boxText), "廠商管理");
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
 #include "output/BatchMail.h"
@@ -36,7 +37,6 @@ namespace {
 
 using vb::Px;
 
-const QString kPanelSetting = QStringLiteral("顯示報告列");
 constexpr int kPanelOpenTwips = 2235;
 
 QIcon PaintIcon()
@@ -284,7 +284,7 @@ void MDIForm1::formLoad(const QString& commandLine)
         resize(screen->availableGeometry().size());
     setWindowState(Qt::WindowMaximized);
 
-    const bool simplified = vb::Val(ReadSetting(QStringLiteral("LanguageID"), QStringLiteral("Tessarine"))) != 0;
+    const bool simplified = vb::Val(ReadSetting(settings::LanguageID, settings::kMain)) != 0;
     China_item->setChecked(simplified);
     Taiwan_item->setChecked(!simplified);
     LoadLanguage();
@@ -302,7 +302,7 @@ void MDIForm1::formLoad(const QString& commandLine)
     }
 
     const int stored = vb::TwipsToPixels(
-        static_cast<int>(vb::Val(ReadSetting(kPanelSetting, QStringLiteral("MDIformSet")))));
+        static_cast<int>(vb::Val(ReadSetting(settings::顯示報告列, settings::kMDIformSet))));
     setHelpPanelWidth(stored);
 }
 
@@ -470,21 +470,29 @@ void MDIForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void MDIForm1::RunExitSequence()
+void MDIForm1::RunExitSequence(bool fromOutside)
 {
-    // A mail agent still handing over a message would outlive the program.
-    batchmail::EndBatchesBeforeExit();
-    const QString section = QStringLiteral("Tessarine");
-    WriteSetting(QStringLiteral("LanguageID"), QString::number(gLangOffset), section);
+    // A mail agent still handing over a message would outlive the program.  Ended from
+    // outside (logout, shutdown), nobody may be there to answer: nothing is asked, and what a
+    // batch left unsent is said at the next start.
+    batchmail::EndBatchesBeforeExit(!fromOutside);
+    const QString& section = settings::kMain;
+    WriteSetting(settings::LanguageID, QString::number(gLangOffset), section);
+    if (fromOutside) {
+        WriteSetting(settings::顯示報告列, QString::number(HelpPanelTwips()), settings::kMDIformSet);
+        ending_ = true;
+        ui::EndProcess(0);
+        return;
+    }
 
-    const QString folder = backup::BackupFolder(ReadSetting(QStringLiteral("pack_path"), section));
+    const QString folder = backup::BackupFolder(ReadSetting(settings::pack_path, section));
     const std::optional<QString> question = backup::ReminderQuestion(
-        ReadSetting(QStringLiteral("BackupDate"), section), ReadSetting(QStringLiteral("BackDate"), section),
+        ReadSetting(settings::BackupDate, section), ReadSetting(settings::BackDate, section),
         backup::BackupExists(folder), ui::Today());
     if (question && ui::MsgBox(*question, ui::Buttons::YesNo) == ui::Answer::Yes)
         ShowBackupModal();
 
-    WriteSetting(kPanelSetting, QString::number(HelpPanelTwips()), QStringLiteral("MDIformSet"));
+    WriteSetting(settings::顯示報告列, QString::number(HelpPanelTwips()), settings::kMDIformSet);
     ending_ = true;
     ui::EndProcess(0);
 }

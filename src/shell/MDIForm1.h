@@ -146,8 +146,9 @@ public:
     void OpenContactFind(const QString& text);
 
     // The exit sequence after "離開嗎?" was answered Yes: LanguageID, the backup reminder,
-    // the help panel's width, then the process ends.
-    void RunExitSequence();
+    // the help panel's width, then the process ends.  From outside (the system asks the
+    // program to end: logout, shutdown) the same without a question or a reminder.
+    void RunExitSequence(bool fromOutside = false);
 
     // StatusSink
     void setStatusText(const QString& text) override;

@@ -54,7 +54,7 @@ qint64 DownloadLimitBytes()
 
 QString MakerSite()
 {
-    QString site = vb::Trim(ReadSetting(kMakerSiteKey, settings::kMain, 0));
+    QString site = vb::Trim(ReadSetting(settings::MakerSite, settings::kMain, 0));
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
     return site;

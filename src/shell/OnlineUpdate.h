@@ -1,7 +1,7 @@
 // The online update check: the version file on the maker's web site, the download of the new
 // executable into "UPDATE.EXE" and the hand-over to it; and the reminder start-up runs.
 //
-// The maker's web site is an installation value: the key "MakerSite" of the main settings
+// The maker's web site is an installation value: the key settings::MakerSite of the main settings
 // file ("http://host[:port]", no trailing "/").  With none configured, every page of the
 // maker is out of reach and the update check reports so.
 #pragma once
@@ -13,7 +13,6 @@
 
 namespace update {
 
-inline const QString kMakerSiteKey = QStringLiteral("MakerSite");  // section "Tessarine"
 inline const QString kVersionPage = QStringLiteral("/Tessarinever.html");
 inline const QString kSoftwarePage = QStringLiteral("/pressmont/");
 

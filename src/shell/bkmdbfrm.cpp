@@ -1,3 +1,4 @@
+#include "core/SettingKeys.h"
 #include "shell/bkmdbfrm.h"
 #include "core/ErrorText.h"
 
@@ -19,7 +20,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kSection = QStringLiteral("Tessarine");
+const QString& kSection = settings::kMain;
 
 // The database file being backed up: the resolved path, else the data folder's copy.
 QString SourceFile()
@@ -86,8 +87,8 @@ bkmdbfrm::bkmdbfrm(QWidget* parent) : QDialog(parent)
     SkinLabel1[4]->setText(LoadResString(178));
     Command1[0]->setText(LoadResString(179));
 
-    const QString last = vb::Trim(ReadSetting(QStringLiteral("BackupDate"), kSection));
-    const QString packPath = vb::Trim(ReadSetting(QStringLiteral("pack_path"), kSection));
+    const QString last = vb::Trim(ReadSetting(settings::BackupDate, kSection));
+    const QString packPath = vb::Trim(ReadSetting(settings::pack_path, kSection));
     if (last.isEmpty() || packPath.isEmpty())
         SkinLabel1[2]->setText(LoadResString(176));
     else
@@ -156,7 +157,7 @@ void bkmdbfrm::Command1_Click(int index)
     }
     finish();
     SkinLabel1[0]->setText(LoadResString(181));
-    WriteSetting(QStringLiteral("BackupDate"), backup::FormatBackupDate(ui::Now()), kSection);
+    WriteSetting(settings::BackupDate, backup::FormatBackupDate(ui::Now()), kSection);
     backedUp_ = true;
     ui::MsgBox(LoadResString(181));
     accept();

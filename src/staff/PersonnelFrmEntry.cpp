@@ -4,6 +4,7 @@
 #include "core/ErrorText.h"
 
 #include "core/Globals.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
 #include "core/numbering/Numbering.h"
@@ -149,7 +150,7 @@ void PersonnelFrm::boxGotFocus(BoxRef b)
     }
     if (b == BoxRef{BoxArray::Text1, 3}) {
         QStringList grades;
-        for (const QString& line : JobGradeListText(ReadSetting(QStringLiteral("CommanyManType"), QStringLiteral("Tessarine"), 0))
+        for (const QString& line : JobGradeListText(ReadSetting(settings::CommanyManType, settings::kMain, 0))
                                        .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
             grades << line;
         LocatCombo1(b, grades, true);

@@ -1,6 +1,7 @@
 #include "staff/PersonnelRules.h"
 
 #include "core/Globals.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/numbering/Validators.h"
 #include "platform/text/VbText.h"
@@ -108,7 +109,7 @@ QString GetWorkmanNewNo(db::Connection& conn, const QString& dept)
 
 bool WorkmanAutoNumbering()
 {
-    return vb::Val(ReadSetting(QStringLiteral("WorkmanAutoNO"), QStringLiteral("Tessarine"), 0)) != 1;
+    return vb::Val(ReadSetting(settings::WorkmanAutoNO, settings::kMain, 0)) != 1;
 }
 
 QString NewWorkmanNumberText(db::Connection& conn, const QString& dept, bool autoNumber)

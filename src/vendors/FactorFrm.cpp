@@ -1,3 +1,4 @@
+#include "core/SettingKeys.h"
 #include "vendors/FactorFrm.h"
 
 #include "core/BoxColours.h"
@@ -37,11 +38,11 @@ namespace {
 using vb::Px;
 using vb::Tw;
 
-const QString kMainSection = QStringLiteral("Tessarine");
-const QString kFactorySection = QStringLiteral("Factory");
-const QString kSortKey = QStringLiteral("FactoryShowSRT");
-const QString kInactiveKey = QStringLiteral("已無往來廠商");
-const QString kViewKey = QStringLiteral("FactoryShowAllButton");
+const QString& kMainSection = settings::kMain;
+const QString& kFactorySection = settings::kFactory;
+const QString& kSortKey = settings::FactoryShowSRT;
+const QString& kInactiveKey = settings::已無往來廠商;
+const QString& kViewKey = settings::FactoryShowAllButton;
 const QString kByCategory = QStringLiteral("分類顯示");
 const QString kAll = QStringLiteral("不分類");
 const QString kHelpCaption = QStringLiteral("廠商管理");

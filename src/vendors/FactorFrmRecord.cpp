@@ -5,6 +5,7 @@
 #include "core/ErrorText.h"
 
 #include "core/Globals.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
 #include "core/numbering/Numbering.h"
@@ -167,7 +168,7 @@ void FactorFrm::AddNew()
 
     SetBoxText(0, CurrentTypeCode);
     ui::DoEvents();
-    if (vb::Val(ReadSetting(QStringLiteral("FacotryAutoNO"), QStringLiteral("Tessarine"), 0)) != 1)
+    if (vb::Val(ReadSetting(settings::FacotryAutoNO, settings::kMain, 0)) != 1)
         SetBoxText(1, GetfactoryNewNo(BoxText(0)));
     else
         SetBoxText(1, vb::Trim(BoxText(0)) + QStringLiteral("-"));

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -175,9 +176,9 @@ TEST_F(SettingsTest, FailedRenameKeepsOldFileAndAsksAbortRetryIgnore)
     const QByteArray old("\"LanguageID\",\"0\"\r\n");
     dir.write(QStringLiteral("Tessarine.dat"), old);
     int calls = 0;
-    SetSettingsRenameForTest([&](const QString&, const QString&, QString* error) {
+    SetSettingsRenameForTest([&](const QString&, const QString&, int* errnum) {
         ++calls;
-        *error = QStringLiteral("disk full");
+        *errnum = ENOSPC;
         return false;
     });
     {
@@ -185,7 +186,9 @@ TEST_F(SettingsTest, FailedRenameKeepsOldFileAndAsksAbortRetryIgnore)
         r.answer(ui::Answer::Abort);
         WriteSetting(QStringLiteral("LanguageID"), QStringLiteral("10000"), kSection);
         ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.last().text, QStringLiteral("disk full"));
+        EXPECT_EQ(r.last().text, QStringLiteral("設定檔無法寫入：磁碟已滿，檔案沒有寫完。\r\n%1\r\n"
+                                                "請清出磁碟空間，或換一個磁碟或資料夾再試一次。")
+                                     .arg(dir.file(QStringLiteral("Tessarine.dat"))));
         EXPECT_EQ(r.last().title, QStringLiteral("環境設定"));
         EXPECT_EQ(r.last().buttons, ui::Buttons::AbortRetryIgnore);
     }
@@ -195,9 +198,9 @@ TEST_F(SettingsTest, FailedRenameKeepsOldFileAndAsksAbortRetryIgnore)
         << "temporary file removed";
 
     // Retry after the cause has gone puts the new content in place.
-    SetSettingsRenameForTest([&](const QString& from, const QString& to, QString* error) {
+    SetSettingsRenameForTest([&](const QString& from, const QString& to, int* errnum) {
         if (++calls == 2) {
-            *error = QStringLiteral("busy");
+            *errnum = EBUSY;
             return false;
         }
         return QFile::remove(to) && QFile::rename(from, to);
@@ -205,8 +208,60 @@ TEST_F(SettingsTest, FailedRenameKeepsOldFileAndAsksAbortRetryIgnore)
     ScriptedResponder r;
     r.answer(ui::Answer::Retry);
     WriteSetting(QStringLiteral("LanguageID"), QStringLiteral("10000"), kSection);
-    EXPECT_EQ(r.texts(), QStringList{QStringLiteral("busy")});
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_TRUE(r.last().text.startsWith(QStringLiteral("設定檔無法寫入：路徑/檔案存取錯誤。"))) << r.last().text.toStdString();
     EXPECT_EQ(ReadSetting(QStringLiteral("LanguageID"), kSection), QStringLiteral("10000"));
+}
+
+// A line of no text (control bytes, bytes no encoding reads) is kept byte for byte through a
+// rewrite, and the lines of text around it keep their own encoding's reading.
+TEST_F(SettingsTest, ALineOfNoTextIsKeptByteForByte)
+{
+    const QByteArray binary("\x00\x01\xff\xfe\x80" "binary\x00", 12);
+    const struct {
+        const char* name;
+        QByteArray before;
+    } files[] = {
+        {"UTF-8", "\"CustomType\",\"甲級\"\r\n" + binary + "\r\n\"BackDate\",\"5\"\r\n"},
+        {"code page 950", vb::ToCp950(QStringLiteral("\"CustomType\",\"甲級\"\r\n")) + binary
+                              + "\r\n\"BackDate\",\"5\"\r\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        dir.write(QStringLiteral("Tessarine.dat"), f.before);
+        EXPECT_EQ(ReadSetting(QStringLiteral("CustomType"), kSection), QStringLiteral("甲級"));
+        WriteSetting(QStringLiteral("BackDate"), QStringLiteral("7"), kSection);
+        EXPECT_EQ(dat(), "\"CustomType\",\"甲級\"\r\n" + binary + "\r\n\"BackDate\",\"7\"\r\n");
+        EXPECT_EQ(ReadSetting(QStringLiteral("BackDate"), kSection), QStringLiteral("7"));
+    }
+}
+
+// A settings file or its scratch copy that is a folder: said in Chinese with what to do, and
+// the other file left as it was.
+TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsSaidInChinese)
+{
+    const struct {
+        const char* folder;
+        const char* verb;
+    } cases[] = {{"Tessarine.dat", "設定檔無法讀取："}, {"Tessarine.new", "設定檔無法寫入："}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempDir d;
+        gProgramPath = d.path();
+        if (QString::fromUtf8(c.folder) == QStringLiteral("Tessarine.new"))
+            d.write(QStringLiteral("Tessarine.dat"), "\"LanguageID\",\"0\"\r\n");
+        ASSERT_TRUE(QDir(d.path()).mkdir(QString::fromUtf8(c.folder)));
+        ScriptedResponder r;
+        r.answer(ui::Answer::Abort);
+        WriteSetting(QStringLiteral("LanguageID"), QStringLiteral("10000"), kSection);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.last().title, QStringLiteral("環境設定"));
+        EXPECT_EQ(r.last().text, QString::fromUtf8(c.verb) + QStringLiteral("這個名稱是一個資料夾，不是檔案。\r\n")
+                                     + d.file(QString::fromUtf8(c.folder))
+                                     + QStringLiteral("\r\n請把這個資料夾移走或改名，再試一次。"));
+        if (QString::fromUtf8(c.folder) == QStringLiteral("Tessarine.new"))
+            EXPECT_EQ(d.read(QStringLiteral("Tessarine.dat")), QByteArray("\"LanguageID\",\"0\"\r\n"));
+    }
 }
 
 TEST_F(SettingsTest, MissingFolderReportsAndWritesNothing)

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "support/CustomerDb.h"
 #include "support/Responder.h"
+#include "support/TempDir.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -188,8 +189,10 @@ TEST_F(BatchMail, OneMessagePerRecipientAndAFailureEndsTheBatch)
     ASSERT_TRUE(w.recipients().RecordCount() == 3);
     user.answer(ui::Answer::Yes).answer(ui::Answer::OK);
     w.發信();
-    EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("32002 ")));
-    EXPECT_TRUE(user.last().text.contains(QStringLiteral("mailbox full")));
+    // Said in Chinese with how many went and how many did not, the agent's own words below.
+    EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("32002 郵件程式無法傳送這封信")));
+    EXPECT_TRUE(user.last().text.contains(QStringLiteral("\r\n已送出 2 封，其餘 1 封沒有寄出。\r\n")));
+    EXPECT_TRUE(user.last().text.endsWith(QStringLiteral("郵件程式的訊息：\r\nmailbox full"))) << user.last().text.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QLatin1Char('\n')), 3);  // 王, 陳, then 林 failed
     EXPECT_TRUE(w.Command1[0]->isEnabled());
@@ -422,6 +425,69 @@ TEST_F(BatchMail, LeavingTheProgramDuringABatchEndsTheAgentAndSaysWhatWent)
     EXPECT_EQ(user.texts().count(user.texts()[1]), 1);  // said once, not again as the batch unwinds
     EXPECT_EQ(Lines(sent), QStringList{"wang@x.tw"});
     EXPECT_FALSE(w.sendProgress->isVisible());
+    qunsetenv("TESSARINE_SENDMAIL");
+}
+
+// Ended from outside (logout, shutdown) while the agent hangs on the second of three
+// messages: nothing is asked, the agent and its child are ended, and the next start says how
+// many went and how many did not.  Closing the window meanwhile says that the stop ends the
+// batch, and leaves it open.
+TEST_F(BatchMail, EndedFromOutsideDuringABatchTheNextStartSaysWhatWent)
+{
+    const QString sent = folder.file(QStringLiteral("sent.log"));
+    const QString path = folder.write(QStringLiteral("deaf-sendmail"), QStringLiteral(
+        "#!/bin/sh\ntrap '' TERM\ncat > /dev/null\n"
+        "if [ \"$3\" = wang@x.tw ]; then echo \"$3\" >> '%1'; exit 0; fi\n"
+        "echo $$ > '%2agent.pid'\nsleep 600 &\necho $! > '%2child.pid'\nwait\n").arg(sent, folder.path()).toUtf8());
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("TESSARINE_SENDMAIL", path.toLocal8Bit());
+    testsupport::TempDir programFolder;
+    const QString savedProgram = gProgramPath;
+    gProgramPath = programFolder.path();
+    const QString note = programFolder.file(QString::fromLatin1(batchmail::kUnfinishedBatchNote));
+
+    MDIForm1 main;
+    frm客戶批次發信1 w;
+    w.show();
+    w.cmdRightAll_Click();
+    ASSERT_EQ(w.recipients().RecordCount(), 3);
+    w.txtSubject->setText(QStringLiteral("通知"));
+    w.txtNewMessage->setPlainText(QStringLiteral("內容"));
+
+    ScriptedResponder user;
+    user.answer(ui::Answer::OK);  // the window may not close yet
+    QString agentPid, childPid;
+    bool ended = false;
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [&] {
+        if (ended || !QFile::exists(folder.file(QStringLiteral("child.pid"))))
+            return;
+        ended = true;
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(Lines(note), QStringList{"1 3"});  // one of three has gone so far
+        agentPid = Lines(folder.file(QStringLiteral("agent.pid"))).value(0);
+        childPid = Lines(folder.file(QStringLiteral("child.pid"))).value(0);
+        main.RunExitSequence(true);
+        EXPECT_EQ(user.endCodes, std::vector<int>{0});
+        EXPECT_TRUE(GoneSoon(agentPid));
+        EXPECT_TRUE(GoneSoon(childPid));
+    });
+    leave.start(20);
+    w.發信();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(user.texts(), QStringList{"正在傳送信件，視窗不能關閉。請先按「停止」結束傳送，再關閉視窗。"});
+    EXPECT_EQ(Lines(note), QStringList{"1 3"});
+
+    // The next start.
+    ScriptedResponder next;
+    next.answer(ui::Answer::OK);
+    batchmail::ReportUnfinishedBatch();
+    EXPECT_EQ(next.texts(), QStringList{"上次的批次發信沒有做完就結束了：共 3 封，送出 1 封，其餘 2 封沒有寄出。"});
+    EXPECT_FALSE(QFile::exists(note));
+    batchmail::ReportUnfinishedBatch();  // said once
+    EXPECT_EQ(next.messages.size(), 1u);
+    gProgramPath = savedProgram;
     qunsetenv("TESSARINE_SENDMAIL");
 }
 

@@ -342,11 +342,11 @@ TEST_F(ListPrinting, ExportsToExcelAndThroughTheReport)
     }
     ASSERT_TRUE(QFile::exists(book));
     QProcess unzip;
-    unzip.start("unzip", {"-p", book, "xl/sharedStrings.xml"});
+    unzip.start("unzip", {"-p", book, "xl/worksheets/sheet1.xml"});
     ASSERT_TRUE(unzip.waitForFinished(10000));
-    const QString shared = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(shared.contains("000123")) << shared.toStdString();
-    EXPECT_TRUE(shared.contains("丙公司"));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(sheet.contains("t=\"inlineStr\"><is><t>000123</t>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("丙公司"));
     EXPECT_EQ(客戶資料管理Rpt::Instance().window(), nullptr);
     {
         ScriptedResponder r;

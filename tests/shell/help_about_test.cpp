@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "platform/shell/Shell.h"
 #include "platform/strings/Strings.h"
@@ -122,7 +123,7 @@ TEST_F(HelpTest, WebAddressesGoToTheSystemBrowserLocalPagesStayWithHistory)
 {
     InstallUserManual(gProgramPath);
     program.write(QStringLiteral("UserManu/second.html"), "<html><head><title>第二頁</title></head><body>2</body></html>");
-    WriteSetting(update::kMakerSiteKey, QStringLiteral("https://maker.test/"), QStringLiteral("Tessarine"));
+    WriteSetting(settings::MakerSite, QStringLiteral("https://maker.test/"), settings::kMain);
     MDIForm1 main;
     shellsvc::Recorder shell;
     main.Item(QStringLiteral("Softhome_item"))->trigger();
@@ -159,7 +160,7 @@ TEST_F(HelpTest, WebAddressesGoToTheSystemBrowserLocalPagesStayWithHistory)
 TEST_F(HelpTest, AWebPageNoBrowserTakesIsSaid)
 {
     InstallUserManual(gProgramPath);
-    WriteSetting(update::kMakerSiteKey, QStringLiteral("https://maker.test"), QStringLiteral("Tessarine"));
+    WriteSetting(settings::MakerSite, QStringLiteral("https://maker.test"), settings::kMain);
     MDIForm1 main;
     shellsvc::Recorder shell;
     shell.result = false;
@@ -207,7 +208,7 @@ TEST_F(HelpTest, AWebPageNoBrowserTakesIsSaid)
 TEST_F(HelpTest, MakerPagesWithoutASiteSaySo)
 {
     InstallUserManual(gProgramPath);
-    WriteSetting(update::kMakerSiteKey, QString(), QStringLiteral("Tessarine"));
+    WriteSetting(settings::MakerSite, QString(), settings::kMain);
     MDIForm1 main;
     shellsvc::Recorder shell;
     const struct {
@@ -254,7 +255,7 @@ TEST_F(HelpTest, AboutTheMakerFollowsTheLanguageAndOpensOnlyItsWebAddress)
     for (const short offset : {0, 10000}) {
         gLangOffset = offset;
         for (const QString site : {QString(), QStringLiteral("https://print.example.tw")}) {
-            WriteSetting(update::kMakerSiteKey, site, QStringLiteral("Tessarine"));
+            WriteSetting(settings::MakerSite, site, settings::kMain);
             QPointer<AboutRAVO> about = new AboutRAVO;
             // The maker the help menu names.
             EXPECT_FALSE(about->Label2[0]->text().isEmpty());

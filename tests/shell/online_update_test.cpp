@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/WindowHelpers.h"
@@ -85,7 +86,7 @@ protected:
     {
         savedProgram = gProgramPath;
         gProgramPath = program.path();
-        WriteSetting(update::kMakerSiteKey, site.root() + QStringLiteral("/"), QStringLiteral("Tessarine"));
+        WriteSetting(settings::MakerSite, site.root() + QStringLiteral("/"), settings::kMain);
     }
     void TearDown() override
     {
@@ -258,7 +259,7 @@ TEST_F(OnlineUpdateTest, UnreachableSiteGoesThroughTheErrorHandler)
     // claims the program is up to date nor goes by the version file of an earlier check.
     const QByteArray stale = "\"Major\",\"9\"\r\n\"Url1\",\"http://127.0.0.1:1/old\"\r\n";
     program.write(QStringLiteral("Tessarinever.dat"), stale);
-    WriteSetting(update::kMakerSiteKey, QString(), QStringLiteral("Tessarine"));
+    WriteSetting(settings::MakerSite, QString(), settings::kMain);
     ScriptedResponder user;
     user.answer(Answer::OK).answer(Answer::Retry).answer(Answer::Ignore).answer(Answer::OK);
     update::CheckNewVersion();
@@ -276,7 +277,7 @@ TEST_F(OnlineUpdateTest, UnreachableSiteGoesThroughTheErrorHandler)
 
     // The same for a site that answers with an error, and for a version page that cannot be
     // stored (the disk is full): the earlier version file decides nothing.
-    WriteSetting(update::kMakerSiteKey, site.root(), QStringLiteral("Tessarine"));
+    WriteSetting(settings::MakerSite, site.root(), settings::kMain);
     for (const bool diskFull : {false, true}) {
         SCOPED_TRACE(diskFull ? "disk full" : "server error");
         if (diskFull)
@@ -353,7 +354,7 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
         EXPECT_TRUE(shell.calls.empty());
     }
 
-    WriteSetting(QStringLiteral("UpdateMaxMB"), QStringLiteral("1"), QStringLiteral("Tessarine"));
+    WriteSetting(QStringLiteral("UpdateMaxMB"), QStringLiteral("1"), settings::kMain);
     EXPECT_EQ(update::DownloadLimitBytes(), 1 << 20);
     const QByteArray big = testsupport::FakeBuild("2.2.147", QByteArray(3 << 20, 'x'));
     site.versionFile("2", "2", "147", site.root() + QStringLiteral("/big"));
@@ -370,7 +371,7 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_EQ(programFiles().size(), 3);
     }
-    WriteSetting(QStringLiteral("UpdateMaxMB"), QString(), QStringLiteral("Tessarine"));
+    WriteSetting(QStringLiteral("UpdateMaxMB"), QString(), settings::kMain);
     EXPECT_EQ(update::DownloadLimitBytes(), qint64(512) << 20);
 }
 
@@ -395,8 +396,8 @@ TEST_F(OnlineUpdateTest, ReminderAsksWhenTheIntervalHasPassed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lastCheck) + " / " + c.interval);
-        WriteSetting(QStringLiteral("CheckVerDate"), QString::fromUtf8(c.lastCheck), QStringLiteral("Tessarine"));
-        WriteSetting(QStringLiteral("CheckNewVer"), QString::fromUtf8(c.interval), QStringLiteral("Tessarine"));
+        WriteSetting(QStringLiteral("CheckVerDate"), QString::fromUtf8(c.lastCheck), settings::kMain);
+        WriteSetting(QStringLiteral("CheckNewVer"), QString::fromUtf8(c.interval), settings::kMain);
         ScriptedResponder user;
         if (c.answer != Answer::OK)
             user.answer(c.answer);
@@ -404,7 +405,7 @@ TEST_F(OnlineUpdateTest, ReminderAsksWhenTheIntervalHasPassed)
         QString dateAtCheck;
         update::CheckVersionReminder([&] { calls << "home"; }, [&] {
             calls << "check";
-            dateAtCheck = ReadSetting(QStringLiteral("CheckVerDate"), QStringLiteral("Tessarine"));
+            dateAtCheck = ReadSetting(QStringLiteral("CheckVerDate"), settings::kMain);
         });
         EXPECT_EQ(user.texts(), c.answer == Answer::OK ? QStringList{} : QStringList{question});
         EXPECT_EQ(calls.join(u','), QString::fromUtf8(c.calls));

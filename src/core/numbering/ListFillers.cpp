@@ -1,3 +1,4 @@
+#include "core/SettingKeys.h"
 #include "core/numbering/ListFillers.h"
 #include "core/ErrorText.h"
 
@@ -190,7 +191,7 @@ void FillInvoiceAccountCombo(ListTarget box)
 
 void LoadUnitList(ListTarget box, const QString&)
 {
-    QString s = vb::Trim(ReadSetting(QStringLiteral("Unit"), QStringLiteral("Unitdata"), 2, gDataPath));
+    QString s = vb::Trim(ReadSetting(settings::Unit, settings::kUnitdata, 2, gDataPath));
     if (s.isEmpty()) {
         s = QStringList{QStringLiteral("個"), QStringLiteral("本"), QStringLiteral("張"), QStringLiteral("份"),
                         QStringLiteral("套"), QStringLiteral("組"), QStringLiteral("pcs"), QStringLiteral("令"),
@@ -242,7 +243,7 @@ void FillVendorsByCategory(ListTarget box, const QString& category)
     };
 
     double onlyActive = 0;
-    trapped([&] { onlyActive = vb::Val(ReadSetting(QStringLiteral("不顯示無往來廠商"), QStringLiteral("Pressmont"), 0)); });
+    trapped([&] { onlyActive = vb::Val(ReadSetting(settings::不顯示無往來廠商, settings::kPressmont, 0)); });
     QString andActive, whereActive;
     if (onlyActive == 1) {
         andActive = QStringLiteral(" And (rv11.廠商狀況 = '現用廠商' OR rv11.廠商狀況 = '次常用廠商') ");

@@ -1,6 +1,7 @@
 #include "core/numbering/Validators.h"
 
 #include "core/Globals.h"
+#include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "platform/text/VbText.h"
 
@@ -252,4 +253,4 @@ bool CheckIdNumber(int mode, const QString& id, QString& message)
     }
 }
 
-int IdCheckMode() { return int(vb::Val(ReadSetting(QStringLiteral("iDCardNO"), QStringLiteral("Tessarine"), 0))); }
+int IdCheckMode() { return int(vb::Val(ReadSetting(settings::iDCardNO, settings::kMain, 0))); }

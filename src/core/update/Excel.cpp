@@ -2,10 +2,12 @@
 #include "core/ErrorText.h"
 
 #include "core/Globals.h"
+#include "core/WindowHelpers.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 #include "platform/ui/Ui.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <vector>
 
 namespace {
@@ -59,25 +61,39 @@ void ExportRsToExcel(db::Recordset& rs, QString& path)
                 if (!IsSkipped(rs.FieldType(i)))
                     fields.push_back(i);
 
-            spreadsheet::XlsxBook book;
+            if (!path.contains(QLatin1Char('.')))
+                path += QStringLiteral(".Xlsx");
+            spreadsheet::XlsxBook book(path);
             for (int c = 0; c < int(fields.size()); ++c)
                 book.WriteHeading(0, c, rs.FieldName(fields[c]));
             if (!(rs.Bof() && rs.Eof())) {
+                const long total = rs.RecordCount();
+                QElapsedTimer shown;
+                shown.start();
                 rs.MoveFirst();
                 for (int r = 1; !rs.Eof(); ++r) {
                     for (int c = 0; c < int(fields.size()); ++c)
                         book.Write(r, c, rs.value(fields[c]));
                     rs.MoveNext();
+                    // The count in the status line, repainted a few times a second; the
+                    // user's clicks wait for the end.
+                    if (shown.elapsed() >= 200) {
+                        SetStatusText(QStringLiteral("轉存 Excel 中… %1 / %2 筆").arg(r).arg(total));
+                        ui::RepaintOnly();
+                        shown.restart();
+                    }
                 }
             }
-            if (!path.contains(QLatin1Char('.')))
-                path += QStringLiteral(".Xlsx");
-            book.Save(path);
+            SetStatusText(QStringLiteral("轉存 Excel 中…"));
+            book.Save();
+            SetStatusText(QString());
         } catch (const spreadsheet::SpreadsheetError& e) {
             failure = QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
         } catch (const std::exception& e) {
             failure = ErrorText(e);
         }
+        if (!failure.isEmpty())
+            SetStatusText(QString());
     }
     if (failure.isEmpty()) {
         ui::MsgBox(QStringLiteral("轉存完畢"));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,7 +110,57 @@ QString ReplacedFile(const QString& path)
     return file;
 }
 
+// Whether a name is one of CreateTemporaryBeside's for a file named `file`.
+bool IsTemporaryOf(const QString& name, const QString& file)
+{
+    const QString prefix = QLatin1Char('.') + file + QLatin1Char('.');
+    return name.size() == prefix.size() + 6 && name.startsWith(prefix);
+}
+
 }  // namespace
+
+Temporary CreateTemporaryBeside(const QString& target)
+{
+    Temporary t;
+    const QByteArray path = QFile::encodeName(target);
+    struct stat existing {};
+    const bool exists = ::stat(path.constData(), &existing) == 0;
+    const QFileInfo info(target);
+    t.name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+    if (t.fd < 0) {
+        t.errnum = errno;
+        t.name.clear();
+        return t;
+    }
+    if (::flock(t.fd, LOCK_EX | LOCK_NB) != 0
+        || ::fchmod(t.fd, exists ? (existing.st_mode & 07777) : NewFileMode()) != 0) {
+        t.errnum = errno;
+        ::close(t.fd);
+        ::unlink(t.name.constData());
+        t.fd = -1;
+        t.name.clear();
+    }
+    return t;
+}
+
+void RemoveLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsTemporaryOf(name, info.fileName()))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // A lock taken means nobody writes it any more.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
 
 WholeFile::WholeFile(const QString& path) : path_(path) {}
 
@@ -143,21 +194,14 @@ bool WholeFile::open(OpenMode mode)
         return fail(EINVAL);
     target_ = ReplacedFile(path_);
     const QByteArray target = QFile::encodeName(target_);
-    struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && ::access(target.constData(), W_OK) != 0)
+    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0)
         return fail(errno);
-    const QFileInfo info(target_);
-    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0)
-        return fail(errno);
-    temp_ = name;
-    if (::fchmod(fd_, exists ? (existing.st_mode & 07777) : NewFileMode()) != 0) {
-        const int e = errno;
-        discard();
-        return fail(e);
-    }
+    RemoveLeftovers(target_);
+    Temporary t = CreateTemporaryBeside(target_);
+    if (t.fd < 0)
+        return fail(t.errnum);
+    fd_ = t.fd;
+    temp_ = t.name;
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -213,11 +257,12 @@ bool WholeFile::commit()
     int e = 0;
     if (::fsync(fd_) != 0)
         e = errno;
+    // Renamed while still locked, so no other program takes it for a leftover.
+    if (e == 0 && std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0)
+        e = errno;
     if (::close(fd_) != 0 && e == 0)
         e = errno;
     fd_ = -1;
-    if (e == 0 && std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0)
-        e = errno;
     if (e != 0) {
         discard();
         return fail(e);

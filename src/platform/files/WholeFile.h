@@ -66,6 +66,20 @@ private:
     int errno_ = 0;
 };
 
+// A temporary file beside `target`, named "." + its name + "." + six characters, with the
+// permissions of the existing target (or those a new file gets), held locked for as long as
+// `fd` stays open.  errnum is the system's error number when it could not be made (fd -1).
+struct Temporary {
+    int fd = -1;
+    QByteArray name;
+    int errnum = 0;
+};
+Temporary CreateTemporaryBeside(const QString& target);
+
+// Removes the temporaries of `target` that nobody holds locked: what a program ended while it
+// wrote (killed, or the power gone) left behind.  One being written by another program stays.
+void RemoveLeftovers(const QString& target);
+
 // The whole of bytes into path.  False on failure, with errno in *errnum when given.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, int* errnum = nullptr);
 

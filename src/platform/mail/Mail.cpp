@@ -9,8 +9,12 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Qt's "signals" keyword would clash with a member of that name in GLib's headers.
@@ -62,7 +66,7 @@ QByteArray WithCrLf(const QString& text)
     return normal.toUtf8();
 }
 
-MailError Error(int number, const QString& description) { return MailError{number, description}; }
+MailError Error(int number, const QString& description) { return MailError{number, description, {}}; }
 
 // Waits up to `ms` until the agent has left the state it is in (starting, or running), with the
 // event loop running meanwhile, so the windows repaint and take clicks. True when it did.
@@ -100,6 +104,68 @@ void EndAgent(QProcess& agent, int graceMs)
         WaitWhile(agent, QProcess::Running, 5000);
     }
 }
+
+// Ends an agent's process group should the program end first, however it ends (killed,
+// logged out, crashed): a small process of its own waits on a pipe whose writing end only the
+// program holds.  The pipe closing without a word means the program is gone: the guard asks
+// the agent and what it started to end, kills them two seconds later, and leaves.  Once the
+// agent is done the program says so and the guard leaves without touching anything.
+class AgentGuard {
+public:
+    explicit AgentGuard(pid_t group)
+    {
+        if (group <= 0)
+            return;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only calls that are safe in a child of a threaded program, then _exit.
+            ::close(fds[1]);
+            if (fds[0] > 3)
+                ::close_range(3, unsigned(fds[0]) - 1, 0);
+            ::close_range(unsigned(fds[0]) + 1, ~0U, 0);
+            char c;
+            ssize_t n;
+            do
+                n = ::read(fds[0], &c, 1);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                ::kill(-group, SIGTERM);
+                timespec wait{2, 0};
+                while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+                }
+                ::kill(-group, SIGKILL);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        if (pid < 0) {
+            ::close(fds[1]);
+            return;
+        }
+        pipe_ = fds[1];
+        guard_ = pid;
+    }
+    ~AgentGuard()
+    {
+        if (guard_ <= 0)
+            return;
+        const char done = 'd';
+        while (::write(pipe_, &done, 1) < 0 && errno == EINTR) {
+        }
+        ::close(pipe_);
+        while (::waitpid(guard_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    AgentGuard(const AgentGuard&) = delete;
+    AgentGuard& operator=(const AgentGuard&) = delete;
+
+private:
+    int pipe_ = -1;
+    pid_t guard_ = -1;
+};
 
 }  // namespace
 
@@ -235,6 +301,8 @@ std::optional<MailError> SendmailTransport::Send(const Message& message)
             EndAgent(agent, graceMs_);
         return Error(kMailLoginFailure, noAgent);
     }
+    // Every way out below has the agent finished, or ended and reaped, before the guard goes.
+    const AgentGuard guard(pid_t(agent.processId()));
     agent.write(bytes);
     agent.closeWriteChannel();
     const bool finished = WaitWhile(agent, QProcess::Running, timeoutMs_);
@@ -249,10 +317,10 @@ std::optional<MailError> SendmailTransport::Send(const Message& message)
         QString said = QString::fromLocal8Bit(agent.readAllStandardError()).trimmed();
         if (said.isEmpty())
             said = QString::fromLocal8Bit(agent.readAllStandardOutput()).trimmed();
-        QString text = QStringLiteral("郵件程式無法傳送 (結束碼 %1)").arg(agent.exitCode());
-        if (!said.isEmpty())
-            text += QStringLiteral(": ") + said;
-        return Error(kMailFailure, text);
+        MailError error = Error(kMailFailure, QStringLiteral("郵件程式無法傳送這封信 (結束碼 %1)，請檢查郵件程式的設定與網路連線。")
+                                                  .arg(agent.exitCode()));
+        error.detail = said;
+        return error;
     }
     return std::nullopt;
 }

@@ -33,7 +33,8 @@ enum MailErrorNumber {
 
 struct MailError {
     int number = 0;
-    QString description;
+    QString description;  // in Chinese
+    QString detail;       // what the mail agent itself said, as it said it; may be empty
     QString Text() const { return QString::number(number) + QLatin1Char(' ') + description; }
 };
 

@@ -25,21 +25,25 @@ private:
     QString description_;
 };
 
-// A new workbook with one worksheet, kept in memory until Save.
+// A new workbook with one worksheet, written to become the file `path`.  Rows go to disk as
+// they are written, so memory stays the same however many rows there are: cells are written
+// row by row, in order (a cell of a row before the last one written is an error).  The file is
+// written under a temporary name beside `path` (a temporary an earlier, killed write left is
+// removed first) and takes the name `path` only in Save; without Save nothing is left behind.
 class XlsxBook {
 public:
-    XlsxBook();
-    ~XlsxBook();  // discards the workbook when Save was not called
+    explicit XlsxBook(const QString& path);  // throws SpreadsheetError
+    ~XlsxBook();
     XlsxBook(const XlsxBook&) = delete;
     XlsxBook& operator=(const XlsxBook&) = delete;
 
     // A heading cell: bold, sky-blue fill (#00CCFF), thin border all round.
     void WriteHeading(int row, int col, const QString& text);
-    // A data cell typed by the value; Null and "" leave the cell empty.
+    // A data cell typed by the value; Null and "" leave the cell empty.  Throws SpreadsheetError.
     void Write(int row, int col, const QVariant& value);
-    // Sets every written column's width from its longest text, then writes the file under a
-    // temporary name beside `path` and renames it over `path`.  Throws SpreadsheetError.
-    void Save(const QString& path);
+    // Sets every written column's width from its longest text, then finishes the file and
+    // renames it over `path`.  Throws SpreadsheetError.
+    void Save();
 
     // The width a column gets, in character units (kept for tests).
     double ColumnWidth(int col) const;

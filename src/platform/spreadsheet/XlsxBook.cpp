@@ -1,12 +1,13 @@
 #include "platform/spreadsheet/Spreadsheet.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace spreadsheet {
@@ -17,13 +18,6 @@ SpreadsheetError::SpreadsheetError(long number, const QString& description)
 }
 
 namespace {
-
-struct Cell {
-    int row;
-    int col;
-    QVariant value;
-    bool heading;
-};
 
 // Characters a spreadsheet draws about two digits wide: the CJK blocks and full-width forms.
 bool IsWide(char32_t c)
@@ -123,7 +117,13 @@ void Check(lxw_error err)
 }  // namespace
 
 struct XlsxBook::Impl {
-    std::vector<Cell> cells;
+    QString path;
+    files::Temporary temp;  // held locked while the book is written
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* heading = nullptr;
+    lxw_format* date = nullptr;
+    lxw_format* dateTime = nullptr;
     std::map<int, int> widest;  // column -> display width of its longest text
 
     void Note(int col, const QString& shown, int extra)
@@ -131,25 +131,80 @@ struct XlsxBook::Impl {
         int& w = widest[col];
         w = std::max(w, DisplayWidth(shown) + extra);
     }
+
+    // Gives up the file: nothing of it is left.
+    void Discard()
+    {
+        if (book) {
+            lxw_workbook_free(book);
+            book = nullptr;
+        }
+        if (temp.fd >= 0) {
+            ::unlink(temp.name.constData());
+            ::close(temp.fd);
+            temp.fd = -1;
+        }
+    }
 };
 
-XlsxBook::XlsxBook() : d(std::make_unique<Impl>()) {}
-XlsxBook::~XlsxBook() = default;
+XlsxBook::XlsxBook(const QString& path) : d(std::make_unique<Impl>())
+{
+    d->path = QFileInfo(path).absoluteFilePath();
+    files::RemoveLeftovers(d->path);
+    d->temp = files::CreateTemporaryBeside(d->path);
+    if (d->temp.fd < 0)
+        throw SpreadsheetError(LXW_ERROR_CREATING_XLSX_FILE, WriterErrorText(LXW_ERROR_CREATING_XLSX_FILE));
+    // The library writes the finished book into the temporary by its name (the same file,
+    // still locked through our descriptor); each row goes to its own scratch file as it ends.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    d->book = workbook_new_opt(d->temp.name.constData(), &options);
+    if (!d->book) {
+        d->Discard();
+        throw SpreadsheetError(LXW_ERROR_MEMORY_MALLOC_FAILED, WriterErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    }
+    d->sheet = workbook_add_worksheet(d->book, nullptr);
+    d->heading = workbook_add_format(d->book);
+    format_set_bold(d->heading);
+    format_set_pattern(d->heading, LXW_PATTERN_SOLID);
+    format_set_bg_color(d->heading, 0x00CCFF);
+    format_set_border(d->heading, LXW_BORDER_THIN);
+    d->date = workbook_add_format(d->book);
+    format_set_num_format(d->date, "yyyy/mm/dd");
+    d->dateTime = workbook_add_format(d->book);
+    format_set_num_format(d->dateTime, "yyyy/mm/dd hh:mm:ss");
+}
+
+XlsxBook::~XlsxBook() { d->Discard(); }
 
 void XlsxBook::WriteHeading(int row, int col, const QString& text)
 {
-    d->cells.push_back({row, col, text, true});
+    Check(worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), d->heading));
     d->Note(col, text, 1);  // bold text runs a little wider
 }
 
-void XlsxBook::Write(int row, int col, const QVariant& value)
+void XlsxBook::Write(int row, int col, const QVariant& v)
 {
-    if (value.isNull() || !value.isValid())
+    if (v.isNull() || !v.isValid())
         return;
-    if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())
+    if (v.metaType().id() == QMetaType::QString && v.toString().isEmpty())
         return;
-    d->cells.push_back({row, col, value, false});
-    d->Note(col, ShownText(value), 0);
+    const auto r = lxw_row_t(row);
+    const auto c = lxw_col_t(col);
+    if (IsDateType(v)) {
+        const QDateTime dt = AsDateTime(v);
+        lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(),
+                       dt.time().hour(), dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+        Check(worksheet_write_datetime(d->sheet, r, c, &x, HasTime(dt) ? d->dateTime : d->date));
+    } else if (v.metaType().id() == QMetaType::Bool) {
+        Check(worksheet_write_boolean(d->sheet, r, c, v.toBool(), nullptr));
+    } else if (IsNumberType(v)) {
+        Check(worksheet_write_number(d->sheet, r, c, v.toDouble(), nullptr));
+    } else {
+        Check(worksheet_write_string(d->sheet, r, c, v.toString().toUtf8().constData(), nullptr));
+    }
+    d->Note(col, ShownText(v), 0);
 }
 
 double XlsxBook::ColumnWidth(int col) const
@@ -160,69 +215,28 @@ double XlsxBook::ColumnWidth(int col) const
     return std::min(255.0, it->second + 2.0);
 }
 
-void XlsxBook::Save(const QString& path)
+void XlsxBook::Save()
 {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                        + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+    if (!d->book)
         throw SpreadsheetError(LXW_ERROR_CREATING_XLSX_FILE, WriterErrorText(LXW_ERROR_CREATING_XLSX_FILE));
-    // Only the name is kept: the library creates the file itself, with the usual permissions.
-    const QString tempPath = temp.fileName();
-    temp.close();
-    temp.remove();
-    const QByteArray tempName = QFile::encodeName(tempPath);
-
-    lxw_workbook* book = workbook_new(tempName.constData());
-    if (!book)
-        throw SpreadsheetError(LXW_ERROR_MEMORY_MALLOC_FAILED, WriterErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED));
     try {
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        lxw_format* heading = workbook_add_format(book);
-        format_set_bold(heading);
-        format_set_pattern(heading, LXW_PATTERN_SOLID);
-        format_set_bg_color(heading, 0x00CCFF);
-        format_set_border(heading, LXW_BORDER_THIN);
-        lxw_format* date = workbook_add_format(book);
-        format_set_num_format(date, "yyyy/mm/dd");
-        lxw_format* dateTime = workbook_add_format(book);
-        format_set_num_format(dateTime, "yyyy/mm/dd hh:mm:ss");
-
-        for (const Cell& c : d->cells) {
-            const lxw_row_t row = static_cast<lxw_row_t>(c.row);
-            const lxw_col_t col = static_cast<lxw_col_t>(c.col);
-            const QVariant& v = c.value;
-            if (c.heading) {
-                Check(worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), heading));
-            } else if (IsDateType(v)) {
-                const QDateTime dt = AsDateTime(v);
-                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(),
-                               dt.time().hour(), dt.time().minute(),
-                               dt.time().second() + dt.time().msec() / 1000.0};
-                Check(worksheet_write_datetime(sheet, row, col, &x, HasTime(dt) ? dateTime : date));
-            } else if (v.metaType().id() == QMetaType::Bool) {
-                Check(worksheet_write_boolean(sheet, row, col, v.toBool(), nullptr));
-            } else if (IsNumberType(v)) {
-                Check(worksheet_write_number(sheet, row, col, v.toDouble(), nullptr));
-            } else {
-                Check(worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), nullptr));
-            }
-        }
         for (const auto& [col, w] : d->widest) {
             (void)w;
-            Check(worksheet_set_column(sheet, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
-                                       ColumnWidth(col), nullptr));
+            Check(worksheet_set_column(d->sheet, lxw_col_t(col), lxw_col_t(col), ColumnWidth(col), nullptr));
         }
     } catch (...) {
-        lxw_workbook_free(book);
+        d->Discard();
         throw;
     }
-
-    const lxw_error closed = workbook_close(book);
-    if (closed == LXW_NO_ERROR
-        && std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) == 0)
+    const lxw_error closed = workbook_close(d->book);  // frees the book
+    d->book = nullptr;
+    if (closed == LXW_NO_ERROR && ::fsync(d->temp.fd) == 0
+        && std::rename(d->temp.name.constData(), QFile::encodeName(d->path).constData()) == 0) {
+        ::close(d->temp.fd);
+        d->temp.fd = -1;
         return;
-    QFile::remove(tempPath);
+    }
+    d->Discard();
     Check(closed != LXW_NO_ERROR ? closed : LXW_ERROR_CREATING_XLSX_FILE);
 }
 

@@ -1,5 +1,11 @@
 #include "platform/ui/Application.h"
 
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/ui/Ui.h"
 
 #include <QAbstractItemView>
@@ -96,6 +102,47 @@ bool TabFromDropDown(QObject* receiver, const QKeyEvent* key)
 }
 
 }  // namespace
+
+namespace {
+
+int gEndPipe[2] = {-1, -1};
+
+void NoteEndRequest(int)
+{
+    const int saved = errno;
+    const char c = 'e';
+    [[maybe_unused]] const ssize_t n = ::write(gEndPipe[1], &c, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void OnEndRequest(std::function<void()> end)
+{
+    static std::function<void()> gEnd;
+    gEnd = std::move(end);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    if (gEnd) {
+        if (gEndPipe[0] < 0) {
+            if (::pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+                return;
+            auto* notifier = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+                char buffer[16];
+                while (::read(gEndPipe[0], buffer, sizeof buffer) > 0) {
+                }
+                if (gEnd)
+                    gEnd();
+            });
+        }
+        action.sa_handler = NoteEndRequest;
+        action.sa_flags = SA_RESTART;
+    }
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &action, nullptr);
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -21,6 +21,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// What the program does when the system asks it to end (SIGTERM at logout or shutdown,
+// SIGHUP when its terminal goes, SIGINT): `end` runs from the event loop as soon as it
+// turns, whatever window is open.  Without it (or with nullptr) those signals end the
+// process at once.
+void OnEndRequest(std::function<void()> end);
+
 // How an error escaping a handler is put to the user (its own text when none is set).
 void SetErrorDescriber(std::function<QString(const std::exception&)> describe);
 

@@ -84,6 +84,8 @@ int WaitCursorDepth();
 
 // Yield to the window system so status texts repaint (VB DoEvents).
 void DoEvents();
+// The same for painting only: clicks and keys wait until the work is done.
+void RepaintOnly();
 
 // ---- The test seam -------------------------------------------------------------------------
 

@@ -11,12 +11,15 @@
 #pragma pop_macro("signals")
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -197,7 +200,8 @@ TEST(MailTransport, FakeAgentGetsOneCallPerMessageAndItsFailuresAreReported)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number, mail::kMailFailure);
     EXPECT_TRUE(error->Text().startsWith(QStringLiteral("32002 ")));
-    EXPECT_TRUE(error->description.contains(QStringLiteral("relay refused")));
+    EXPECT_FALSE(error->description.contains(QStringLiteral("relay refused")));  // Chinese only
+    EXPECT_EQ(error->detail, QStringLiteral("relay refused"));  // the agent's own words beside it
 
     m.recipientAddress = QStringLiteral("slow@x.tw");
     error = transport.Send(m);
@@ -294,6 +298,79 @@ TEST(MailTransport, AHungAgentLeavesTheEventLoopRunningAndIsEndedWithWhatItStart
             EXPECT_TRUE(Ended(dir.file(QStringLiteral("child.pid")))) << body;
     }
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("child.pid"))));
+}
+
+// ---- The program ended while an agent hands over a message ----------------------------------
+//
+// A copy of this test binary runs the step below: it hands a message to an agent that hangs,
+// and is ended (killed, or asked to end) while it waits.
+
+namespace {
+const char kHungAgent[] = "TESS_HUNG_AGENT";
+
+// Whether the process of the pid in the file is gone (or a zombie) within ten seconds.
+bool EndedWithin10s(const QString& pidFile)
+{
+    const QString pid = ReadAll(pidFile).trimmed();
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
+            return true;
+        QThread::msleep(20);
+    } while (waited.elapsed() < 10000);
+    return false;
+}
+}  // namespace
+
+TEST(MailAgentOutlived, DISABLED_Step)
+{
+    const QString agent = qEnvironmentVariable(kHungAgent);
+    if (agent.isEmpty())
+        GTEST_SKIP();
+    mail::SendmailTransport transport(agent, 600000, 2000);
+    transport.Send(Sample());
+}
+
+// The agent and what it started end with the program, however the program ends.
+TEST(MailAgentOutlived, TheAgentEndsWithTheProgramHoweverItEnds)
+{
+    for (const int sig : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        // It ignores the request to end, as does the child it started.
+        const QString agent = WriteScript(
+            dir, QStringLiteral("sendmail"),
+            QStringLiteral("#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $! > '%1/child.pid'\n"
+                           "echo $$ > '%1/agent.pid'\nwait\n").arg(dir.path()));
+        QProcess program;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QString::fromLatin1(kHungAgent), agent);
+        e.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("MailAgentOutlived.DISABLED_Step"));
+        e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        e.insert(QStringLiteral("GTEST_ALSO_RUN_DISABLED_TESTS"), QStringLiteral("1"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(e);
+        program.setProgram(QCoreApplication::applicationFilePath());
+        program.start();
+        ASSERT_TRUE(program.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(dir.file(QStringLiteral("agent.pid"))) && clock.elapsed() < 120000
+               && program.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("agent.pid")))) << "the agent never started";
+        QThread::msleep(100);
+        ::kill(pid_t(program.processId()), sig);
+        program.waitForFinished();
+        EXPECT_TRUE(EndedWithin10s(dir.file(QStringLiteral("agent.pid"))));
+        EXPECT_TRUE(EndedWithin10s(dir.file(QStringLiteral("child.pid"))));
+    }
 }
 
 namespace {

@@ -103,7 +103,8 @@ TEST(XlsxBook, WritesTypedCellsAndAFormattedHeading)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) << "scripts/setup installs unzip";
     TempDir dir;
-    XlsxBook book;
+    const QString path = dir.file(QStringLiteral("list.xlsx"));
+    XlsxBook book(path);
     book.WriteHeading(0, 0, QStringLiteral("客戶編號"));
     book.WriteHeading(0, 1, QStringLiteral("金額"));
     book.WriteHeading(0, 2, QStringLiteral("建檔日"));
@@ -112,17 +113,14 @@ TEST(XlsxBook, WritesTypedCellsAndAFormattedHeading)
     book.Write(1, 2, QDate(2026, 1, 15));
     book.Write(2, 0, QVariant());        // Null: no cell
     book.Write(2, 1, qint64(7));
-    const QString path = dir.file(QStringLiteral("list.xlsx"));
-    book.Save(path);
+    book.Save();
 
     const QString sheet = ZipPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-    const QString shared = ZipPart(path, QStringLiteral("xl/sharedStrings.xml"));
     const QString styles = ZipPart(path, QStringLiteral("xl/styles.xml"));
     ASSERT_FALSE(sheet.isEmpty());
     // The code is a text cell, so its leading zeros survive.
-    EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A2\"[^>]*t=\"s\""))));
-    EXPECT_TRUE(shared.contains(QStringLiteral("<t>000123</t>")));
-    EXPECT_TRUE(shared.contains(QStringLiteral("客戶編號")));
+    EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A2\"[^>]*t=\"inlineStr\"><is><t>000123</t>"))));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("客戶編號")));
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B2\"[^>]*><v>12.5</v>"))));
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"C2\" s=\"\\d+\"><v>46037</v>"))));
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B3\"[^>]*><v>7</v>"))));
@@ -135,13 +133,14 @@ TEST(XlsxBook, WritesTypedCellsAndAFormattedHeading)
 
 TEST(XlsxBook, ColumnsAreAsWideAsTheirLongestText)
 {
-    XlsxBook book;
+    TempDir dir;
+    XlsxBook book(dir.file(QStringLiteral("list.xlsx")));
     book.WriteHeading(0, 0, QStringLiteral("No"));
-    book.Write(1, 0, QStringLiteral("1234567890"));
     book.WriteHeading(0, 1, QStringLiteral("名稱"));
+    book.WriteHeading(0, 2, QStringLiteral("備註"));
+    book.Write(1, 0, QStringLiteral("1234567890"));
     book.Write(1, 1, QStringLiteral("台灣精密工業"));  // six wide characters
     book.Write(2, 1, QStringLiteral("abc"));
-    book.WriteHeading(0, 2, QStringLiteral("備註"));
     EXPECT_GT(book.ColumnWidth(0), 10.0);
     EXPECT_GT(book.ColumnWidth(1), 12.0);
     EXPECT_LT(book.ColumnWidth(2), book.ColumnWidth(1));
@@ -152,17 +151,75 @@ TEST(XlsxBook, AFailedSaveLeavesTheExistingFileAlone)
 {
     TempDir dir;
     const QString path = dir.write(QStringLiteral("list.xlsx"), "earlier export");
-    XlsxBook book;
-    book.Write(0, 0, QString(40000, QLatin1Char('x')));  // longer than a cell may hold
-    EXPECT_NE(ErrorOf([&] { book.Save(path); }), 0);
+    const auto tooLong = [&] {
+        XlsxBook book(path);
+        book.Write(0, 0, QString(40000, QLatin1Char('x')));  // longer than a cell may hold
+        book.Save();
+    };
+    EXPECT_NE(ErrorOf(tooLong), 0);
     EXPECT_EQ(dir.read(QStringLiteral("list.xlsx")), QByteArray("earlier export"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
 
-    XlsxBook none;
-    EXPECT_NE(ErrorOf([&] { none.Save(dir.file(QStringLiteral("no/such/folder/list.xlsx"))); }), 0);
+    const auto noFolder = [&] { XlsxBook none(dir.file(QStringLiteral("no/such/folder/list.xlsx"))); };
+    EXPECT_NE(ErrorOf(noFolder), 0);
 
     // Said in the user's words, with what to do.
-    EXPECT_TRUE(DescriptionOf([&] { book.Save(path); }).contains(QStringLiteral("32767")));
-    EXPECT_TRUE(DescriptionOf([&] { none.Save(dir.file(QStringLiteral("no/such/folder/list.xlsx"))); })
-                    .startsWith(QStringLiteral("無法建立 Excel 檔案")));
+    EXPECT_TRUE(DescriptionOf(tooLong).contains(QStringLiteral("32767")));
+    EXPECT_TRUE(DescriptionOf(noFolder).startsWith(QStringLiteral("無法建立 Excel 檔案")));
+}
+
+// A write that was killed leaves its temporary; the next write of that file removes it, but not
+// the temporary of a write still going on, nor a file that only looks alike.
+TEST(XlsxBook, TheNextWriteRemovesWhatAKilledWriteLeft)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("big.xlsx"));
+    dir.write(QStringLiteral(".big.xlsx.lSdxzg"), QByteArray(4096, 'x'));  // left by a killed export
+    dir.write(QStringLiteral(".big.xlsx.keep"), "not ours");
+    dir.write(QStringLiteral(".other.xlsx.abcdef"), "another file's");
+    XlsxBook running(path);  // an export under way holds its temporary
+    {
+        XlsxBook book(path);
+        book.Write(0, 0, QStringLiteral("甲"));
+        book.Save();
+    }
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 4) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(left.contains(QStringLiteral(".big.xlsx.lSdxzg")));
+    EXPECT_TRUE(left.contains(QStringLiteral(".big.xlsx.keep")));
+    EXPECT_TRUE(left.contains(QStringLiteral(".other.xlsx.abcdef")));
+    EXPECT_TRUE(left.contains(QStringLiteral("big.xlsx")));
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.big\\.xlsx\\.......$"))).size(), 1);  // the running one's
+}
+
+// Rows go to disk as they are written: the memory a long list takes does not grow with it.
+TEST(XlsxBook, MemoryStaysFlatWhateverTheRowCount)
+{
+    const auto peakGrowthKb = [](int rows) {
+        TempDir dir;
+        const auto rssKb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    return line.mid(6).trimmed().split(' ').value(0).toLong();
+            return 0L;
+        };
+        const long before = rssKb();
+        long peak = before;
+        XlsxBook book(dir.file(QStringLiteral("rows.xlsx")));
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 10; ++c)
+                book.Write(r, c, QStringLiteral("新竹食品五金股份有限公司 %1-%2").arg(r).arg(c));
+            if (r % 5000 == 0)
+                peak = std::max(peak, rssKb());
+        }
+        book.Save();
+        return std::max(peak, rssKb()) - before;
+    };
+    peakGrowthKb(2000);  // the library's one-time allocations
+    const long small = peakGrowthKb(10000);
+    const long large = peakGrowthKb(100000);
+    // Held in memory, 100,000 rows of ten cells would take several hundred megabytes.
+    EXPECT_LT(large, small + 40 * 1024) << small << " kB for 10,000 rows, " << large << " kB for 100,000";
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "support/Responder.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <stdexcept>
 
 using testsupport::ScriptedResponder;
@@ -170,4 +172,30 @@ TEST(FocusSettling, ALeaveCheckThatKeepsTheFocusKeepsTheCursor)
     ASSERT_TRUE(f.box[1]->hasFocus());
     EXPECT_EQ(FocusWindow::look(f.box[1]), focused);
     EXPECT_EQ(FocusWindow::look(f.box[2]), FocusWindow::look(f.untouched));
+}
+
+// The system's request to end (logout, shutdown, the terminal gone) runs the program's own
+// ending from the event loop, even from inside a loop of a window's own, instead of killing
+// the process where it stands.
+TEST(EndRequest, EachSignalRunsTheProgramsEndingFromTheEventLoop)
+{
+    int ended = 0;
+    ui::OnEndRequest([&ended] { ++ended; });
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const int before = ended;
+        ::raise(sig);  // the process goes on
+        EXPECT_EQ(ended, before);  // nothing runs inside the signal handler
+        QEventLoop inner;          // a batch's or a modal box's own loop
+        QTimer::singleShot(2000, &inner, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ended > before)
+                inner.quit();
+        });
+        poll.start(5);
+        inner.exec();
+        EXPECT_EQ(ended, before + 1);
+    }
+    ui::OnEndRequest(nullptr);
 }
