@@ -432,6 +432,14 @@ TEST_F(DetailGridsTest, BrowseModeClicksShowNoEditorAndOutOfRangeRowsAreRefused)
                                              K("行 2 的郵件地址是空的，請點選有郵件地址那行。")}));
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].target, "mailto:ok@mail.com");
+
+    // Without a mail program the contact's address is not simply dropped: it is said.
+    shell.result = false;
+    r.answer(ui::Answer::OK);
+    grids->MailCom_Click();
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_TRUE(r.last().text.startsWith(K("無法啟動郵件程式"))) << r.last().text.toStdString();
+    EXPECT_TRUE(r.last().text.contains(K("\r\nok@mail.com\r\n")));
 }
 
 TEST_F(DetailGridsTest, ClicksOnABlankRowStartAtColumnOne)

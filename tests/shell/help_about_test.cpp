@@ -140,8 +140,9 @@ TEST_F(HelpTest, WebAddressesGoToTheSystemBrowserLocalPagesStayWithHistory)
     // "上一頁" with no earlier page does nothing; Enter in the address box goes to a local page.
     browser->ButtonClick(QStringLiteral("上一頁"));
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Tessarine 使用手冊"));
+    // (Enter reaches the box itself: its text field hands the focus to it.)
     browser->cboAddress->setEditText(program.file(QStringLiteral("UserManu/second.html")));
-    QTest::keyClick(browser->cboAddress->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(browser->cboAddress, Qt::Key_Return);
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("第二頁"));
     browser->ButtonClick(QStringLiteral("上一頁"));
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Tessarine 使用手冊"));
@@ -166,7 +167,7 @@ TEST_F(HelpTest, AWebPageNoBrowserTakesIsSaid)
     const auto typeAddress = [] {
         frmBrowser* browser = HelpBrowserInstance();
         browser->cboAddress->setEditText(QStringLiteral("http://typed.test/a.html"));
-        QTest::keyClick(browser->cboAddress->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(browser->cboAddress, Qt::Key_Return);
     };
     const struct {
         const char* what;
@@ -199,6 +200,44 @@ TEST_F(HelpTest, AWebPageNoBrowserTakesIsSaid)
         EXPECT_EQ(browser->windowTitle(), QStringLiteral("Tessarine 使用手冊"));
     }
     HelpBrowserInstance()->close();
+    flushDeletes();
+}
+
+// A mail link in a page, or a mail address typed into 網址, goes to the mail program; on a
+// machine without one it is said, with the address.
+TEST_F(HelpTest, AMailLinkNoMailProgramTakesIsSaid)
+{
+    InstallUserManual(gProgramPath);
+    MDIForm1 main;
+    shellsvc::Recorder shell;
+    shell.result = false;
+    main.ShowHelpBrowser(QString());
+    frmBrowser* browser = HelpBrowserInstance();
+    ASSERT_TRUE(browser);
+    const QUrl link(QStringLiteral("mailto:service@maker.test"));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a link in the page", [&] { emit browser->brwWebBrowser->anchorClicked(link); }},
+        {"typed into the address box", [&] {
+             browser->cboAddress->setEditText(link.toString());
+             QTest::keyClick(browser->cboAddress, Qt::Key_Return);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScriptedResponder user;
+        user.answer(ui::Answer::OK);
+        c.act();
+        ASSERT_FALSE(shell.calls.empty());
+        EXPECT_EQ(shell.calls.back().target, link.toString());
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("無法啟動郵件程式"))) << user.last().text.toStdString();
+        EXPECT_TRUE(user.last().text.contains(gCrLf + QStringLiteral("service@maker.test") + gCrLf));
+        EXPECT_EQ(browser->windowTitle(), QStringLiteral("Tessarine 使用手冊"));
+    }
+    browser->close();
     flushDeletes();
 }
 
