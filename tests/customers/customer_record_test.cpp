@@ -1216,8 +1216,11 @@ TEST_F(RecordTest, OnlyAnAddressTheUserTypedStopsASave)
     EXPECT_EQ(user.texts(), QStringList{doubt});
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        user.answer(ui::Answer::OK);
+        // The first save comes right after the cell said it; the next says it again.
+        if (attempt == 2)
+            user.answer(ui::Answer::OK);
         press(5);
+        EXPECT_EQ(user.messages.size(), size_t(attempt));
         EXPECT_EQ(user.last().text, doubt);
         EXPECT_EQ(mode(), "change");
         EXPECT_EQ(g->Man()->EditRow(), 2);

@@ -380,6 +380,14 @@ TEST_F(OnlineUpdateTest, UnreachableSiteGoesThroughTheErrorHandler)
         EXPECT_EQ(program.read(QStringLiteral("Tessarinever.dat")), stale);
         EXPECT_EQ(allFiles().filter(QStringLiteral("Tessarinever")), QStringList{QStringLiteral("Tessarinever.dat")});
     }
+    // Abandoned with Abort: the message bar no longer says "掃描更新中....".
+    site.pages["/Tessarinever.html"] = WebSite::Response("500 Internal Server Error", "");
+    ScriptedResponder abandon;
+    abandon.answer(Answer::OK).answer(Answer::Abort);
+    update::CheckNewVersion();
+    EXPECT_EQ(abandon.texts().size(), 2);
+    EXPECT_EQ(gStatusText, QString());
+    EXPECT_EQ(ui::WaitCursorDepth(), 0);
 }
 
 // Nothing is installed or started that is not a whole Tessarine build newer than this one,

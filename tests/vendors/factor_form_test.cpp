@@ -10,6 +10,7 @@
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
 #include "support/RecordingSink.h"
+#include "platform/shell/Shell.h"
 #include "support/Responder.h"
 #include "support/UserKeys.h"
 #include "vendors/FactorFond.h"
@@ -109,6 +110,32 @@ protected:
 };
 
 }  // namespace
+
+// The e-mail button beside the address: the address goes to the mail program; on a machine
+// without one it is said, with the address, as a web page without a browser is.
+TEST_F(VendorWindow, MailButtonWithoutAMailProgramSaysSo)
+{
+    addCategory(QStringLiteral("001"), QStringLiteral("類別"));
+    addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
+    auto w = open();
+    w->SetBoxText(18, QStringLiteral("sales@vendor.com.tw"));
+    for (const bool programThere : {true, false}) {
+        SCOPED_TRACE(programThere ? "mail program" : "none");
+        shellsvc::Recorder shell;
+        shell.result = programThere;
+        ScriptedResponder r;
+        if (!programThere)
+            r.answer(ui::Answer::OK);
+        w->Command3_Click(5);
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:sales@vendor.com.tw"));
+        if (!programThere) {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_TRUE(r.last().text.startsWith(QStringLiteral("無法啟動郵件程式"))) << r.last().text.toStdString();
+            EXPECT_TRUE(r.last().text.contains(QStringLiteral("\r\nsales@vendor.com.tw\r\n")));
+        }
+    }
+}
 
 TEST_F(VendorWindow, EmptyDatabaseOpensAllVendorsAndKeepsTheSettings)
 {
