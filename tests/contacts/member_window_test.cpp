@@ -18,6 +18,7 @@
 #include "support/FileLocker.h"
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
+#include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
 #include "support/Responder.h"
 
@@ -623,15 +624,7 @@ TEST_F(MemberWindow, MailButtonWritesToTheAddressOrSaysItIsEmpty)
     w->Command4[0]->click();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:a@b.com"));
-
-    // No mail program: said, with the address.
-    shell.result = false;
-    ScriptedResponder r;
-    r.answer(ui::Answer::OK);
-    w->Command4[0]->click();
-    EXPECT_EQ(shell.calls.size(), 2u);
-    EXPECT_TRUE(r.last().text.startsWith(QStringLiteral("無法啟動郵件程式"))) << r.last().text.toStdString();
-    EXPECT_TRUE(r.last().text.contains(QStringLiteral("\r\na@b.com\r\n")));
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command4[0]->click(); }, QStringLiteral("a@b.com"));
 }
 
 // From the main window: one member window at a time; closing it, by its button or by its

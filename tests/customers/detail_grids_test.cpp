@@ -7,6 +7,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "support/CustomerDb.h"
 #include "support/DetailRowsOf.h"
+#include "support/NoMailProgram.h"
 #include "support/Responder.h"
 #include "support/Utf8.h"
 
@@ -434,12 +435,7 @@ TEST_F(DetailGridsTest, BrowseModeClicksShowNoEditorAndOutOfRangeRowsAreRefused)
     EXPECT_EQ(shell.calls[0].target, "mailto:ok@mail.com");
 
     // Without a mail program the contact's address is not simply dropped: it is said.
-    shell.result = false;
-    r.answer(ui::Answer::OK);
-    grids->MailCom_Click();
-    ASSERT_EQ(shell.calls.size(), 2u);
-    EXPECT_TRUE(r.last().text.startsWith(K("無法啟動郵件程式"))) << r.last().text.toStdString();
-    EXPECT_TRUE(r.last().text.contains(K("\r\nok@mail.com\r\n")));
+    testsupport::ExpectNoMailProgramSaid([&] { grids->MailCom_Click(); }, QStringLiteral("ok@mail.com"));
 }
 
 TEST_F(DetailGridsTest, ClicksOnABlankRowStartAtColumnOne)

@@ -113,37 +113,11 @@ protected:
     QString savedProgram;
 };
 
-TEST_F(OnlineUpdateTest, NewerReleaseIsDownloadedAndHandedToTheUpdater)
-{
-    const QByteArray newProgram = testsupport::FakeBuild("2.2.147");
-    site.versionFile("2", "2", "147", site.root() + QStringLiteral("/files/tessarine-2.2.147"));
-    site.pages["/files/tessarine-2.2.147"] = WebSite::Response("200 OK", newProgram);
-
-    ScriptedResponder user;
-    user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::OK);
-    shellsvc::Recorder shell;
-    update::CheckNewVersion();
-
-    EXPECT_EQ(user.texts(), (QStringList{kInfo, Offer(QStringLiteral("2.2.147")), kEnding}));
-    EXPECT_EQ(user.messages[1].buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(gStatusText, QStringLiteral("下載檔案中....,請耐心等待"));
-    // The version page is kept as the version file; the download became an executable UPDATE.EXE.
-    EXPECT_TRUE(program.read(QStringLiteral("Tessarinever.dat")).startsWith("\"Major\",\"2\""));
-    EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), newProgram);
-    EXPECT_TRUE(QFileInfo(installed.file(QStringLiteral("UPDATE.EXE"))).isExecutable());
-    ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Process);
-    EXPECT_EQ(shell.calls[0].target, installed.file(QStringLiteral("UPDATE.EXE")));
-    EXPECT_EQ(shell.calls[0].args, QStringList{QStringLiteral("S")});
-    EXPECT_EQ(user.endCodes, std::vector<int>{0});
-    EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
-                                           QStringLiteral("UPDATE.EXE")}));
-}
-
 // An installed copy: the executable in a folder of its own, the settings and data in another
-// (TESSARINE_HOME).  The new build from the site ends up in the executable the user starts,
-// byte for byte, through the updater beside it; the settings folder gets only the version file.
-TEST_F(OnlineUpdateTest, TheUpdateReplacesTheExecutableWhereverItLies)
+// (TESSARINE_HOME).  The new build from the site is downloaded beside the running executable as
+// "UPDATE.EXE" and handed over to; it ends up in the executable the user starts, byte for byte.
+// The settings folder gets only the version file.
+TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
 {
     const QByteArray oldProgram = testsupport::FakeBuild("2.2.146");
     const QByteArray newProgram = testsupport::FakeBuild("2.2.147", QByteArray(200000, 'n'));
@@ -157,9 +131,18 @@ TEST_F(OnlineUpdateTest, TheUpdateReplacesTheExecutableWhereverItLies)
         shellsvc::Recorder shell;
         update::CheckNewVersion();
         ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Process);
         EXPECT_EQ(shell.calls[0].target, installed.file(QStringLiteral("UPDATE.EXE")));
+        EXPECT_EQ(shell.calls[0].args, QStringList{QStringLiteral("S")});
     }
     EXPECT_EQ(user.texts(), (QStringList{kInfo, Offer(QStringLiteral("2.2.147")), kEnding}));
+    EXPECT_EQ(user.messages[1].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(gStatusText, QStringLiteral("下載檔案中....,請耐心等待"));
+    EXPECT_EQ(user.endCodes, std::vector<int>{0});
+    // The version page is kept as the version file; the download became an executable UPDATE.EXE.
+    EXPECT_TRUE(program.read(QStringLiteral("Tessarinever.dat")).startsWith("\"Major\",\"2\""));
+    EXPECT_TRUE(installed.read(QStringLiteral("UPDATE.EXE")) == newProgram);
+    EXPECT_TRUE(QFileInfo(installed.file(QStringLiteral("UPDATE.EXE"))).isExecutable());
     EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
                                        QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
 

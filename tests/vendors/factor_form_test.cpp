@@ -3,14 +3,15 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "platform/widgets/FlexGrid.h"
 #include "records/DetailGrid.h"
 #include "shell/MDIForm1.h"
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
+#include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
-#include "platform/shell/Shell.h"
 #include "support/Responder.h"
 #include "support/UserKeys.h"
 #include "vendors/FactorFond.h"
@@ -119,22 +120,14 @@ TEST_F(VendorWindow, MailButtonWithoutAMailProgramSaysSo)
     addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
     auto w = open();
     w->SetBoxText(18, QStringLiteral("sales@vendor.com.tw"));
-    for (const bool programThere : {true, false}) {
-        SCOPED_TRACE(programThere ? "mail program" : "none");
+    {
         shellsvc::Recorder shell;
-        shell.result = programThere;
-        ScriptedResponder r;
-        if (!programThere)
-            r.answer(ui::Answer::OK);
+        ScriptedResponder quiet;
         w->Command3_Click(5);
         ASSERT_EQ(shell.calls.size(), 1u);
         EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:sales@vendor.com.tw"));
-        if (!programThere) {
-            ASSERT_EQ(r.messages.size(), 1u);
-            EXPECT_TRUE(r.last().text.startsWith(QStringLiteral("無法啟動郵件程式"))) << r.last().text.toStdString();
-            EXPECT_TRUE(r.last().text.contains(QStringLiteral("\r\nsales@vendor.com.tw\r\n")));
-        }
     }
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command3_Click(5); }, QStringLiteral("sales@vendor.com.tw"));
 }
 
 TEST_F(VendorWindow, EmptyDatabaseOpensAllVendorsAndKeepsTheSettings)
