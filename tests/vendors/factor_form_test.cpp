@@ -130,6 +130,20 @@ TEST_F(VendorWindow, MailButtonWithoutAMailProgramSaysSo)
     testsupport::ExpectNoMailProgramSaid([&] { w->Command3_Click(5); }, QStringLiteral("sales@vendor.com.tw"));
 }
 
+// "廠商修改資料" is said while the vendor is being changed, and no longer once the window is closed.
+TEST_F(VendorWindow, ItsStatusTextGoesWithTheWindow)
+{
+    addCategory(QStringLiteral("001"), QStringLiteral("類別"));
+    addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
+    auto w = open();
+    click(w->Command2[2]);
+    ASSERT_FALSE(sink.panels[0].isEmpty());
+    EXPECT_EQ(sink.panels[0].last(), QStringLiteral("廠商修改資料"));
+    ScriptedResponder quiet;
+    w->close();
+    EXPECT_EQ(sink.panels[0].last(), QString());
+}
+
 TEST_F(VendorWindow, EmptyDatabaseOpensAllVendorsAndKeepsTheSettings)
 {
     {
