@@ -8,7 +8,6 @@
 #include "core/numbering/Numbering.h"
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/FieldBinding.h"
-#include "platform/shell/Shell.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 #include "records/FieldTable.h"
@@ -744,5 +743,5 @@ void DBtable_fm::Command4_Click(int index)
         ui::MsgBox(QStringLiteral("郵件地紙是空的"));
         return;
     }
-    shellsvc::OpenUrl(QStringLiteral("mailto:") + address);
+    OpenMailLink(address);
 }

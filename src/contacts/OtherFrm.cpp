@@ -11,7 +11,6 @@
 #include "core/numbering/Numbering.h"
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/FieldBinding.h"
-#include "platform/shell/Shell.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 #include "records/FieldTable.h"
@@ -424,7 +423,7 @@ void OtherFrm::Command3_Click(int index)
         if (vb::Trim(BoxText(13)).isEmpty())
             ui::MsgBox(QStringLiteral("郵件地址為空"));
         else
-            shellsvc::OpenUrl(QStringLiteral("mailto:") + BoxText(13));
+            OpenMailLink(BoxText(13));
         break;
     case 5:
         if (vb::Trim(BoxText(14)).isEmpty())

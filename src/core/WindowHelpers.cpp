@@ -315,13 +315,33 @@ void FillListFromLines(QListWidget* list, const QString& text)
         list->setCurrentRow(0);
 }
 
-bool OpenWebPage(const QString& url)
+namespace {
+
+// Hands an address to the system's program for it; when none can be started, says so: what
+// was not done, the address, and what to do.
+bool OpenOrSay(const QString& url, const QString& notDone, const QString& shown, const QString& advice)
 {
     if (shellsvc::OpenUrl(url))
         return true;
-    ui::MsgBox(QStringLiteral("無法啟動網頁瀏覽器，這個網頁沒有開啟：") + gCrLf + url + gCrLf + gCrLf
-                   + QStringLiteral("請先安裝網頁瀏覽器並設為預設的瀏覽器，再試一次；"
-                                    "也可以把上面的網址輸入到瀏覽器中開啟。"),
-               ui::Buttons::OK, ui::Icon::Exclamation);
+    ui::MsgBox(notDone + gCrLf + shown + gCrLf + gCrLf + advice, ui::Buttons::OK, ui::Icon::Exclamation);
     return false;
+}
+
+}  // namespace
+
+bool OpenWebPage(const QString& url)
+{
+    return OpenOrSay(url, QStringLiteral("無法啟動網頁瀏覽器，這個網頁沒有開啟："), url,
+                     QStringLiteral("請先安裝網頁瀏覽器並設為預設的瀏覽器，再試一次；"
+                                    "也可以把上面的網址輸入到瀏覽器中開啟。"));
+}
+
+bool OpenMailLink(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral("^mailto:"), QRegularExpression::CaseInsensitiveOption);
+    QString bare = address;
+    bare.remove(scheme);
+    return OpenOrSay(QStringLiteral("mailto:") + bare, QStringLiteral("無法啟動郵件程式，沒有開始寫信給："), bare,
+                     QStringLiteral("請先安裝郵件程式並設為預設的郵件程式，再試一次；"
+                                    "也可以在郵件程式中寫信給上面的地址。"));
 }

@@ -93,8 +93,12 @@ bool CaretAfterLastLine(QTextEdit* box, int& position);
 void FillListFromLines(QComboBox* list, const QString& text);
 void FillListFromLines(QListWidget* list, const QString& text);
 
-// ---- Web pages -------------------------------------------------------------------------------
+// ---- Web pages and mail links -----------------------------------------------------------------
 
 // Hands a web address to the system's browser.  When none can be started the user is told so,
 // with the address and what to do.  Returns whether the page was handed over.
 bool OpenWebPage(const QString& url);
+// Hands a mail address (with or without "mailto:") to the system's mail program, to write to
+// it.  When none can be started the user is told so, with the address and what to do.  Every
+// mail link and e-mail button opens its address this way.
+bool OpenMailLink(const QString& address);

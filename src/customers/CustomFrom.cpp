@@ -638,6 +638,7 @@ void CustomFrom::Form_Unload()
 {
     StoreSortChoice(Combo1, kSortKey, kSection);
     ShowNotes(QString(), QStringLiteral("專家視窗"));
+    SetStatusPanel(QString(), 1);  // "客戶顯示資料" (the kit empties panel 0)
 }
 
 void CustomFrom::Form_Resize()

@@ -1,6 +1,6 @@
 #include "customers/CustomerDetailGrids.h"
 
-#include "platform/shell/Shell.h"
+#include "core/WindowHelpers.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 #include "platform/widgets/FlexGrid.h"
@@ -88,7 +88,7 @@ void CustomerDetailGrids::MailCom_Click()
         return;
     const QString e = vb::Trim(man_->RowData().at(row, man_->Def().emailColumn));
     if (!e.isEmpty())
-        shellsvc::OpenUrl(QStringLiteral("mailto:") + e);
+        OpenMailLink(e);
     else
         ui::MsgBox(QStringLiteral("行 ") + QString::number(row) +
                    QStringLiteral(" 的郵件地址是空的，請點選有郵件地址那行。"));

@@ -287,11 +287,13 @@ QVector<qint64> InsertedKeys(db::Connection& conn, const DetailGridDef& def, con
     return keys;
 }
 
-RefusedCell FirstRefusedEmail(const DetailGridDef& def, const DetailRowArray& rows)
+RefusedCell FirstRefusedEmail(const DetailGridDef& def, const DetailRowArray& rows, const std::function<bool(int)>& asRead)
 {
     if (def.emailColumn < 1)
         return {};
     for (int r = 1; r <= rows.Count(); ++r) {
+        if (asRead && asRead(r))
+            continue;
         QString message;
         IsValidEmail(rows.at(r, def.emailColumn), message);
         if (!vb::Trim(message).isEmpty())
@@ -739,7 +741,7 @@ bool DetailGrid::EditorKeyPress(int keyAscii)
 // shows the check's message and keeps the editor.
 bool DetailGrid::cellPasses()
 {
-    if (!loaded() || editCol_ != def_.emailColumn) {
+    if (!loaded() || editCol_ != def_.emailColumn || emailAsRead(editRow_)) {
         refused_ = false;
         return true;
     }
@@ -766,9 +768,17 @@ void DetailGrid::EditorLostFocus()
     Place(editRow_, editCol_);
 }
 
+bool DetailGrid::emailAsRead(int row) const
+{
+    const QString key = rows_.Key(row);
+    const auto it = read_.find(key);
+    return !vb::Trim(key).isEmpty() && it != read_.end()
+           && it->second.value(def_.emailColumn) == rows_.at(row, def_.emailColumn);
+}
+
 bool DetailGrid::ReadyToSave()
 {
-    const RefusedCell bad = FirstRefusedEmail(def_, rows_);
+    const RefusedCell bad = FirstRefusedEmail(def_, rows_, [this](int r) { return emailAsRead(r); });
     if (bad.row == 0)
         return true;
     // The editor has just said so when it was left for the save button.

@@ -178,12 +178,14 @@ int InsertedRowCount(const DetailGridDef& def, const DetailRowSet& rows);
 QVector<qint64> InsertedKeys(db::Connection& conn, const DetailGridDef& def, const QString& code, int count);
 
 // The first counted row (1..) whose e-mail cell the address check refuses, with its message;
-// row 0 when every address passes or the grid has no e-mail column.
+// row 0 when every address passes or the grid has no e-mail column.  Rows for which `asRead`
+// answers true are not checked.
 struct RefusedCell {
     int row = 0;
     QString message;
 };
-RefusedCell FirstRefusedEmail(const DetailGridDef& def, const DetailRowArray& rows);
+RefusedCell FirstRefusedEmail(const DetailGridDef& def, const DetailRowArray& rows,
+                              const std::function<bool(int row)>& asRead = nullptr);
 
 // ---- The widget ------------------------------------------------------------------------------
 
@@ -272,7 +274,9 @@ public:
     const std::vector<short>& CellByteLimit() const { return limits_; }
 
     // Before a save: the open editor's text is in its cell already; a refused e-mail address
-    // anywhere in the rows is shown, the editor opens on it and the result is false.
+    // in a row the user added or whose address he changed is shown, the editor opens on it and
+    // the result is false.  An address still as it was read is the stored one, kept as it is:
+    // it never stops a save, nor keeps the editor when its cell is left.
     bool ReadyToSave();
 
     // The cell the editor was last opened on.
@@ -291,6 +295,7 @@ private:
     void hideEditor();
     void showCell();
     bool cellPasses();
+    bool emailAsRead(int row) const;  // the row's address is the one read from the table
     bool loaded() const;
     void setLimits(bool withRows);
 

@@ -1,6 +1,7 @@
 #include "records/RecordWindow.h"
 
 #include "core/Globals.h"
+#include "core/WindowHelpers.h"
 #include "platform/text/VbText.h"
 
 #include <QCloseEvent>
@@ -45,6 +46,8 @@ void RecordWindow::closeEvent(QCloseEvent* event)
     if (!unloaded_) {
         unloaded_ = true;
         Form_Unload();
+        // What the window was doing ("員工新增", "廠商修改資料", …) ends with it.
+        SetStatusPanel(QString(), 0);
     }
     event->accept();
 }

@@ -76,7 +76,7 @@ protected:
 
     // Lays the controls out for the window's present size.
     virtual void Form_Resize() {}
-    // Runs once, on the first close; never after FailLoad.
+    // Runs once, on the first close; never after FailLoad.  The status panel is emptied after it.
     virtual void Form_Unload() {}
 
     // The frame is maximised right after the first show at the design size (restoring it gives

@@ -83,6 +83,7 @@ void CheckNewVersion()
     bool fetched = false;
     bool stored = false;
     std::optional<ReleaseInfo> info;
+    bool ending = false;
     const std::vector<ui::Step> steps{
         [&] {
             const QString site = MakerSite();
@@ -110,23 +111,35 @@ void CheckNewVersion()
                            ui::Buttons::OK, ui::Icon::Exclamation);
                 return;
             }
-            if (info->version > kOwnVersion) {
-                UPdateSub(info->url);
-            } else {
+            if (info->version > kOwnVersion)
+                ending = UPdateSub(info->url, info->version);
+            else
                 ui::MsgBox(QStringLiteral("沒有可用的更新檔,您目前的程式已經是最新版本"));
-                SetStatusText(QString());
-            }
         },
     };
     ui::RunSteps(steps, [](const std::exception& e) { return QString::fromUtf8(e.what()); });
+    // Unless the new build took over, the check has ended (abandoned, failed, declined): the
+    // message bar no longer says it is scanning or downloading.
+    if (!ending)
+        SetStatusText(QString());
 }
 
-void UPdateSub(const QString& url)
+bool UPdateSub(const QString& url, const FileVersion& offered)
 {
-    if (ui::MsgBox(QStringLiteral("有新版本的程式是否更新"), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
+    // The new build takes the place of the executable that runs, wherever it was installed.
+    const QString folder = ExecutableFolder();
+    if (const QString problem = ExecutableFolderProblem(folder, offered); !problem.isEmpty()) {
+        SetStatusText(QString());
+        ui::MsgBox(problem, ui::Buttons::OK, ui::Icon::Exclamation);
+        return false;
+    }
+    if (ui::MsgBox(QStringLiteral("有新版本的程式是否更新") + gCrLf + OfferedVersionLine(offered), ui::Buttons::YesNo)
+        != ui::Answer::Yes) {
+        SetStatusText(QString());
+        return false;
+    }
     SetStatusText(QStringLiteral("下載檔案中....,請耐心等待"));
-    const QString updater = ResolveFileNoCase(gProgramPath, kUpdaterName);
+    const QString updater = ResolveFileNoCase(folder, kUpdaterName);
     {
         // No limit on the whole download: it shows how far it is, can be cancelled, and ends
         // when the server goes silent.
@@ -172,7 +185,7 @@ void UPdateSub(const QString& url)
         if (cancelled) {
             SetStatusText(QString());
             ui::MsgBox(QStringLiteral("已取消下載，程式沒有更新。"));
-            return;
+            return false;
         }
         if (!failed.isEmpty())
             throw net::FetchError(failed);
@@ -185,6 +198,7 @@ void UPdateSub(const QString& url)
         throw net::FetchError(QStringLiteral("%1: 無法啟動程式").arg(updater));
     }
     ui::EndProcess(0);
+    return true;
 }
 
 void CheckVersionReminder(const std::function<void()>& softHome, const std::function<void()>& check)

@@ -38,13 +38,15 @@ inline int gDownloadStallMs = 30000;
 // program is up to date.  Errors ask Abort / Retry / Ignore.
 void CheckNewVersion();
 
-// Asks, downloads url into the program folder's "UPDATE.EXE" and starts "UPDATE.EXE S",
-// then ends the process.  The download shows its progress with a 取消 button; a cancelled
+// Asks (naming the version offered), downloads url into "UPDATE.EXE" beside the running
+// executable and starts "UPDATE.EXE S", then ends the process.  When that folder cannot be
+// written it says so and downloads nothing.  The download shows its progress with a 取消 button; a cancelled
 // download says so and installs nothing, one that receives nothing for gDownloadStallMs fails.  The download streams into a temporary file (at most the setting
 // UpdateMaxMB, 512 MB when empty); only a whole http(s) transfer of a whole Tessarine build newer than
 // this one is renamed over "UPDATE.EXE"; anything else is deleted.  The process ends only
 // once the updater has started.  Failures throw (the caller's error handling reports them).
-void UPdateSub(const QString& url);
+// True when the updater has started and the process is ending.
+bool UPdateSub(const QString& url, const FileVersion& offered);
 
 // Start-up's reminder.  softHome shows the maker's software page, check runs CheckNewVersion.
 void CheckVersionReminder(const std::function<void()>& softHome, const std::function<void()>& check);

@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/WindowHelpers.h"
-#include "platform/shell/Shell.h"
 #include "platform/text/VbText.h"
 #include "platform/widgets/Keys.h"
 #include "shell/MDIForm1.h"
@@ -52,13 +51,13 @@ bool IsMailAddress(const QUrl& url) { return url.scheme().compare(QLatin1String(
 
 bool IsWebAddress(const QUrl& url) { return IsWebPage(url) || IsMailAddress(url); }
 
-// Web pages to the system's browser (a failure is said), mail addresses to the mail program.
+// Web pages to the system's browser, mail addresses to the mail program (a failure is said).
 void HandOver(const QUrl& url)
 {
     if (IsWebPage(url))
         OpenWebPage(url.toString());
     else
-        shellsvc::OpenUrl(url.toString());
+        OpenMailLink(url.toString());
 }
 
 // A typed address as a URL: web and file addresses as they are, anything else a local path.
@@ -150,6 +149,9 @@ frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent)
     // The page has arrived: its name becomes the caption.
     connect(brwWebBrowser, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(LocationName()); });
     connect(cboAddress, &QComboBox::activated, this, [this](int index) { Navigate(cboAddress->itemText(index)); });
+    // Enter reaches the box itself (its text field passes the focus on to it) and, sent to the
+    // text field, the field: either way it goes to the typed address.
+    cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);
 
     if (MDIForm1* main = MDIForm1::Instance())
@@ -267,7 +269,7 @@ void frmBrowser::closeEvent(QCloseEvent* event)
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboAddress || watched == cboAddress->lineEdit()) && event->type() == QEvent::KeyPress) {
         if (IsEnter(static_cast<QKeyEvent*>(event))) {
             Navigate(cboAddress->currentText());
             return true;

@@ -8,7 +8,6 @@
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/FieldBinding.h"
 #include "platform/dbmodel/RecordsetModel.h"
-#include "platform/shell/Shell.h"
 #include "platform/text/VbText.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/ui/Ui.h"
@@ -533,7 +532,7 @@ void FactorFrm::Command3_Click(int index)
         if (index == 4)
             OpenWebPage(WithScheme(BoxText(box), QStringLiteral("http://")));
         else
-            shellsvc::OpenUrl(WithScheme(BoxText(box), QStringLiteral("mailto:")));
+            OpenMailLink(WithScheme(BoxText(box), QStringLiteral("mailto:")));
         break;
     }
     default:

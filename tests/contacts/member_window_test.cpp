@@ -18,6 +18,7 @@
 #include "support/FileLocker.h"
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
+#include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
 #include "support/Responder.h"
 
@@ -623,6 +624,7 @@ TEST_F(MemberWindow, MailButtonWritesToTheAddressOrSaysItIsEmpty)
     w->Command4[0]->click();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:a@b.com"));
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command4[0]->click(); }, QStringLiteral("a@b.com"));
 }
 
 // From the main window: one member window at a time; closing it, by its button or by its

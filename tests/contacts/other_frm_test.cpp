@@ -15,6 +15,7 @@
 #include "support/FileLocker.h"
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
+#include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
 #include "support/Responder.h"
 
@@ -579,6 +580,7 @@ TEST_F(ContactWindow, SideButtonsOpenMailAndWebAndPickThePicture)
     ASSERT_EQ(rec.calls.size(), 2u);
     EXPECT_EQ(rec.calls[0].target, QStringLiteral("mailto:a@b.com.tw"));
     EXPECT_EQ(rec.calls[1].target, QStringLiteral("http://http://x.tw"));
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command3[4]->click(); }, QStringLiteral("a@b.com.tw"));
     save(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV18A14 From RV18A")), QStringList({photo}));
 }

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Rights.h"
 #include "core/WindowHelpers.h"
+#include "platform/shell/Shell.h"
 #include "support/RecordingSink.h"
 #include "support/Responder.h"
 
@@ -147,6 +148,44 @@ TEST(StatusLine, WritesChangedOrEmptyTextsAndPanels)
     SetHelpPanelText(QStringLiteral("缺少: 客戶名稱"));
     EXPECT_EQ(HelpPanelCaption(), QStringLiteral("輔助說明"));
     EXPECT_EQ(HelpPanelText(), QStringLiteral("缺少: 客戶名稱"));
+}
+
+// A mail address goes to the mail program as a mailto: link whether or not it came with one;
+// with no mail program it is said in Chinese, with the address and what to do, as a web page
+// without a browser is.
+TEST(MailLinks, OpenInTheMailProgramOrSayWhyNot)
+{
+    const struct {
+        const char* given;
+        const char* link;
+        const char* address;
+    } cases[] = {
+        {"sales@maker.com.tw", "mailto:sales@maker.com.tw", "sales@maker.com.tw"},
+        {"mailto:sales@maker.com.tw", "mailto:sales@maker.com.tw", "sales@maker.com.tw"},
+        {"MAILTO:王@例子.台灣", "mailto:王@例子.台灣", "王@例子.台灣"},
+    };
+    for (const bool programThere : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.given) + (programThere ? " (mail program)" : " (none)"));
+            shellsvc::Recorder shell;
+            shell.result = programThere;
+            ScriptedResponder user;
+            if (!programThere)
+                user.answer(ui::Answer::OK);
+            EXPECT_EQ(OpenMailLink(QString::fromUtf8(c.given)), programThere);
+            ASSERT_EQ(shell.calls.size(), 1u);
+            EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Url);
+            EXPECT_EQ(shell.calls[0].target, QString::fromUtf8(c.link));
+            if (programThere)
+                continue;
+            ASSERT_EQ(user.messages.size(), 1u);
+            EXPECT_EQ(user.last().text, QStringLiteral("無法啟動郵件程式，沒有開始寫信給：") + CRLF
+                                            + QString::fromUtf8(c.address) + CRLF + CRLF
+                                            + QStringLiteral("請先安裝郵件程式並設為預設的郵件程式，再試一次；"
+                                                             "也可以在郵件程式中寫信給上面的地址。"));
+            EXPECT_EQ(user.last().icon, ui::Icon::Exclamation);
+        }
+    }
 }
 
 TEST(Placement, CenterInMDIMovesOnlyWindowsNotWiderThanTheArea)

@@ -1170,48 +1170,67 @@ TEST_F(RecordTest, AnotherProgramsChangeToAnUntouchedRowSurvivesEverySave)
     EXPECT_EQ(rows("Select RV12A1, RV12A3 From RV12A Order By 序號"), (QStringList{K("甲甲|12"), K("丙丙|"), K("丁|34")}));
 }
 
-// A stored address the check refuses stops every save, also when only other rows were changed,
-// until it is put right; the saves after that go through.
-TEST_F(RecordTest, AStoredRefusedAddressStopsEverySaveUntilPutRight)
+// An address as it was read never stops a save, nor keeps the editor when its cell is entered and
+// left: a stored ".info" address and one the check still doubts stay as they are when only the
+// customer's telephone and another row change.  An address the user types is checked, by the
+// cell and by the save, until it is put right.
+TEST_F(RecordTest, OnlyAnAddressTheUserTypedStopsASave)
 {
     addCustomer("000001", K("大同"));
-    gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1, RV12A6) Values ('000001', '甲', 'a@mail.com.tw')"));
-    gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1, RV12A6) Values ('000001', '乙', 'bad')"));
+    gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1, RV12A6) Values ('000001', '甲', 'x@y.info')"));
+    gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1, RV12A6) Values ('000001', '乙', 'x@y.c0m')"));
     gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1) Values ('000001', '丙')"));
     ScriptedResponder user;
     open(user);
     CustomerDetailGrids* g = w->Grids;
-    auto typeInto = [&](int row, int col, const QString& text) {
+    auto click = [&](int row, int col) {
         w->TabStrip2->setCurrentIndex(1);
+        g->ManGrid()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
         g->ManGrid()->setRow(row);
         g->ManGrid()->setCol(col);
         emit g->ManGrid()->cellClicked(row, col);
         QApplication::processEvents();
-        type(g->ManGridTxt(), text);
     };
     const QString stored = QStringLiteral("Select RV12A1, RV12A3, RV12A6 From RV12A Order By 序號");
+    const QStringList asStored{K("甲||x@y.info"), K("乙||x@y.c0m"), K("丙||")};
+
     press(2);
-    typeInto(1, 4, "12");
+    box(3)->setText(QStringLiteral("02-2592-2222"));
+    click(2, 6);  // into 乙's address and out again
+    click(3, 4);
+    type(g->ManGridTxt(), "34");
+    press(5);
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join('|').toStdString();
+    ASSERT_EQ(mode(), "");
+    EXPECT_EQ(rows(stored), (QStringList{K("甲||x@y.info"), K("乙||x@y.c0m"), K("丙|34|")}));
+    EXPECT_EQ(rows("Select RV123 From RV12"), QStringList{"02-2592-2222"});
+
+    // A typed address is checked: leaving its cell, and at every save until it is put right.
+    press(2);
+    click(2, 6);
+    type(g->ManGridTxt(), "x");
+    const QString doubt = K("最高層級網域(如 com, tw...)有誤：「c0mx」。");
+    user.answer(ui::Answer::OK);
+    click(1, 4);
+    EXPECT_EQ(user.texts(), QStringList{doubt});
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        user.answer(ui::Answer::OK);
+        // The first save comes right after the cell said it; the next says it again.
+        if (attempt == 2)
+            user.answer(ui::Answer::OK);
         press(5);
-        EXPECT_EQ(user.last().text, K("字串首字或尾字含有 @ 字元。"));
+        EXPECT_EQ(user.messages.size(), size_t(attempt));
+        EXPECT_EQ(user.last().text, doubt);
         EXPECT_EQ(mode(), "change");
         EXPECT_EQ(g->Man()->EditRow(), 2);
         EXPECT_EQ(g->Man()->EditCol(), 6);
-        EXPECT_EQ(rows(stored), (QStringList{K("甲||a@mail.com.tw"), K("乙||bad"), K("丙||")}));
+        EXPECT_EQ(rows(stored).mid(0, 2), asStored.mid(0, 2));
     }
     g->ManGridTxt()->setText("b@mail.com.tw");
     press(5);
     ASSERT_EQ(mode(), "");
-    EXPECT_EQ(rows(stored), (QStringList{K("甲|12|a@mail.com.tw"), K("乙||b@mail.com.tw"), K("丙||")}));
-
-    press(2);
-    typeInto(3, 4, "34");
-    press(5);
-    ASSERT_EQ(mode(), "");
-    EXPECT_EQ(rows(stored), (QStringList{K("甲|12|a@mail.com.tw"), K("乙||b@mail.com.tw"), K("丙|34|")}));
+    EXPECT_EQ(rows(stored), (QStringList{K("甲||x@y.info"), K("乙||b@mail.com.tw"), K("丙|34|")}));
 }
 
 // Every fault of the database layer a save can meet on a shared data folder is told in Chinese,

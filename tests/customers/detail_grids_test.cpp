@@ -7,6 +7,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "support/CustomerDb.h"
 #include "support/DetailRowsOf.h"
+#include "support/NoMailProgram.h"
 #include "support/Responder.h"
 #include "support/Utf8.h"
 
@@ -432,6 +433,9 @@ TEST_F(DetailGridsTest, BrowseModeClicksShowNoEditorAndOutOfRangeRowsAreRefused)
                                              K("行 2 的郵件地址是空的，請點選有郵件地址那行。")}));
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].target, "mailto:ok@mail.com");
+
+    // Without a mail program the contact's address is not simply dropped: it is said.
+    testsupport::ExpectNoMailProgramSaid([&] { grids->MailCom_Click(); }, QStringLiteral("ok@mail.com"));
 }
 
 TEST_F(DetailGridsTest, ClicksOnABlankRowStartAtColumnOne)

@@ -1001,6 +1001,31 @@ TEST_F(KeysReplay, CascadeKeepsEveryWindowsSize)
     EXPECT_EQ(s.windows.at(s.active).geometry.size(), sizes[s.active]) << STATE_MSG(s);
 }
 
+// ---- Help browser ----------------------------------------------------------------------------------
+
+// An address typed into 網址 (Alt+A) and Enter: the browser goes to it, though its list does not
+// hold it.
+TEST_F(KeysReplay, EnterInTheAddressBoxGoesToTheTypedAddress)
+{
+    const QString page = folder.write(QStringLiteral("second.html"),
+                                      K("<html><head><title>第二頁</title></head><body>二</body></html>").toUtf8());
+    Key("alt+h");
+    waitPopup("QMenu");
+    Keys({"Down", "Return"});  // 輔助說明
+    State s = waitActive("frmBrowser");
+    ASSERT_TRUE(s.active.endsWith(":frmBrowser")) << STATE_MSG(s);
+    const QString window = s.active;
+    Key("alt+a");
+    s = waitFocus("cboAddress");
+    ASSERT_TRUE(s.FocusIn("cboAddress")) << STATE_MSG(s);
+    Key("ctrl+a");
+    Type(page);
+    Key("Return");
+    s = waitFor([&](const State& s) { return s.windows.count(window) && s.windows.at(window).title == K("第二頁"); });
+    ASSERT_TRUE(s.windows.count(window)) << STATE_MSG(s);
+    EXPECT_EQ(s.windows.at(window).title, K("第二頁")) << STATE_MSG(s);
+}
+
 // ---- A fatal signal ------------------------------------------------------------------------------
 
 // A program ended by a fatal signal leaves a note with the signal and a backtrace in its folder.

@@ -141,8 +141,9 @@ TEST_F(HelpTest, WebAddressesGoToTheSystemBrowserLocalPagesStayWithHistory)
     // "上一頁" with no earlier page does nothing; Enter in the address box goes to a local page.
     browser->ButtonClick(QStringLiteral("上一頁"));
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Tessarine 使用手冊"));
+    // (Enter reaches the box itself: its text field hands the focus to it.)
     browser->cboAddress->setEditText(program.file(QStringLiteral("UserManu/second.html")));
-    QTest::keyClick(browser->cboAddress->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(browser->cboAddress, Qt::Key_Return);
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("第二頁"));
     browser->ButtonClick(QStringLiteral("上一頁"));
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Tessarine 使用手冊"));
@@ -156,32 +157,44 @@ TEST_F(HelpTest, WebAddressesGoToTheSystemBrowserLocalPagesStayWithHistory)
 }
 
 // On a machine where no web browser can be started every way to a web page says so, with the
-// address; the help browser's address box goes back to the page the window shows.
-TEST_F(HelpTest, AWebPageNoBrowserTakesIsSaid)
+// address; without a mail program a mail link in a page or typed into 網址 says so too.  The help
+// browser's address box goes back to the page the window shows.
+TEST_F(HelpTest, AWebPageOrMailLinkNothingTakesIsSaid)
 {
     InstallUserManual(gProgramPath);
     WriteSetting(settings::MakerSite, QStringLiteral("https://maker.test"), settings::kMain);
     MDIForm1 main;
     shellsvc::Recorder shell;
     shell.result = false;
-    const auto typeAddress = [] {
-        frmBrowser* browser = HelpBrowserInstance();
-        browser->cboAddress->setEditText(QStringLiteral("http://typed.test/a.html"));
-        QTest::keyClick(browser->cboAddress->lineEdit(), Qt::Key_Return);
+    const auto typeAddress = [](const QString& address) {
+        return [address] {
+            frmBrowser* browser = HelpBrowserInstance();
+            browser->cboAddress->setEditText(address);
+            QTest::keyClick(browser->cboAddress, Qt::Key_Return);
+        };
     };
+    const QString web = QStringLiteral("無法啟動網頁瀏覽器"), mail = QStringLiteral("無法啟動郵件程式");
+    const QString mailLink = QStringLiteral("mailto:service@maker.test");
     const struct {
         const char* what;
         std::function<void()> act;
         QString url;
+        QString said;   // how the message begins
+        QString shown;  // the address it names ("" = the url)
     } cases[] = {
         {"輔助說明", [&] { main.Item(QStringLiteral("輔助說明_item"))->trigger(); },
-         QStringLiteral("https://maker.test/TSuserManu/index.html")},
+         QStringLiteral("https://maker.test/TSuserManu/index.html"), web, {}},
         {"軟體開發部首頁, also the reminder's 是", [&] { main.Item(QStringLiteral("Softhome_item"))->trigger(); },
-         QStringLiteral("https://maker.test/pressmont/")},
-        {"技術支援", [&] { main.Command1[7]->click(); }, QStringLiteral("https://maker.test/confab/html/")},
-        {"typed into the address box", typeAddress, QStringLiteral("http://typed.test/a.html")},
+         QStringLiteral("https://maker.test/pressmont/"), web, {}},
+        {"技術支援", [&] { main.Command1[7]->click(); }, QStringLiteral("https://maker.test/confab/html/"), web, {}},
+        {"typed into the address box", typeAddress(QStringLiteral("http://typed.test/a.html")),
+         QStringLiteral("http://typed.test/a.html"), web, {}},
         {"瑞沃印刷首頁", [&] { main.Item(QStringLiteral("RavoPrintHome_item"))->trigger(); },
-         QStringLiteral("https://maker.test/index.html")},
+         QStringLiteral("https://maker.test/index.html"), web, {}},
+        {"a mail link in the page", [&] { emit HelpBrowserInstance()->brwWebBrowser->anchorClicked(QUrl(mailLink)); },
+         mailLink, mail, QStringLiteral("service@maker.test")},
+        {"a mail address typed into the address box", typeAddress(mailLink), mailLink, mail,
+         QStringLiteral("service@maker.test")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,8 +204,8 @@ TEST_F(HelpTest, AWebPageNoBrowserTakesIsSaid)
         ASSERT_FALSE(shell.calls.empty());
         EXPECT_EQ(shell.calls.back().target, c.url);
         ASSERT_EQ(user.messages.size(), 1u);
-        EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("無法啟動網頁瀏覽器"))) << user.last().text.toStdString();
-        EXPECT_TRUE(user.last().text.contains(gCrLf + c.url + gCrLf));
+        EXPECT_TRUE(user.last().text.startsWith(c.said)) << user.last().text.toStdString();
+        EXPECT_TRUE(user.last().text.contains(gCrLf + (c.shown.isEmpty() ? c.url : c.shown) + gCrLf));
         EXPECT_EQ(user.last().icon, ui::Icon::Exclamation);
         frmBrowser* browser = HelpBrowserInstance();
         ASSERT_TRUE(browser);

@@ -30,7 +30,11 @@ using ui::Answer;
 namespace {
 
 const QString kInfo = QStringLiteral("這個動作將會連結上網際網路以檢查有沒有新版程式可供更新");
-const QString kOffer = QStringLiteral("有新版本的程式是否更新");
+// The update question names the version offered.
+QString Offer(const QString& version)
+{
+    return QStringLiteral("有新版本的程式是否更新\r\n新版本: %1　目前版本: 2.2.146").arg(version);
+}
 const QString kLatest = QStringLiteral("沒有可用的更新檔,您目前的程式已經是最新版本");
 const QString kEnding = QStringLiteral("系統現在要結束並置換新版程式,約十幾秒鐘,請稍候");
 const QString kNotCompleted = QStringLiteral("檢查更新沒有完成");
@@ -86,52 +90,113 @@ protected:
     {
         savedProgram = gProgramPath;
         gProgramPath = program.path();
+        update::gRunningExecutable = installed.file(QStringLiteral("tessarine"));
         WriteSetting(settings::MakerSite, site.root() + QStringLiteral("/"), settings::kMain);
     }
     void TearDown() override
     {
         ReleaseSingleCopyLock();
         gProgramPath = savedProgram;
+        update::gRunningExecutable.clear();
         ui::SetToday(QDate());
     }
-    // The program folder's files, the single-copy lock aside.
-    QStringList programFiles() const
+    // The files of the settings folder, the single-copy lock aside, then those of the executable's.
+    QStringList allFiles() const
     {
-        QStringList files = QDir(program.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList files = QDir(program.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         files.removeAll(QStringLiteral(".tessarine.lock"));
-        return files;
+        return files + QDir(installed.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    TempDir program;
+    TempDir program;    // the settings folder (TESSARINE_HOME)
+    TempDir installed;  // where the running executable lies
     WebSite site;
     QString savedProgram;
 };
 
-TEST_F(OnlineUpdateTest, NewerReleaseIsDownloadedAndHandedToTheUpdater)
+// An installed copy: the executable in a folder of its own, the settings and data in another
+// (TESSARINE_HOME).  The new build from the site is downloaded beside the running executable as
+// "UPDATE.EXE" and handed over to; it ends up in the executable the user starts, byte for byte.
+// The settings folder gets only the version file.
+TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
 {
-    const QByteArray newProgram = testsupport::FakeBuild("2.2.147");
+    const QByteArray oldProgram = testsupport::FakeBuild("2.2.146");
+    const QByteArray newProgram = testsupport::FakeBuild("2.2.147", QByteArray(200000, 'n'));
+    const QString exe = installed.write(QStringLiteral("tessarine"), oldProgram);
     site.versionFile("2", "2", "147", site.root() + QStringLiteral("/files/tessarine-2.2.147"));
     site.pages["/files/tessarine-2.2.147"] = WebSite::Response("200 OK", newProgram);
 
     ScriptedResponder user;
     user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::OK);
-    shellsvc::Recorder shell;
-    update::CheckNewVersion();
-
-    EXPECT_EQ(user.texts(), (QStringList{kInfo, kOffer, kEnding}));
+    {
+        shellsvc::Recorder shell;
+        update::CheckNewVersion();
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Process);
+        EXPECT_EQ(shell.calls[0].target, installed.file(QStringLiteral("UPDATE.EXE")));
+        EXPECT_EQ(shell.calls[0].args, QStringList{QStringLiteral("S")});
+    }
+    EXPECT_EQ(user.texts(), (QStringList{kInfo, Offer(QStringLiteral("2.2.147")), kEnding}));
     EXPECT_EQ(user.messages[1].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(gStatusText, QStringLiteral("下載檔案中....,請耐心等待"));
+    EXPECT_EQ(user.endCodes, std::vector<int>{0});
     // The version page is kept as the version file; the download became an executable UPDATE.EXE.
     EXPECT_TRUE(program.read(QStringLiteral("Tessarinever.dat")).startsWith("\"Major\",\"2\""));
-    EXPECT_EQ(program.read(QStringLiteral("UPDATE.EXE")), newProgram);
-    EXPECT_TRUE(QFileInfo(program.file(QStringLiteral("UPDATE.EXE"))).isExecutable());
-    ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Process);
-    EXPECT_EQ(shell.calls[0].target, program.file(QStringLiteral("UPDATE.EXE")));
-    EXPECT_EQ(shell.calls[0].args, QStringList{QStringLiteral("S")});
-    EXPECT_EQ(user.endCodes, std::vector<int>{0});
-    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
-                                           QStringLiteral("UPDATE.EXE")}));
+    EXPECT_TRUE(installed.read(QStringLiteral("UPDATE.EXE")) == newProgram);
+    EXPECT_TRUE(QFileInfo(installed.file(QStringLiteral("UPDATE.EXE"))).isExecutable());
+    EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
+                                       QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
+
+    // "UPDATE.EXE S" copies itself over the executable beside it and starts that with "S1" ...
+    QStringList started;
+    const auto handOver = [&](const QStringList& arguments) {
+        update::SelfUpdateEnv env = update::SelfUpdateEnvFromStartup(arguments);
+        env.wait = [](int) {};
+        env.start = [&](const QString& program, const QStringList& args) {
+            started << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+            return true;
+        };
+        return env;
+    };
+    update::gRunningExecutable = installed.file(QStringLiteral("UPDATE.EXE"));
+    EXPECT_EQ(update::FinishSelfUpdate(handOver({QStringLiteral("S")})), update::Outcome::Ended);
+    EXPECT_EQ(started, QStringList{exe + QStringLiteral(" S1")});
+    EXPECT_TRUE(installed.read(QStringLiteral("tessarine")) == newProgram);
+    EXPECT_TRUE(QFileInfo(exe).isExecutable());
+
+    // ... which removes the updater and says it is done.
+    update::gRunningExecutable = exe;
+    update::SelfUpdateEnv last = handOver({QStringLiteral("S1")});
+    last.runningVersion = FileVersion{2, 2, 147};
+    user.answer(Answer::OK);
+    EXPECT_EQ(update::FinishSelfUpdate(last), update::Outcome::GoOn);
+    EXPECT_EQ(user.last().text, QStringLiteral("更新完畢 !"));
+    EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
+                                       QStringLiteral("tessarine")}));
+    EXPECT_TRUE(installed.read(QStringLiteral("tessarine")) == newProgram);
+}
+
+// Where the executable's folder cannot be written (one of the kernel's folders: not even root
+// can), the check names the version offered, says why it cannot install it, and downloads and
+// installs nothing.
+TEST_F(OnlineUpdateTest, AnExecutableFolderThatCannotBeWrittenIsSaidAndNothingDownloaded)
+{
+    update::gRunningExecutable = QStringLiteral("/sys/tessarine");
+    site.versionFile("2", "2", "147", site.root() + QStringLiteral("/new"));
+    site.pages["/new"] = WebSite::Response("200 OK", testsupport::FakeBuild("2.2.147"));
+    ScriptedResponder user;
+    shellsvc::Recorder shell;
+    user.answer(Answer::OK).answer(Answer::OK);
+    update::CheckNewVersion();
+    ASSERT_EQ(user.texts().size(), 2);
+    EXPECT_TRUE(user.texts()[1].startsWith(QStringLiteral("有新版本 2.2.147 的程式，但程式所在的資料夾 /sys/ 無法寫入，程式沒有更新。")))
+        << user.texts()[1].toStdString();
+    EXPECT_EQ(user.last().icon, ui::Icon::Exclamation);
+    EXPECT_FALSE(site.requested.contains("/new"));
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_TRUE(user.endCodes.empty());
+    EXPECT_EQ(gStatusText, QString());
+    EXPECT_EQ(ui::WaitCursorDepth(), 0);
 }
 
 TEST_F(OnlineUpdateTest, OfferedOnlyForANewerVersion)
@@ -145,22 +210,23 @@ TEST_F(OnlineUpdateTest, OfferedOnlyForANewerVersion)
         {"", "", "", false},  // a version file without the keys
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1.%2.%3").arg(c.major, c.minor, c.revision).toStdString());
+        const QString version = QStringLiteral("%1.%2.%3").arg(c.major, c.minor, c.revision);
+        SCOPED_TRACE(version.toStdString());
         site.versionFile(c.major, c.minor, c.revision, site.root() + QStringLiteral("/new"));
         ScriptedResponder user;
         user.answer(Answer::OK).answer(c.offered ? Answer::No : Answer::OK);
         update::CheckNewVersion();
-        EXPECT_EQ(user.texts(), (QStringList{kInfo, c.offered ? kOffer : kLatest}));
+        EXPECT_EQ(user.texts(), (QStringList{kInfo, c.offered ? Offer(version) : kLatest}));
         EXPECT_FALSE(site.requested.contains("/new"));
         EXPECT_EQ(ui::WaitCursorDepth(), 0);
+        EXPECT_EQ(gStatusText, QString());  // "掃描更新中...." gone, whether declined or up to date
     }
-    EXPECT_EQ(gStatusText, QString());  // cleared after "up to date"
 }
 
 TEST_F(OnlineUpdateTest, FailedDownloadKeepsTheProgramRunningAndTheOldFile)
 {
     const QByteArray oldUpdater("old updater");
-    program.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+    installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
     site.versionFile("2", "2", "147", site.root() + QStringLiteral("/new"));
     struct Case {
         const char* name;
@@ -174,7 +240,7 @@ TEST_F(OnlineUpdateTest, FailedDownloadKeepsTheProgramRunningAndTheOldFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         site.pages["/new"] = c.answer;
-        program.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+        installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
         ScriptedResponder user;
         shellsvc::Recorder shell;
         shell.result = false;
@@ -189,9 +255,10 @@ TEST_F(OnlineUpdateTest, FailedDownloadKeepsTheProgramRunningAndTheOldFile)
         EXPECT_EQ(user.last().buttons, ui::Buttons::AbortRetryIgnore);
         EXPECT_TRUE(user.last().text.contains(QString::fromUtf8(c.error))) << user.last().text.toStdString();
         EXPECT_TRUE(user.endCodes.empty());
+        EXPECT_EQ(gStatusText, QString());  // abandoned: no "下載檔案中...." left
         if (!starts)
-            EXPECT_EQ(program.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
-        EXPECT_EQ(programFiles().size(), 3);  // no temporary file left behind
+            EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
+        EXPECT_EQ(allFiles().size(), 3);  // no temporary file left behind
         EXPECT_EQ(ui::WaitCursorDepth(), 0);
     }
 }
@@ -218,7 +285,7 @@ TEST_F(OnlineUpdateTest, AStalledDownloadEndsOrIsCancelledAndInstallsNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cancel ? "cancel" : "stall");
-        program.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+        installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
         ScriptedResponder user;
         shellsvc::Recorder shell;
         user.answer(Answer::OK).answer(Answer::Yes).answer(c.cancel ? Answer::OK : Answer::Abort);
@@ -246,8 +313,8 @@ TEST_F(OnlineUpdateTest, AStalledDownloadEndsOrIsCancelledAndInstallsNothing)
         EXPECT_TRUE(shown.contains(QStringLiteral("已下載 100 KB，共 5120 KB"))) << shown.join('|').toStdString();
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_TRUE(user.endCodes.empty());
-        EXPECT_EQ(program.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
-        EXPECT_EQ(programFiles().size(), 3);  // no temporary file left behind
+        EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
+        EXPECT_EQ(allFiles().size(), 3);  // no temporary file left behind
     }
     update::gDownloadStallMs = savedStall;
 }
@@ -295,8 +362,16 @@ TEST_F(OnlineUpdateTest, UnreachableSiteGoesThroughTheErrorHandler)
         ASSERT_EQ(again.texts().size(), 3);
         EXPECT_TRUE(again.texts()[2].startsWith(kNotCompleted)) << again.texts()[2].toStdString();
         EXPECT_EQ(program.read(QStringLiteral("Tessarinever.dat")), stale);
-        EXPECT_EQ(programFiles().filter(QStringLiteral("Tessarinever")), QStringList{QStringLiteral("Tessarinever.dat")});
+        EXPECT_EQ(allFiles().filter(QStringLiteral("Tessarinever")), QStringList{QStringLiteral("Tessarinever.dat")});
     }
+    // Abandoned with Abort: the message bar no longer says "掃描更新中....".
+    site.pages["/Tessarinever.html"] = WebSite::Response("500 Internal Server Error", "");
+    ScriptedResponder abandon;
+    abandon.answer(Answer::OK).answer(Answer::Abort);
+    update::CheckNewVersion();
+    EXPECT_EQ(abandon.texts().size(), 2);
+    EXPECT_EQ(gStatusText, QString());
+    EXPECT_EQ(ui::WaitCursorDepth(), 0);
 }
 
 // Nothing is installed or started that is not a whole Tessarine build newer than this one,
@@ -325,7 +400,7 @@ TEST_F(OnlineUpdateTest, OnlyAWholeNewerBuildIsInstalled)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         site.pages["/new"] = c.answer;
-        program.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+        installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
         ScriptedResponder user;
         shellsvc::Recorder shell;
         user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::Abort);
@@ -333,8 +408,8 @@ TEST_F(OnlineUpdateTest, OnlyAWholeNewerBuildIsInstalled)
         EXPECT_TRUE(user.last().text.contains(QString::fromUtf8(c.error))) << user.last().text.toStdString();
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_TRUE(user.endCodes.empty());
-        EXPECT_EQ(program.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
-        EXPECT_EQ(programFiles().size(), 3);  // the download is gone
+        EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
+        EXPECT_EQ(allFiles().size(), 3);  // the download is gone
     }
 }
 
@@ -350,7 +425,7 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
         user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::Abort);
         update::CheckNewVersion();
         EXPECT_TRUE(user.last().text.contains(QStringLiteral("http"))) << user.last().text.toStdString();
-        EXPECT_FALSE(program.exists(QStringLiteral("UPDATE.EXE")));
+        EXPECT_FALSE(installed.exists(QStringLiteral("UPDATE.EXE")));
         EXPECT_TRUE(shell.calls.empty());
     }
 
@@ -367,11 +442,11 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
         user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::Abort);
         update::CheckNewVersion();
         EXPECT_TRUE(user.last().text.contains(QStringLiteral("上限"))) << user.last().text.toStdString();
-        EXPECT_FALSE(program.exists(QStringLiteral("UPDATE.EXE")));
+        EXPECT_FALSE(installed.exists(QStringLiteral("UPDATE.EXE")));
         EXPECT_TRUE(shell.calls.empty());
-        EXPECT_EQ(programFiles().size(), 3);
+        EXPECT_EQ(allFiles().size(), 3);
     }
-    WriteSetting(QStringLiteral("UpdateMaxMB"), QString(), settings::kMain);
+    WriteSetting(settings::UpdateMaxMB, QString(), settings::kMain);
     EXPECT_EQ(update::DownloadLimitBytes(), qint64(512) << 20);
 }
 

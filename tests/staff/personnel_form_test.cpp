@@ -127,6 +127,27 @@ TEST_F(PersonnelWindow, AddsEmployeesNumberedByDepartment)
     EXPECT_EQ(count(QStringLiteral("RV17A")), 3);
 }
 
+// What the window was doing is said while it is open and no longer once it is closed, in
+// whatever mode it was closed.
+TEST_F(PersonnelWindow, ItsStatusTextGoesWithTheWindow)
+{
+    department("001", "業務部");
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "closed while adding" : "closed while browsing");
+        auto w = open();
+        if (adding) {
+            w->Command2_Click(1);
+            ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
+            EXPECT_EQ(sink.panels[0].last(), QStringLiteral("員工新增"));
+        }
+        ASSERT_FALSE(sink.panels[0].isEmpty());
+        EXPECT_FALSE(sink.panels[0].last().isEmpty());
+        ScriptedResponder quiet;  // an add left unsaved is closed without a question
+        w->close();
+        EXPECT_EQ(sink.panels[0].last(), QString());
+    }
+}
+
 // No department yet: 新增 offers the department window in add mode; once one is saved there,
 // the next 新增 finds it without reopening the employee window.
 TEST_F(PersonnelWindow, FirstDepartmentFromTheEmployeeWindow)

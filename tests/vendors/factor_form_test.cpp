@@ -3,12 +3,14 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
+#include "platform/shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "platform/widgets/FlexGrid.h"
 #include "records/DetailGrid.h"
 #include "shell/MDIForm1.h"
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
+#include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
 #include "support/Responder.h"
 #include "support/UserKeys.h"
@@ -109,6 +111,38 @@ protected:
 };
 
 }  // namespace
+
+// The e-mail button beside the address: the address goes to the mail program; on a machine
+// without one it is said, with the address, as a web page without a browser is.
+TEST_F(VendorWindow, MailButtonWithoutAMailProgramSaysSo)
+{
+    addCategory(QStringLiteral("001"), QStringLiteral("類別"));
+    addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
+    auto w = open();
+    w->SetBoxText(18, QStringLiteral("sales@vendor.com.tw"));
+    {
+        shellsvc::Recorder shell;
+        ScriptedResponder quiet;
+        w->Command3_Click(5);
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:sales@vendor.com.tw"));
+    }
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command3_Click(5); }, QStringLiteral("sales@vendor.com.tw"));
+}
+
+// "廠商修改資料" is said while the vendor is being changed, and no longer once the window is closed.
+TEST_F(VendorWindow, ItsStatusTextGoesWithTheWindow)
+{
+    addCategory(QStringLiteral("001"), QStringLiteral("類別"));
+    addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
+    auto w = open();
+    click(w->Command2[2]);
+    ASSERT_FALSE(sink.panels[0].isEmpty());
+    EXPECT_EQ(sink.panels[0].last(), QStringLiteral("廠商修改資料"));
+    ScriptedResponder quiet;
+    w->close();
+    EXPECT_EQ(sink.panels[0].last(), QString());
+}
 
 TEST_F(VendorWindow, EmptyDatabaseOpensAllVendorsAndKeepsTheSettings)
 {

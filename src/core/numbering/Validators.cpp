@@ -5,7 +5,6 @@
 #include "core/Settings.h"
 #include "platform/text/VbText.h"
 
-#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -34,26 +33,28 @@ QString AsciiUpper(const QString& s)
 
 const QString kForbidden = QStringLiteral("!#$%^&*()=+{}[]|\\;:'/?>,< ");
 
-const char* const kTopLevelDomains[] = {
-    "COM", "ORG", "NET", "EDU", "GOV", "MIL", "INT", "AF", "AL", "DZ", "AS", "AD", "AO", "AI",
-    "AQ",  "AG",  "AR",  "AM",  "AW",  "AC",  "AU",  "AT", "AZ", "BS", "BH", "BD", "BB", "BY",
-    "BZ",  "BT",  "BJ",  "BE",  "BM",  "BO",  "BA",  "BW", "BV", "BR", "IO", "BN", "BG", "BF",
-    "BI",  "KH",  "CM",  "CA",  "CV",  "KY",  "CF",  "TD", "CL", "CN", "CX", "CC", "CO", "KM",
-    "CD",  "CG",  "CK",  "CR",  "CI",  "HR",  "CU",  "CY", "CZ", "DK", "DJ", "DM", "DO", "TP",
-    "EC",  "EG",  "SV",  "GQ",  "ER",  "EE",  "ET",  "FK", "FO", "FJ", "FI", "FR", "GF", "PF",
-    "TF",  "GA",  "GM",  "GE",  "DE",  "GH",  "GI",  "GR", "GL", "GD", "GP", "GU", "GT", "GG",
-    "GN",  "GW",  "GY",  "HT",  "HM",  "VA",  "HN",  "HK", "HU", "IS", "IN", "ID", "IR", "IQ",
-    "IE",  "IM",  "IL",  "IT",  "JM",  "JP",  "JE",  "JO", "KZ", "KE", "KI", "KP", "KR", "KW",
-    "KG",  "LA",  "LV",  "LB",  "LS",  "LR",  "LY",  "LI", "LT", "LU", "MO", "MK", "MG", "MW",
-    "MY",  "MV",  "ML",  "MT",  "MH",  "MQ",  "MR",  "MU", "YT", "MX", "FM", "MD", "MC", "MN",
-    "MS",  "MA",  "MZ",  "MM",  "NA",  "NR",  "NP",  "NL", "AN", "NC", "NZ", "NI", "NE", "NG",
-    "NU",  "NF",  "MP",  "NO",  "OM",  "PK",  "PW",  "PA", "PG", "PY", "PE", "PH", "PN", "PL",
-    "PT",  "PR",  "QA",  "RE",  "RO",  "RU",  "RW",  "KN", "LC", "VC", "WS", "SM", "ST", "SA",
-    "SN",  "SC",  "SL",  "SG",  "SK",  "SI",  "SB",  "SO", "ZA", "GS", "ES", "LK", "SH", "PM",
-    "SD",  "SR",  "SJ",  "SZ",  "SE",  "CH",  "SY",  "TW", "TJ", "TZ", "TH", "TG", "TK", "TO",
-    "TT",  "TN",  "TR",  "TM",  "TC",  "TV",  "UG",  "UA", "AE", "GB", "US", "UM", "UY", "UZ",
-    "VU",  "VE",  "VN",  "VG",  "VI",  "WF",  "EH",  "YE", "YU", "ZR", "ZM", "ZW", "UK",
-};
+const QString kBadTopLevel = QStringLiteral("最高層級網域(如 com, tw...)有誤");
+
+// A name that can stand last in a domain: 2 to 63 letters (".tw", ".info", ".台灣"), or an
+// internationalised name in its ASCII form ("xn--" and letters, digits, hyphens).  New names
+// come every year, so no list of them decides: only a last part no domain can end in is doubted.
+bool IsTopLevelName(const QString& label)
+{
+    if (label.size() < 2 || label.size() > 63)
+        return false;
+    if (label.startsWith(QLatin1String("xn--"), Qt::CaseInsensitive)) {
+        if (label.size() == 4 || label.endsWith(u'-'))
+            return false;
+        for (QChar c : label)
+            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'))
+                return false;
+        return true;
+    }
+    for (QChar c : label)
+        if (!c.isLetter())
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -61,9 +62,10 @@ bool IsValidEmail(const QString& address, QString& message)
 {
     if (vb::Trim(address).isEmpty())
         return false;
-    for (QChar c : address) {
-        if (kForbidden.contains(c)) {
-            message = QStringLiteral("含有不合法的字元，如 ") + kForbidden;
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        if (kForbidden.contains(address[i])) {
+            message = QStringLiteral("含有不合法的字元，如 ") + kForbidden + gCrLf
+                      + QStringLiteral("第 %1 個字元「%2」不可以用在位址中。").arg(i + 1).arg(address[i]);
             return false;
         }
     }
@@ -83,7 +85,7 @@ bool IsValidEmail(const QString& address, QString& message)
         return false;
     }
     QString domainMessage;
-    const bool ok = CheckEmailDomain(AsciiUpper(domain), domainMessage);
+    const bool ok = CheckEmailDomain(domain, domainMessage);
     if (!domainMessage.isEmpty())
         message = domainMessage;
     return ok;
@@ -91,12 +93,12 @@ bool IsValidEmail(const QString& address, QString& message)
 
 bool CheckEmailDomain(const QString& domain, QString& message)
 {
-    if (!domain.contains(u'.')) {
-        // "abc@localhost": no top-level domain at all.
-        message = QStringLiteral("最高層級網域(如 com, tw...)有誤。");
+    const QStringList parts = domain.split(u'.');
+    if (parts.size() < 2 || parts.last().isEmpty()) {
+        // "abc@localhost", "abc@example.": nothing stands after the last dot.
+        message = kBadTopLevel + QStringLiteral("：「%1」後面沒有最高層級網域。").arg(domain);
         return false;
     }
-    const QStringList parts = domain.split(u'.');
     if (parts.size() != 4)
         return CheckTopLevelDomain(parts.last(), message);
     for (const QString& part : parts) {
@@ -120,18 +122,11 @@ bool CheckEmailDomain(const QString& domain, QString& message)
 
 bool CheckTopLevelDomain(const QString& label, QString& message)
 {
-    // A save checks every address of a grid: the names are looked up, not walked.
-    static const QSet<QString> known = [] {
-        QSet<QString> names;
-        for (const char* tld : kTopLevelDomains)
-            names.insert(QString::fromLatin1(tld));
-        return names;
-    }();
-    if (known.contains(label)) {
+    if (IsTopLevelName(label)) {
         message.clear();
         return true;
     }
-    message = QStringLiteral("最高層級網域(如 com, tw...)有誤。");
+    message = kBadTopLevel + QStringLiteral("：「%1」。").arg(label);
     return false;
 }
 

@@ -10,9 +10,11 @@
 // A well-formed e-mail address.  A blank address gives false with `message` untouched; on
 // success `message` is left as it was.
 bool IsValidEmail(const QString& address, QString& message);
-// The domain part (already upper case) of an address: dotted number or a known top-level domain.
+// The domain part of an address: a dotted number, or names ending in a top-level domain.  A
+// refusal names the part it doubts.
 bool CheckEmailDomain(const QString& domain, QString& message);
-// One upper-case label compared with the known top-level domains; clears `message` on a match.
+// The last part of a domain: 2 to 63 letters, or "xn--" and letters, digits and hyphens (an
+// internationalised name), in any letter case; clears `message` when it passes.
 bool CheckTopLevelDomain(const QString& label, QString& message);
 
 // Eight-digit business number with its weighted check; `message` untouched on success.

@@ -1,6 +1,7 @@
 #include "core/update/SelfUpdate.h"
 
 #include "core/Globals.h"
+#include "core/Paths.h"
 #include "core/Startup.h"
 #include "platform/ui/Ui.h"
 
@@ -212,7 +213,7 @@ QString ReplaceExecutable(const QString& target, const std::function<QString(QFi
     const QFileInfo to(target);
     QTemporaryFile out(to.absolutePath() + QStringLiteral("/.") + to.fileName() + QStringLiteral(".XXXXXX"));
     if (!out.open())
-        return QStringLiteral("%1: %2").arg(target, out.errorString());
+        return QStringLiteral("無法在資料夾 %1 寫入新程式檔，程式沒有更新。(%2)").arg(to.absolutePath(), out.errorString());
     if (QString failed = fill(out); !failed.isEmpty())
         return failed;
     if (!out.flush() || ::fsync(out.handle()) != 0)  // on disk before it takes the target's name
@@ -282,10 +283,37 @@ int LoWordHex(qint32 value)
     return static_cast<qint16>(static_cast<quint32>(value) & 0xFFFF);
 }
 
-QString ProgramExecutable(const QString& runningFile, const QString& programFolder)
+QString RunningExecutable()
+{
+    return gRunningExecutable.isEmpty() ? QCoreApplication::applicationFilePath() : gRunningExecutable;
+}
+
+QString ExecutableFolder()
+{
+    return FolderText(QFileInfo(RunningExecutable()).absolutePath());
+}
+
+QString ExecutableFolderProblem(const QString& folder, const FileVersion& offered)
+{
+    // Written the way the update writes: a new file beside the executable.
+    QTemporaryFile probe(JoinPath(folder, QStringLiteral(".") + kUpdaterName + QStringLiteral(".XXXXXX")));
+    if (probe.open())
+        return {};
+    return QStringLiteral("有新版本 %1 的程式，但程式所在的資料夾 %2 無法寫入，程式沒有更新。")
+               .arg(VersionString(offered), folder)
+           + gCrLf
+           + QStringLiteral("請由可以寫入這個資料夾的使用者(例如系統管理員)執行更新，或請系統管理員安裝新版程式。");
+}
+
+QString OfferedVersionLine(const FileVersion& offered)
+{
+    return QStringLiteral("新版本: %1　目前版本: %2").arg(VersionString(offered), VersionString(kOwnVersion));
+}
+
+QString ProgramExecutable(const QString& runningFile, const QString& executableFolder)
 {
     if (QFileInfo(runningFile).fileName().compare(kUpdaterName, Qt::CaseInsensitive) == 0)
-        return QDir(programFolder).filePath(kExecutableName);
+        return QDir(executableFolder).filePath(kExecutableName);
     return runningFile;
 }
 
@@ -303,9 +331,9 @@ SelfUpdateEnv SelfUpdateEnvFromStartup(const QStringList& arguments)
 {
     SelfUpdateEnv env;
     env.commandLine = arguments.join(QLatin1Char(' '));
-    env.programFolder = gProgramPath;
+    env.executableFolder = ExecutableFolder();
     env.dataFolder = gDataPath;
-    env.programExecutable = ProgramExecutable(QCoreApplication::applicationFilePath(), gProgramPath);
+    env.programExecutable = ProgramExecutable(RunningExecutable(), env.executableFolder);
     env.start = StartSuccessorProcess;
     env.releaseSingleCopyLock = ReleaseSingleCopyLock;
     return env;
@@ -325,8 +353,8 @@ Outcome FinishSelfUpdate(const SelfUpdateEnv& env)
 {
     if (env.commandLine == QLatin1String("S")) {
         Wait(env, 3000);
-        const QString found = FindNoCase(env.programFolder, kUpdaterName);
-        const QString updater = found.isEmpty() ? QDir(env.programFolder).filePath(kUpdaterName) : found;
+        const QString found = FindNoCase(env.executableFolder, kUpdaterName);
+        const QString updater = found.isEmpty() ? QDir(env.executableFolder).filePath(kUpdaterName) : found;
         try {
             // Only a newer build replaces the program.
             CopyExecutable(updater, env.programExecutable, ReadFileVersion(env.programExecutable).value_or(FileVersion{}));
@@ -337,7 +365,7 @@ Outcome FinishSelfUpdate(const SelfUpdateEnv& env)
     }
     if (env.commandLine == QLatin1String("S1")) {
         Wait(env, 3000);
-        const QString updater = FindNoCase(env.programFolder, kUpdaterName);
+        const QString updater = FindNoCase(env.executableFolder, kUpdaterName);
         if (!updater.isEmpty())
             QFile::remove(updater);
         // Done only when the program file in place is the build now running.
@@ -359,9 +387,15 @@ Outcome InstallNewVersion(const SelfUpdateEnv& env)
         return Outcome::GoOn;
     if (!IsNewerFileVersion(dropped))
         return Outcome::GoOn;
-    if (ui::MsgBox(QStringLiteral("有新版本的程式,是否更新"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    const FileVersion offered = ReadFileVersion(dropped).value_or(FileVersion{});
+    if (const QString problem = ExecutableFolderProblem(env.executableFolder, offered); !problem.isEmpty()) {
+        ui::MsgBox(problem, ui::Buttons::OK, ui::Icon::Exclamation);
         return Outcome::GoOn;
-    const QString updater = QDir(env.programFolder).filePath(kUpdaterName);
+    }
+    if (ui::MsgBox(QStringLiteral("有新版本的程式,是否更新") + gCrLf + OfferedVersionLine(offered), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return Outcome::GoOn;
+    const QString updater = QDir(env.executableFolder).filePath(kUpdaterName);
     try {
         CopyExecutable(dropped, updater, env.runningVersion);
     } catch (const CopyFailed& e) {

@@ -2,10 +2,14 @@
 // itself, and reads the version of another executable from the marker every build carries.
 //
 //   old program   finds a newer "TESSARINE.exe" in the data folder, copies it to "UPDATE.EXE"
-//                 in the program folder and starts "UPDATE.EXE S"; it ends.
-//   UPDATE.EXE S  waits 3 s, copies itself over the program's executable, starts it with "S1";
-//                 it ends.
+//                 beside its own executable and starts "UPDATE.EXE S"; it ends.
+//   UPDATE.EXE S  waits 3 s, copies itself over the program's executable beside it, starts
+//                 that with "S1"; it ends.
 //   program S1    waits 3 s, deletes "UPDATE.EXE", shows "更新完畢 !" and carries on.
+//
+// What is replaced is the executable that runs, wherever it was installed: the folder of
+// settings (TESSARINE_HOME) and the data folder may lie elsewhere.  When the executable's
+// folder cannot be written, the user is told so and nothing is installed.
 //
 // Each copy is written to a temporary file beside its target, given the execute bits and
 // renamed over the target (a running executable cannot be overwritten in place).  The
@@ -35,7 +39,7 @@ namespace update {
 // What the hand-over needs from the running process; start-up fills it in.
 struct SelfUpdateEnv {
     QString commandLine;        // the whole command line after the program's name
-    QString programFolder;      // ends in "/"
+    QString executableFolder;   // the running executable's folder, ends in "/": "UPDATE.EXE" goes here
     QString dataFolder;         // ends in "/"
     QString programExecutable;  // the program's executable file (see ProgramExecutable)
     // Starts a program detached; false when it cannot be started.
@@ -53,8 +57,20 @@ enum class Outcome { GoOn, Ended };  // Ended: ui::EndProcess was called, start-
 // "S" and "S1" finish a replacement (both end the process or show "更新完畢 !");
 // any other command line returns GoOn at once.
 Outcome FinishSelfUpdate(const SelfUpdateEnv& env);
-// Offers a newer "TESSARINE.exe" found in the data folder and hands over to "UPDATE.EXE".
+// Offers a newer "TESSARINE.exe" found in the data folder (the question names its version) and
+// hands over to "UPDATE.EXE"; when the executable's folder cannot be written it says so instead.
 Outcome InstallNewVersion(const SelfUpdateEnv& env);
+
+// The running executable: QCoreApplication::applicationFilePath(), or gRunningExecutable when set.
+inline QString gRunningExecutable;  // tests name the executable an installed copy would run
+QString RunningExecutable();
+// The folder of the running executable, ending in "/".
+QString ExecutableFolder();
+// "" when a new executable can be written into folder; otherwise the message that says it
+// cannot, naming the folder and the version offered (nothing is installed then).
+QString ExecutableFolderProblem(const QString& folder, const FileVersion& offered);
+// The update question's second line: the version offered and the one running.
+QString OfferedVersionLine(const FileVersion& offered);
 
 // True when the executable at path carries a newer version than the running program.
 // No version marker in the file (or no such file): "Not a 32-bit executable!" and false.
@@ -75,8 +91,8 @@ int HiWordHex(qint32 value);
 int LoWordHex(qint32 value);
 
 // The program's executable: the running file, or, when the running file is the updater
-// copy "UPDATE.EXE", the executable "tessarine" in the program folder.
-QString ProgramExecutable(const QString& runningFile, const QString& programFolder);
+// copy "UPDATE.EXE", the executable "tessarine" beside it (in executableFolder).
+QString ProgramExecutable(const QString& runningFile, const QString& executableFolder);
 
 // A wait that keeps the window system running.
 void WaitWithEvents(int ms);

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -177,7 +178,10 @@ void ReportWindow::exportPdf()
     const QString path = AskSaveFileName(doc_.title, doc_.title + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    ExportPdf(doc_, path);
+    // A failure says why itself; a file written says where it is.
+    if (ExportPdf(doc_, path))
+        ui::MsgBox(QStringLiteral("報表已匯出成 PDF 檔：") + QStringLiteral("\r\n") + QFileInfo(path).absoluteFilePath(),
+                   ui::Buttons::OK, ui::Icon::Information, doc_.title);
 }
 
 void ReportWindow::closeEvent(QCloseEvent* event)

@@ -24,8 +24,8 @@ void RunTable(const char* name, const Check& check, std::initializer_list<Case> 
     }
 }
 
-const char* const kForbiddenMessage = "含有不合法的字元，如 !#$%^&*()=+{}[]|\\;:'/?>,< ";
-const char* const kBadTld = "最高層級網域(如 com, tw...)有誤。";
+// The forbidden set, then which character of the address it found.
+#define FORBIDDEN(at) "含有不合法的字元，如 !#$%^&*()=+{}[]|\\;:'/?>,< \r\n" at "不可以用在位址中。"
 
 }  // namespace
 
@@ -38,18 +38,14 @@ TEST(IsValidEmail, Table)
                  {"john@example.com", true, "before"},
                  {"Mary.Lin@Mail.Example.COM.TW", true, "before"},
                  {"a@b.tw", true, "before"},
-                 {"john smith@example.com", false, kForbiddenMessage},
-                 {" john@example.com", false, kForbiddenMessage},
-                 {"o'brien@example.com", false, kForbiddenMessage},
-                 {"a,b@example.com", false, kForbiddenMessage},
+                 {"john smith@example.com", false, FORBIDDEN("第 5 個字元「 」")},
+                 {" john@example.com", false, FORBIDDEN("第 1 個字元「 」")},
+                 {"o'brien@example.com", false, FORBIDDEN("第 2 個字元「'」")},
+                 {"a,b@example.com", false, FORBIDDEN("第 2 個字元「,」")},
                  {"example.com", false, "字串首字或尾字含有 @ 字元。"},
                  {"@example.com", false, "字串首字或尾字含有 @ 字元。"},
                  {"john@", false, "字串首字或尾字含有 @ 字元。"},
                  {"a@b@example.com", false, "字串含有第二個 @ 字元。"},
-                 {"abc@localhost", false, kBadTld},
-                 {"john@example.info", false, kBadTld},
-                 {"john@example.biz", false, kBadTld},
-                 {"john@example.", false, kBadTld},
                  {"john@239.1.2.3", true, "before"},
                  {"john@240.1.2.3", false, "第一數字字串應小於等於 239。"},
                  {"john@10.256.0.1", false, "第二至第四數字字串應小於等於 255。"},
@@ -57,8 +53,29 @@ TEST(IsValidEmail, Table)
                  {"john@10.0.0.255", true, "before"},
                  // Four parts, not all numbers: the last part decides as a top-level domain.
                  {"john@mail.a.b.tw", true, "before"},
-                 {"john@mail.a.b.xyz", false, kBadTld},
+                 // Today's top-level domains, in any letter case, and internationalised ones.
+                 {"x@y.info", true, "before"},
+                 {"john@example.BIZ", true, "before"},
+                 {"sales@firm.asia", true, "before"},
+                 {"me@mail.a.b.museum", true, "before"},
+                 {"dev@tools.app", true, "before"},
+                 {"shop@store.online", true, "before"},
+                 {"wang@例子.台灣", true, "before"},
+                 {"wang@example.xn--kpry57d", true, "before"},
+                 // Refused, naming the part in doubt.
+                 {"abc@localhost", false, "最高層級網域(如 com, tw...)有誤：「localhost」後面沒有最高層級網域。"},
+                 {"john@example.", false, "最高層級網域(如 com, tw...)有誤：「example.」後面沒有最高層級網域。"},
+                 {"x@y.c0m", false, "最高層級網域(如 com, tw...)有誤：「c0m」。"},
+                 {"x@y.c", false, "最高層級網域(如 com, tw...)有誤：「c」。"},
+                 {"x@y.123", false, "最高層級網域(如 com, tw...)有誤：「123」。"},
+                 {"x@y.co_m", false, "最高層級網域(如 com, tw...)有誤：「co_m」。"},
+                 {"x@y.xn--", false, "最高層級網域(如 com, tw...)有誤：「xn--」。"},
+                 {"x@1.2.3.com-", false, "最高層級網域(如 com, tw...)有誤：「com-」。"},
              });
+    // 63 letters is the longest name a domain can end in.
+    QString message;
+    EXPECT_TRUE(IsValidEmail(QStringLiteral("a@b.") + QString(63, u'q'), message));
+    EXPECT_FALSE(IsValidEmail(QStringLiteral("a@b.") + QString(64, u'q'), message));
 }
 
 TEST(IsValidTaxNo, Table)

@@ -41,7 +41,7 @@ struct HandOverFixture {
 
     HandOverFixture()
     {
-        env.programFolder = program.path();
+        env.executableFolder = program.path();
         env.dataFolder = data.path();
         env.programExecutable = program.file(QStringLiteral("tessarine"));
         env.start = [this](const QString& prog, const QStringList& args) {
@@ -133,7 +133,7 @@ TEST(InstallNewVersion, HandsANewerDroppedBuildToTheUpdater)
     EXPECT_EQ(InstallNewVersion(f.env), Outcome::Ended);
 
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.last().text, QStringLiteral("有新版本的程式,是否更新"));
+    EXPECT_EQ(r.last().text, QStringLiteral("有新版本的程式,是否更新\r\n新版本: 2.2.147　目前版本: 2.2.146"));
     EXPECT_EQ(r.last().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(f.log, (QStringList{QStringLiteral("release lock"), QStringLiteral("start UPDATE.EXE S")}));
     EXPECT_EQ(r.endCodes, std::vector<int>{0});
@@ -168,6 +168,26 @@ TEST(InstallNewVersion, LeavesEverythingAloneOtherwise)
         EXPECT_TRUE(f.programFiles().isEmpty()) << c.name;
         EXPECT_TRUE(r.endCodes.empty()) << c.name;
     }
+}
+
+// A program folder nobody may write in (here one of the kernel's, which not even root can
+// write): the newer build is named, the user told why it cannot be installed, nothing copied.
+TEST(InstallNewVersion, AnExecutableFolderThatCannotBeWrittenIsSaidAndNothingInstalled)
+{
+    HandOverFixture f;
+    f.env.executableFolder = QStringLiteral("/sys/");
+    f.env.programExecutable = QStringLiteral("/sys/tessarine");
+    f.data.write(QStringLiteral("TESSARINE.exe"), Build("2.2.147"));
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK);
+    EXPECT_EQ(InstallNewVersion(f.env), Outcome::GoOn);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_TRUE(r.last().text.startsWith(QStringLiteral("有新版本 2.2.147 的程式，但程式所在的資料夾 /sys/ 無法寫入，程式沒有更新。")))
+        << r.last().text.toStdString();
+    EXPECT_EQ(r.last().icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(f.log.isEmpty());
+    EXPECT_TRUE(r.endCodes.empty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/sys/UPDATE.EXE")));
 }
 
 TEST(InstallNewVersion, FindsTheDroppedBuildWhateverItsLetterCase)
@@ -372,10 +392,10 @@ TEST(SelfUpdateChain, DISABLED_Step)
         GTEST_SKIP();
     LogResponder log(logPath);
     ui::Responder* previous = ui::SetResponder(&log);
-    SelfUpdateEnv env;
-    env.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-    env.programFolder = qEnvironmentVariable("TESSARINE_HOME");
-    env.programExecutable = ProgramExecutable(QCoreApplication::applicationFilePath(), env.programFolder);
+    // As start-up makes it (TESSARINE_HOME names the folder of settings, apart from the executable).
+    SelfUpdateEnv env = SelfUpdateEnvFromStartup(QCoreApplication::arguments().mid(1));
+    env.start = [](const QString& program, const QStringList& args) { return QProcess::startDetached(program, args); };
+    env.releaseSingleCopyLock = nullptr;
     // The copies carry the version their marker was given.
     env.runningVersion = ReadFileVersion(QCoreApplication::applicationFilePath()).value_or(kOwnVersion);
     log.append(QStringLiteral("run %1 %2").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
@@ -384,6 +404,9 @@ TEST(SelfUpdateChain, DISABLED_Step)
     ui::SetResponder(previous);
 }
 
+// An installed copy: the executable in a folder of its own, TESSARINE_HOME naming the folder of
+// settings and data.  The new build takes the executable's place, byte for byte; the data folder
+// gets nothing.
 TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
 {
     TempDir program, data;
@@ -397,7 +420,7 @@ TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
     const QString logPath = data.file(QStringLiteral("chain.log"));
 
     SelfUpdateEnv env;
-    env.programFolder = program.path();
+    env.executableFolder = program.path();
     env.dataFolder = data.path();
     env.programExecutable = exe;
     env.start = [&](const QString& prog, const QStringList& args) {
@@ -406,7 +429,7 @@ TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
         p.setArguments(args);
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QString::fromLatin1(kChainLog), logPath);
-        e.insert(QStringLiteral("TESSARINE_HOME"), program.path());
+        e.insert(QStringLiteral("TESSARINE_HOME"), data.path());
         e.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("SelfUpdateChain.DISABLED_Step"));
         e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));  // the step runs in whichever share of the suite this is
         e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
@@ -419,7 +442,8 @@ TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
     ASSERT_EQ(InstallNewVersion(env), Outcome::Ended);
-    EXPECT_EQ(r.texts(), QStringList{QStringLiteral("有新版本的程式,是否更新")});
+    ASSERT_EQ(r.texts().size(), 1);
+    EXPECT_TRUE(r.texts()[0].startsWith(QStringLiteral("有新版本的程式,是否更新\r\n新版本: %1").arg(VersionString(next))));
 
     QElapsedTimer t;
     t.start();
@@ -442,6 +466,11 @@ TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
     EXPECT_LT(lines.indexOf(expected[0]), lines.indexOf(expected[2]));
     EXPECT_LT(lines.indexOf(expected[2]), lines.indexOf(expected[3]));
     EXPECT_EQ(ReadFileVersion(exe), next);
+    QFile installed(exe);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(installed.readAll() == WithVersion(current, kOwnVersion, next));
     EXPECT_TRUE(IsExecutable(exe));
     EXPECT_FALSE(program.exists(QStringLiteral("UPDATE.EXE")));
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("TESSARINE.exe"), QStringLiteral("chain.log")}));
 }

@@ -372,8 +372,22 @@ TEST(ReportPdf, ExportAndPrintGoThroughTheirDialogs)
     EXPECT_TRUE(r->ExportReport(dir.filePath("landscape.pdf")));
     r->setOrientation(Orientation::Portrait);
 
-    // The preview's print button prints the pages chosen in the print dialog.
+    // The preview's 匯出 says where it wrote the file, and nothing when the user cancels.
     r->Show();
+    answers.messages.clear();
+    answers.savePath = dir.filePath("預覽.pdf");
+    r->window()->exportPdf();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].text, QStringLiteral("報表已匯出成 PDF 檔：\r\n") + dir.filePath("預覽.pdf"));
+    EXPECT_EQ(answers.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(answers.messages[0].title, QStringLiteral("樣本列表"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("預覽.pdf")).size() > 0);
+    answers.savePath.clear();
+    r->window()->exportPdf();
+    EXPECT_EQ(answers.messages.size(), 1u);
+    answers.savePath = dir.filePath("out.pdf");
+
+    // The preview's print button prints the pages chosen in the print dialog.
     answers.printTo = dir.filePath("printed.pdf");
     answers.fromPage = 2;
     answers.toPage = 3;
