@@ -101,6 +101,26 @@ QString FitOneLine(const QString& text, const QFontMetricsF& fm, qreal width)
     return text.left(lo);
 }
 
+// The lines of a text as it is printed: CR LF, CR and LF each break a line.
+QStringList Paragraphs(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+// Long lines wrap at a word boundary, or anywhere in a run without one; tabs every eight blanks.
+QTextOption WrapOption(Align align, const QFontMetricsF& fm, const QPaintDevice* device)
+{
+    QTextOption option(QtAlign(align));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Text layout scales tab stops by the device's resolution over 96 dpi; our units are
+    // already device units.
+    const qreal dpiScale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8 / dpiScale);
+    return option;
+}
+
 void PaintText(QPainter& p, const Item& item, const QFont& font)
 {
     if (item.text.isEmpty())
@@ -108,10 +128,12 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
     const QRectF box(item.rect);
     QFontMetricsF fm(font, p.device());
     const qreal lineHeight = fm.height();
-    const bool oneLine = !item.text.contains(QLatin1Char('\n')) && !item.text.contains(QLatin1Char('\t')) &&
-                         box.height() < 2 * lineHeight;
+    const bool oneLine = item.whole ? !item.wrapped
+                                    : !item.text.contains(QLatin1Char('\n')) && !item.text.contains(QLatin1Char('\t')) &&
+                                          box.height() < 2 * lineHeight;
     if (oneLine) {
-        QString shown = FitOneLine(item.text, fm, box.width());
+        // A value the layout has set to fit is drawn as it is; a caption is kept to its box.
+        QString shown = item.whole ? item.text : FitOneLine(item.text, fm, box.width());
         qreal x = box.left();
         if (item.align != Align::Left) {
             qreal w = fm.horizontalAdvance(shown);
@@ -122,17 +144,11 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
     }
 
     // Several lines: explicit breaks, tabs expanded, long lines wrapped inside the box; lines
-    // below the box's bottom are not printed (the first always is).
-    QString text = item.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextOption option(QtAlign(item.align));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Text layout scales tab stops by the device's resolution over 96 dpi; our units are
-    // already device units.
-    const qreal dpiScale = p.device() ? p.device()->logicalDpiY() / 96.0 : 1.0;
-    option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8 / dpiScale);
+    // below the box's bottom are not printed (the first always is), unless the layout made the
+    // box for the value.
+    const QTextOption option = WrapOption(item.align, fm, p.device());
     qreal y = box.top();
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const QStringList paragraphs = Paragraphs(item.text);
     bool first = true;
     for (const QString& para : paragraphs) {
         QTextLayout layout(para, font, p.device());
@@ -145,7 +161,7 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
             if (!line.isValid())
                 break;
             line.setLineWidth(box.width());
-            if (!first && y + line.height() > box.bottom() + 1) {
+            if (!first && !item.whole && y + line.height() > box.bottom() + 1) {
                 full = true;
                 break;
             }
@@ -165,6 +181,95 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
 }
 
 }  // namespace
+
+// ---- Values printed whole ------------------------------------------------------------------------
+
+struct TextFitter::Cache {
+    std::vector<std::pair<Font, QFont>> fonts;  // the few design fonts and sizes of one layout
+};
+
+TextFitter::TextFitter() : cache_(std::make_unique<Cache>()) {}
+TextFitter::~TextFitter() = default;
+
+const QFont& TextFitter::fontFor(const Font& font)
+{
+    for (const auto& [spec, resolved] : cache_->fonts)
+        if (spec == font)
+            return resolved;
+    cache_->fonts.emplace_back(font, ResolveFont(font));
+    return cache_->fonts.back().second;
+}
+
+qreal TextFitter::oneLineWidth(const QString& text, const Font& font)
+{
+    return QFontMetricsF(fontFor(font)).horizontalAdvance(text);
+}
+
+int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
+{
+    const QFont& f = fontFor(font);
+    const QFontMetricsF fm(f);
+    const QTextOption option = WrapOption(Align::Left, fm, nullptr);
+    qreal height = 0;
+    for (const QString& para : Paragraphs(text)) {
+        if (para.isEmpty()) {
+            height += fm.height();
+            continue;
+        }
+        QTextLayout layout(para, f);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return int(std::ceil(height));
+}
+
+FittedText TextFitter::fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow)
+{
+    FittedText out{font, height, false};
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (text.isEmpty() || (!breaks && oneLineWidth(text, font) <= width))
+        return out;
+    constexpr double kStep = 0.25;
+    const double minimum = std::min(font.pointSize, kReadableMinimum);
+    Font sized = font;
+    if (!breaks)
+        for (sized.pointSize = font.pointSize - kStep; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep)
+            if (oneLineWidth(text, sized) <= width) {
+                out.font = sized;
+                return out;
+            }
+    out.wrapped = true;
+    room = std::max(room, height);
+    for (sized.pointSize = font.pointSize; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
+        const int needed = wrappedHeight(text, sized, width);
+        if (needed <= room) {
+            out.font = sized;
+            out.height = std::max(needed, height);
+            return out;
+        }
+    }
+    sized.pointSize = minimum;
+    if (mayGrow) {
+        out.font = sized;
+        out.height = wrappedHeight(text, sized, width);
+        return out;
+    }
+    // A band of fixed height (a label): smaller still, down to what a printer can still set.
+    constexpr double kSmallest = 4.0;
+    for (sized.pointSize = minimum - kStep; sized.pointSize > kSmallest - 1e-9; sized.pointSize -= kStep) {
+        out.font = sized;
+        out.height = wrappedHeight(text, sized, width);
+        if (out.height <= room)
+            return out;
+    }
+    out.height = room;
+    return out;
+}
 
 void PaintPage(QPainter& p, const Page& page)
 {
