@@ -4,6 +4,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -185,7 +186,23 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
 // ---- Values printed whole ------------------------------------------------------------------------
 
 struct TextFitter::Cache {
-    std::vector<std::pair<Font, QFont>> fonts;  // the few design fonts and sizes of one layout
+    struct Face {
+        Font spec;
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<char16_t, qreal> advances;  // of single characters, as measured
+    };
+    std::vector<Face> faces;  // the few design fonts and sizes of one layout
+
+    Face& face(const Font& spec)
+    {
+        for (Face& f : faces)
+            if (f.spec == spec)
+                return f;
+        QFont font = ResolveFont(spec);
+        faces.push_back({spec, font, QFontMetricsF(font), {}});
+        return faces.back();
+    }
 };
 
 TextFitter::TextFitter() : cache_(std::make_unique<Cache>()) {}
@@ -193,16 +210,32 @@ TextFitter::~TextFitter() = default;
 
 const QFont& TextFitter::fontFor(const Font& font)
 {
-    for (const auto& [spec, resolved] : cache_->fonts)
-        if (spec == font)
-            return resolved;
-    cache_->fonts.emplace_back(font, ResolveFont(font));
-    return cache_->fonts.back().second;
+    return cache_->face(font).font;
 }
 
 qreal TextFitter::oneLineWidth(const QString& text, const Font& font)
 {
-    return QFontMetricsF(fontFor(font)).horizontalAdvance(text);
+    return cache_->face(font).metrics.horizontalAdvance(text);
+}
+
+bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
+    // Most values are far shorter than their boxes: the sum of their characters' advances,
+    // each measured once, says so without setting the text; a value near its box's width is
+    // measured as set.
+    Cache::Face& face = cache_->face(font);
+    qreal sum = 0;
+    for (const QChar c : text) {
+        auto it = face.advances.constFind(c.unicode());
+        if (it == face.advances.cend())
+            it = face.advances.insert(c.unicode(), face.metrics.horizontalAdvance(c));
+        sum += *it;
+    }
+    if (sum <= width * 0.9)
+        return true;
+    return face.metrics.horizontalAdvance(text) <= width;
 }
 
 int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
@@ -232,7 +265,7 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
 {
     FittedText out{font, height, false};
     const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (text.isEmpty() || (!breaks && oneLineWidth(text, font) <= width))
+    if (text.isEmpty() || fitsOneLine(text, font, width))
         return out;
     constexpr double kStep = 0.25;
     const double minimum = std::min(font.pointSize, kReadableMinimum);

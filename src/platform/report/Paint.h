@@ -59,6 +59,8 @@ public:
     TextFitter& operator=(const TextFitter&) = delete;
 
     FittedText fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow);
+    // Whether the text fits one line of that width in its own font (the first test of fit).
+    bool fitsOneLine(const QString& text, const Font& font, int width);
 
 private:
     struct Cache;

@@ -386,11 +386,13 @@ Document Report::layout(const Snapshot& rows) const
         std::vector<Growth> growths;
         for (size_t k : values) {
             Item& it = band.items[k];
+            it.whole = true;
+            if (fitter.fitsOneLine(it.text, it.font, it.rect.width()))
+                continue;
             const int roomBottom = RoomBottom(band.items, k, band.height);
             const FittedText f = fitter.fit(it.text, it.font, it.rect.width(), it.rect.height(),
                                             roomBottom - it.rect.top(), s.canGrow);
             it.font = f.font;
-            it.whole = true;
             it.wrapped = f.wrapped;
             it.rect.setHeight(f.height);
             if (it.rect.top() + f.height > roomBottom)
