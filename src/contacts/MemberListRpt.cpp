@@ -20,13 +20,13 @@ constexpr Placed kMemberHead[] = {
     Placed::Rule("Line3", 45, 1020, 10935),
 };
 
-// Three lines of columns; the fields are wider than their captions.
+// Three lines of columns; the fields are wider than their captions.  No field stands under
+// "身份證號": the list does not print identity numbers.
 constexpr report::Column kMemberColumns[] = {
     {"Label1", "會員編號", {45, 30, 1095}, "txtRV120", "會員編號", {45, 45, 1140}},
     {"Label2", "中文姓名", {1395, 0, 1875}, "Text1", "中文姓名", {1290, 60, 1995}},
     {"Label3", "英文姓名", {3420, 30, 3840}, "Text3", "英文姓名", {3390, 30, 3825}},
     {"Label4", "電話", {7395, 30, 615}, "Text4", "聯絡電話", {7275, 30, 3615}},
-    {"Label8", "身份證號", {45, 345, 1200}, "Text9", "身分證號", {45, 330, 1200}},
     {"Label6", "類別", {1380, 345, 1080}, "Text2", "類別", {1305, 330, 1110}},
     {"Label11", "出生日期", {3405, 360, 1080}, "Text6", "出生日期", {3390, 345, 3825}},
     {"Label5", "傳真", {7395, 375, 630}, "Text5", "公司傳真", {7290, 345, 3600}},
@@ -34,7 +34,8 @@ constexpr report::Column kMemberColumns[] = {
     {"Label10", "戶籍地址", {5220, 675, 1290}, "Text8", "戶籍住址", {5130, 660, 5790}},
 };
 
-constexpr Placed kCaptionRules[] = {Placed::Rule("Line2", 75, 960, 10890), Placed::Rule("Line4", 75, 1005, 10890)};
+constexpr Placed kCaptionRules[] = {Placed::Caption("Label8", "身份證號", 45, 345, 1200),
+                                    Placed::Rule("Line2", 75, 960, 10890), Placed::Rule("Line4", 75, 1005, 10890)};
 constexpr Placed kMemberBlockRule[] = {Placed::Rule("Line1", 0, 1140, 10980)};
 
 report::ListFonts MemberFonts()

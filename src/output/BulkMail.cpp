@@ -121,6 +121,7 @@ std::unique_ptr<report::Report> NewDrp大宗掛號單()
     constexpr int kRowHeight = 450;
     report::Section& row = r->section(QStringLiteral("Section1"));
     row.height = kRowHeight;
+    row.canGrow = true;  // a name or address too long for its column takes a second line
     const struct {
         const char* name;
         const char* field;

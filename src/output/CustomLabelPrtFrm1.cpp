@@ -125,8 +125,7 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
     content->addWidget(Picture2);
     LayOutLabelWindow(this, Image1, content, Command1);
 
-    for (int id : {795, 796, 797})
-        Combo2->addItem(LoadResString(id));
+    FillCustomerSortChoices(Combo2);
     setWindowTitle(LoadResString(838));
     Check1[0]->setText(LoadResString(849));
     Check1[1]->setText(LoadResString(844));
@@ -171,7 +170,7 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
 
 void CustomLabelPrtFrm1::ReadListAll()
 {
-    const QString sort = CustomerOrderBy(Combo2->currentText());
+    const QString sort = CustomerOrderBy(Combo2);
     db::Recordset rs;
     if (!Combo3->currentText().isEmpty())
         rs = gConn.ExecuteQuery(QStringLiteral("Select RV12.RV121 From RV12 Where 類別=? ") + sort, {Combo3->currentText()});

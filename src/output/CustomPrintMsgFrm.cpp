@@ -83,9 +83,9 @@ void FillNameList(QComboBox* combo, const QString& sql, const QString& field)
 
 // ---- Statements ----------------------------------------------------------------------------------
 
-db::Statement CustomerListQuery(bool all, const QString& from, const QString& to, const QString& sortText)
+db::Statement CustomerListQuery(bool all, const QString& from, const QString& to, int sortChoice)
 {
-    const QString order = CustomerOrderBy(sortText);
+    const QString order = CustomerOrderBy(sortChoice);
     db::Statement q{QStringLiteral("Select RV12.* From RV12 "), {}};
     if (!all && !from.isEmpty() && !to.isEmpty()) {
         q.sql += QStringLiteral(" Where (RV120 >= ? ) AND (RV120 <= ?)");
@@ -358,8 +358,7 @@ void CustomPrintMsgFrm::formLoad()
     ui::RunSteps(
         {
             [this] {
-                Combo1->clear();
-                Combo1->addItems({LoadResString(795), LoadResString(796), LoadResString(797)});
+                FillCustomerSortChoices(Combo1);
                 Combo2->clear();
                 Combo2->addItems({QStringLiteral("部門編號"), QStringLiteral("員工編號"), QStringLiteral("中文姓名")});
                 Combo3->clear();
@@ -514,7 +513,8 @@ void PrintList(CustomPrintMsgFrm& w, report::Report& report, const db::Statement
 void CustomPrintMsgFrm::客戶資料列印()
 {
     PrintList(*this, 客戶資料管理Rpt::Instance(),
-              CustomerListQuery(Option5[0]->isChecked(), Text1[0]->text(), Text1[1]->text(), Combo1->currentText()),
+              CustomerListQuery(Option5[0]->isChecked(), Text1[0]->text(), Text1[1]->text(),
+                                Combo1->currentData().toInt()),
               false, false, true);
 }
 

@@ -31,8 +31,8 @@ class RecordsetModel;
 // ---- The statements, built apart from the window ---------------------------------------------
 
 // Customers: all, or the codes from..to (text comparison, both ends) when both are given;
-// sorted by the choice's text ("客戶代號", "客戶簡稱", "公司地址" in the current language).
-db::Statement CustomerListQuery(bool all, const QString& from, const QString& to, const QString& sortText);
+// sorted by the choice (the string id of "客戶代號", "客戶簡稱" or "公司地址"; 0 for none).
+db::Statement CustomerListQuery(bool all, const QString& from, const QString& to, int sortChoice);
 // Vendors: all, or those of one category code, by vendor number.
 db::Statement VendorListQuery(std::optional<QString> categoryCode);
 // Employees: all, or those of one department code, in the sort choice's order ("部門編號",

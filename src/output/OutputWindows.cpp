@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,13 +40,32 @@ void LayOutLabelWindow(QWidget* window, QLabel* banner, QLayout* content, const 
     layout->addLayout(body, 1);
 }
 
-QString CustomerOrderBy(const QString& sortText)
+namespace {
+
+constexpr std::pair<int, const char*> kCustomerOrders[] = {{795, "RV12.RV120"}, {796, "RV12.RV121"}, {797, "RV12.RV128"}};
+
+}  // namespace
+
+void FillCustomerSortChoices(QComboBox* box)
 {
-    const std::pair<int, const char*> orders[] = {{795, "RV12.RV120"}, {796, "RV12.RV121"}, {797, "RV12.RV128"}};
-    for (const auto& [id, column] : orders)
-        if (sortText == LoadResString(id))
+    box->clear();
+    for (const auto& [id, column] : kCustomerOrders)
+        box->addItem(LoadResString(id), id);
+    box->setCurrentIndex(0);
+}
+
+QString CustomerOrderBy(int choiceId)
+{
+    for (const auto& [id, column] : kCustomerOrders)
+        if (choiceId == id)
             return QStringLiteral("Order By ") + QString::fromLatin1(column);
     return {};
+}
+
+QString CustomerOrderBy(const QComboBox* box)
+{
+    const QVariant choice = box->currentIndex() < 0 ? QVariant() : box->currentData();
+    return CustomerOrderBy(choice.isValid() ? choice.toInt() : 0);
 }
 
 void ShowDbError(const db::DbError& e)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+class QComboBox;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -23,10 +24,14 @@ QLabel* NewTitleBanner(QWidget* window, const QPixmap& picture);
 // content (taking the spare height) and the button row; gives the buttons their captions.
 void LayOutLabelWindow(QWidget* window, QLabel* banner, QLayout* content, const std::array<QPushButton*, 4>& buttons);
 
-// The order clause of a customer list for the sort choice as the list shows it (strings 795,
-// 796 and 797: code, short name, company address), "Order By RV12.RV120" and so on; "" for
-// any other text.
-QString CustomerOrderBy(const QString& sortText);
+// Fills a sort box with the customer sort choices (strings 795, 796 and 797: code, short name,
+// company address), each item carrying its string id, and shows the first.
+void FillCustomerSortChoices(QComboBox* box);
+// The order clause of a customer list for the sort box's current choice, recognised by the id
+// it carries, whatever language its caption is in: "Order By RV12.RV120" and so on; "" for
+// none.
+QString CustomerOrderBy(const QComboBox* box);
+QString CustomerOrderBy(int choiceId);
 
 // "<number> <description>" in a message box.
 void ShowDbError(const db::DbError& e);

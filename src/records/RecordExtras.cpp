@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <memory>
+#include <QTimer>
 
 // ---- Audit strip -------------------------------------------------------------------------------
 
@@ -143,6 +145,25 @@ bool FrameAtDesignSize(const QWidget* window)
     return window->property(kShown).toBool() && qobject_cast<const QMdiSubWindow*>(window->parentWidget());
 }
 
+void RestoreAtOwnSize(QMdiSubWindow* sub, const std::function<void()>& sizeAndPlace)
+{
+    if (!sub->isMaximized())
+        return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                             [sub, sizeAndPlace, once](Qt::WindowStates was, Qt::WindowStates now) {
+                                 if (!(was & Qt::WindowMaximized) || (now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                                     return;
+                                 QObject::disconnect(*once);
+                                 // The frame puts back the geometry it had before it was maximised
+                                 // once its state has changed; its own size is set after that.
+                                 QTimer::singleShot(0, sub, [sub, sizeAndPlace] {
+                                     if (!sub->isMaximized() && !sub->isMinimized())
+                                         sizeAndPlace();
+                                 });
+                             });
+}
+
 bool FirstShowAtDesignSize(QWidget* window, int widthTwips, int heightTwips, const std::function<void()>& activated,
                            FirstPlace place)
 {
@@ -150,10 +171,19 @@ bool FirstShowAtDesignSize(QWidget* window, int widthTwips, int heightTwips, con
         return false;
     window->setProperty(kShown, true);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        const QSize design(vb::TwipsToPixels(widthTwips), vb::TwipsToPixels(heightTwips));
         if (!sub->isMaximized()) {
-            sub->resize(vb::TwipsToPixels(widthTwips), vb::TwipsToPixels(heightTwips));
+            sub->resize(design);
             if (place == FirstPlace::TopLeft)
                 sub->move(0, 0);
+        } else {
+            RestoreAtOwnSize(sub, [window, sub, place, design] {
+                sub->resize(design);
+                if (place == FirstPlace::TopLeft)
+                    sub->move(0, 0);
+                else
+                    CenterInMDI(window);
+            });
         }
         QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
                          [activated](Qt::WindowStates was, Qt::WindowStates now) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QComboBox;
+class QMdiSubWindow;
 class QLabel;
 class QPixmap;
 
@@ -103,13 +104,20 @@ void ShowNotes(const QString& notes, const QString& caption);
 // the window's to keep, not its opener's to fit around the window).
 bool FrameAtDesignSize(const QWidget* window);
 
+// A frame shown maximised before it had a size of its own (as every inner window opened while
+// another is maximised is) would come back at the size of an empty frame: the first time it is
+// restored, `sizeAndPlace` gives it its own size and place instead.  Nothing for a frame that
+// is not maximised.
+void RestoreAtOwnSize(QMdiSubWindow* sub, const std::function<void()>& sizeAndPlace);
+
 // Where a record window opens: centred in the main window, or at its top left corner.
 enum class FirstPlace { Centred, TopLeft };
 
 // The first show of a record window inside the main window: its frame takes the design size
-// (twips, frame included) unless it is maximised, the window is placed (centred in the main
-// window, or at its top left while not maximised), and `activated` runs now and whenever the
-// frame becomes the active window again.  Later shows do nothing.  True on the first show.
+// (twips, frame included), at once or, when it is shown maximised, on its first restore; the
+// window is placed (centred in the main window, or at its top left while not maximised), and
+// `activated` runs now and whenever the frame becomes the active window again.  Later shows do
+// nothing.  True on the first show.
 bool FirstShowAtDesignSize(QWidget* window, int widthTwips, int heightTwips, const std::function<void()>& activated,
                            FirstPlace place = FirstPlace::Centred);
 

@@ -378,7 +378,17 @@ QMdiSubWindow* MDIForm1::ShowInner(QWidget* window, bool front)
             QSize need = size;
             if (window->layout())
                 need.setHeight(std::max(need.height(), window->layout()->totalMinimumSize().height()));
-            sub->resize(need + (sub->size() - window->size()));
+            auto ownSize = [sub, window, need] {
+                sub->resize(need);  // large enough for the frame to show what it adds
+                sub->resize(need + (sub->size() - window->size()));
+            };
+            if (sub->isMaximized())
+                RestoreAtOwnSize(sub, [ownSize, window] {
+                    ownSize();
+                    CentreFramedWindow(window);
+                });
+            else
+                ownSize();
         }
         CentreFramedWindow(window);
     }

@@ -54,7 +54,8 @@ TEST(MemberBirthDate, ComposesYearAndMonthDay)
 
 // Two members read back from the PDF: each value under its true caption — the mailing
 // address under "通訊地址", the registered one under "戶籍地址", the company fax under "傳真",
-// the composed birth date under "出生日期".
+// the composed birth date under "出生日期" — and no identity number anywhere: the layout binds
+// no field under "身份證號".
 TEST(MemberListReport, PdfShowsEveryValueUnderItsCaption)
 {
     會員資料管理Rpt rpt;
@@ -97,18 +98,19 @@ TEST(MemberListReport, PdfShowsEveryValueUnderItsCaption)
         const QVariantList& m = members[i];
         const int l1 = LineWith(lines, M(m, "會員編號"), previous + 1);
         ASSERT_GT(l1, previous);
-        const int l2 = LineWith(lines, M(m, "身分證號"), l1 + 1);
+        const int l2 = LineWith(lines, M(m, "公司傳真"), l1 + 1);
         const int l3 = LineWith(lines, M(m, "通訊地址"), l2 + 1);
         ASSERT_GT(l2, l1);
         ASSERT_GT(l3, l2);
         ExpectUnderCaptions(lines[cap1], captions1, lines[l1],
                             {M(m, "會員編號"), M(m, "中文姓名"), M(m, "英文姓名"), M(m, "聯絡電話")}, kDesignOffset);
-        ExpectUnderCaptions(lines[cap2], captions2, lines[l2],
-                            {M(m, "身分證號"), M(m, "類別"), QString::fromUtf8(birth[i]), M(m, "公司傳真")}, kDesignOffset);
+        ExpectUnderCaptions(lines[cap2], captions2.mid(1), lines[l2],
+                            {M(m, "類別"), QString::fromUtf8(birth[i]), M(m, "公司傳真")}, kDesignOffset);
         ExpectUnderCaptions(lines[cap3], captions3, lines[l3], {M(m, "通訊地址"), M(m, "戶籍住址")}, kDesignOffset);
         previous = l3;
     }
     EXPECT_FALSE(lines.join('\n').contains("memo"));
+    EXPECT_FALSE(lines.join('\n').contains("B22345678"));
 }
 
 TEST(MemberListReport, EmptySourcePrintsHeadersOnly)

@@ -12,6 +12,7 @@
 #include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "support/CustomerDb.h"
+#include "support/PdfText.h"
 #include "support/Responder.h"
 #include "support/StatementSteps.h"
 
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 using testsupport::ScriptedResponder;
 
@@ -294,6 +296,18 @@ TEST_F(Labels, PickListFollowsCategoryAndSort)
     EXPECT_EQ(w.picker->lstAll->count(), 0);
 }
 
+// The address order chosen in Traditional captions still holds after a switch to Simplified.
+TEST_F(Labels, PickListSortSurvivesALanguageSwitchWithTheWindowOpen)
+{
+    gConn.Execute(QStringLiteral("Update RV12 Set RV128 = '路' || (6 - RV120)"));
+    CustomLabelPrtFrm1 w;
+    w.Combo2->setCurrentIndex(2);  // 公司地址
+    UseLanguage(10000);
+    w.ReadListAll();
+    UseLanguage(0);
+    EXPECT_EQ(w.picker->lstAll->texts(), (QStringList{"客戶5", "客戶4", "客戶3", "客戶2", "客戶1"}));
+}
+
 TEST_F(Labels, BulkMailNumbersRowsFromTheStartNumberAndSkipsMissingNames)
 {
     ScriptedResponder user;
@@ -371,6 +385,41 @@ TEST_F(Labels, ANameOnTwoRowsTakesTheFirstStoredRow)
     w.Command1_Click(3);
     EXPECT_EQ(Field(w.bulkMail->sheet(), 0, "姓名"), "第4股份有限公司");
     EXPECT_EQ(Field(w.bulkMail->sheet(), 0, "地址"), "台北市中正區重慶南路一段4號");
+}
+
+// The post office's receipt names each addressee whole: a full company name wider than its
+// column prints in smaller type, an address wider than its column over two lines of the row.
+TEST_F(Labels, BulkMailFormPrintsEveryNameAndAddressWhole)
+{
+    auto r = NewDrp大宗掛號單();
+    db::Recordset sheet = NewBulkMailSheet();
+    const QString names[] = {"新竹食品五金股份有限公司", "聯華電子股份有限公司", "台積"};
+    const QString address = "新竹市東區新竹科學工業園區力行六路八號研發大樓十二樓之三";
+    for (int i = 0; i < 3; ++i) {
+        sheet.AddNew();
+        sheet.setValue(QStringLiteral("項次"), i + 1);
+        sheet.setValue(QStringLiteral("掛號號碼"), QString::number(500 + i));
+        sheet.setValue(QStringLiteral("姓名"), names[i]);
+        sheet.setValue(QStringLiteral("地址"), i == 0 ? address : QStringLiteral("台北市"));
+        sheet.Update();
+    }
+    r->setDataSource(sheet);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("bulk.pdf");
+    ASSERT_TRUE(r->ExportReport(pdf));
+    const QStringList lines = testsupport::PdfLines(pdf);
+    for (int i = 0; i < 3; ++i) {
+        const int at = testsupport::LineWith(lines, QString::number(500 + i));
+        ASSERT_GE(at, 0) << i;
+        EXPECT_EQ(testsupport::Words(lines[at]).value(2), names[i]) << lines[at].toStdString();
+    }
+    const int first = testsupport::LineWith(lines, "500");
+    QString shown;
+    for (int l = std::max(0, first - 1); l <= first + 1; ++l)
+        for (const QString& word : testsupport::Words(lines[l]))
+            if (address.contains(word))
+                shown += word;
+    EXPECT_EQ(shown, address);
 }
 
 TEST_F(Labels, BulkMailFormPaginatesWithNotesOnEveryPageAndTheRocDate)

@@ -165,6 +165,26 @@ TEST_F(ListPrinting, CustomerRangeAndSort)
     EXPECT_EQ(printed(rpt, "txtRV120"), QStringList());
 }
 
+// The sort box keeps the captions of the language it was opened in; a language switch while it
+// is open does not turn the chosen order into none.
+TEST_F(ListPrinting, CustomerSortSurvivesALanguageSwitchWithTheWindowOpen)
+{
+    fill();
+    CustomPrintMsgFrm w;
+    w.show();
+    report::Report& rpt = 客戶資料管理Rpt::Instance();
+    w.Combo1->setCurrentIndex(1);  // 客戶簡稱
+    UseLanguage(10000);
+    confirm(w);
+    UseLanguage(0);
+    EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000123", "000122", "000121"}));
+    w.Combo1->setCurrentIndex(2);  // 公司地址
+    UseLanguage(10000);
+    confirm(w);
+    UseLanguage(0);
+    EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000122", "000123", "000121"}));
+}
+
 TEST_F(ListPrinting, VendorCategories)
 {
     fill();

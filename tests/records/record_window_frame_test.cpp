@@ -128,3 +128,22 @@ TEST_F(RecordWindowTest, MaximisesAfterTheFirstShowAtTheDesignSizeWhenAsked)
         delete sub;
     }
 }
+
+// A window opened while another is maximised is shown maximised too, before it ever had its own
+// size; restored, it comes back at its design size, not at the size of an empty frame.
+TEST_F(RecordWindowTest, OpenedWhileAnotherIsMaximisedRestoresToTheDesignSize)
+{
+    const QSize design(vb::Px(kDesignWidth), vb::Px(kDesignHeight));
+    QMdiSubWindow* first = open(new ProbeWindow({.maximise = true}));
+    ASSERT_TRUE(first->isMaximized());
+    auto* w = new ProbeWindow({});
+    QMdiSubWindow* second = open(w);
+    ASSERT_TRUE(second->isMaximized());
+    second->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_EQ(second->size(), design);
+    EXPECT_EQ(w->laidOutFor, w->size());
+    delete second;
+    delete first;
+}

@@ -212,6 +212,27 @@ TEST_F(InnerWindows, CascadeKeepsEachWindowsOwnSizeAndRestoreWorks)
     EXPECT_EQ(subs[0]->pos(), cascaded);
 }
 
+// Windows opened while the customer window is maximised are shown maximised too; restored, each
+// comes back at its own size, not as an empty frame.
+TEST_F(InnerWindows, WindowsOpenedWhileOneIsMaximisedRestoreAtTheirOwnSize)
+{
+    MDIForm1 main;
+    main.setWindowState(Qt::WindowNoState);
+    main.resize(1600, 1200);
+    CustomFrom* w = openCustomers(main);
+    ASSERT_NE(w, nullptr);
+    main.MdiArea->subWindowList().front()->showMaximized();
+    auto* other = new QWidget;
+    other->setWindowTitle(QStringLiteral("小視窗"));
+    other->resize(300, 200);
+    QMdiSubWindow* sub = main.ShowInner(other, true);
+    ASSERT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(other->size(), QSize(300, 200));
+}
+
 TEST(CascadePositions, StepDownAndStartAgainAtTheTop)
 {
     const QRect area(0, 0, 800, 300);

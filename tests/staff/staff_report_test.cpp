@@ -92,6 +92,37 @@ TEST(StaffListReport, PdfShowsEveryValueUnderItsCaption)
     EXPECT_FALSE(lines.join('\n').contains("memo"));
 }
 
+// Values longer than their boxes print whole: a 27-character address in the 2205-twip e-mail
+// box in smaller type on its line, an address too long for any readable size of one line over
+// two lines of its box, the employee's block growing to hold them and the next block following.
+TEST(StaffListReport, LongValuesPrintWhole)
+{
+    員工資料Rpt rpt;
+    Snapshot rows(kColumns);
+    QVariantList first = Employee(1);
+    first[kColumns.indexOf("RV17A5")] = "david.wang@tessarine.com.tw";
+    const QString address = "新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之三（收發室轉交人事部）";
+    first[kColumns.indexOf("RV17A15")] = address;
+    rows.addRow(first);
+    rows.addRow(Employee(2));
+    rpt.setDataSource(rows);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("staff.pdf");
+    ASSERT_TRUE(rpt.ExportReport(pdf));
+    const QStringList lines = PdfLines(pdf);
+
+    const int l1 = LineWith(lines, V(first, "RV17A2"));
+    ASSERT_GE(l1, 0);
+    EXPECT_EQ(Words(lines[l1]).value(7), "david.wang@tessarine.com.tw") << lines[l1].toStdString();
+    // The address's lines, read down the page, make the whole address; the registered
+    // address stands beside its first line, and the second employee follows below.
+    const int a1 = LineWith(lines, V(first, "RV17A14"), l1);
+    ASSERT_GT(a1, l1);
+    const QString rest = Words(lines[a1 + 1]).value(0);
+    EXPECT_EQ(Words(lines[a1]).value(0) + rest, address) << lines[a1].toStdString() << "|" << lines[a1 + 1].toStdString();
+    EXPECT_GT(LineWith(lines, V(Employee(2), "RV17A2"), a1), a1 + 1);
+}
+
 // No rows: the headers only.  Many rows: every page carries "頁數:" with its own number and
 // the page count.
 TEST(StaffListReport, EmptySourceAndPageNumbers)

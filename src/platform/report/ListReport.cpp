@@ -40,6 +40,8 @@ ListReport::ListReport(const ListLayout& layout)
         s.height = band->height;
         Place(s, band->controls, layout.fonts);
     }
+    // A value too long for one line of its column takes a second line within its row.
+    section(SectionKind::Detail).canGrow = true;
     section(SectionKind::PageFooter).height = 0;
     section(SectionKind::ReportFooter).height = layout.reportFooterHeight;
     if (layout.normalStateOnClose)

@@ -4,6 +4,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -101,6 +102,26 @@ QString FitOneLine(const QString& text, const QFontMetricsF& fm, qreal width)
     return text.left(lo);
 }
 
+// The lines of a text as it is printed: CR LF, CR and LF each break a line.
+QStringList Paragraphs(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+// Long lines wrap at a word boundary, or anywhere in a run without one; tabs every eight blanks.
+QTextOption WrapOption(Align align, const QFontMetricsF& fm, const QPaintDevice* device)
+{
+    QTextOption option(QtAlign(align));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Text layout scales tab stops by the device's resolution over 96 dpi; our units are
+    // already device units.
+    const qreal dpiScale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8 / dpiScale);
+    return option;
+}
+
 void PaintText(QPainter& p, const Item& item, const QFont& font)
 {
     if (item.text.isEmpty())
@@ -108,10 +129,12 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
     const QRectF box(item.rect);
     QFontMetricsF fm(font, p.device());
     const qreal lineHeight = fm.height();
-    const bool oneLine = !item.text.contains(QLatin1Char('\n')) && !item.text.contains(QLatin1Char('\t')) &&
-                         box.height() < 2 * lineHeight;
+    const bool oneLine = item.whole ? !item.wrapped
+                                    : !item.text.contains(QLatin1Char('\n')) && !item.text.contains(QLatin1Char('\t')) &&
+                                          box.height() < 2 * lineHeight;
     if (oneLine) {
-        QString shown = FitOneLine(item.text, fm, box.width());
+        // A value the layout has set to fit is drawn as it is; a caption is kept to its box.
+        QString shown = item.whole ? item.text : FitOneLine(item.text, fm, box.width());
         qreal x = box.left();
         if (item.align != Align::Left) {
             qreal w = fm.horizontalAdvance(shown);
@@ -122,17 +145,11 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
     }
 
     // Several lines: explicit breaks, tabs expanded, long lines wrapped inside the box; lines
-    // below the box's bottom are not printed (the first always is).
-    QString text = item.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextOption option(QtAlign(item.align));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Text layout scales tab stops by the device's resolution over 96 dpi; our units are
-    // already device units.
-    const qreal dpiScale = p.device() ? p.device()->logicalDpiY() / 96.0 : 1.0;
-    option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8 / dpiScale);
+    // below the box's bottom are not printed (the first always is), unless the layout made the
+    // box for the value.
+    const QTextOption option = WrapOption(item.align, fm, p.device());
     qreal y = box.top();
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const QStringList paragraphs = Paragraphs(item.text);
     bool first = true;
     for (const QString& para : paragraphs) {
         QTextLayout layout(para, font, p.device());
@@ -145,7 +162,7 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
             if (!line.isValid())
                 break;
             line.setLineWidth(box.width());
-            if (!first && y + line.height() > box.bottom() + 1) {
+            if (!first && !item.whole && y + line.height() > box.bottom() + 1) {
                 full = true;
                 break;
             }
@@ -165,6 +182,127 @@ void PaintText(QPainter& p, const Item& item, const QFont& font)
 }
 
 }  // namespace
+
+// ---- Values printed whole ------------------------------------------------------------------------
+
+struct TextFitter::Cache {
+    struct Face {
+        Font spec;
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<char16_t, qreal> advances;  // of single characters, as measured
+    };
+    std::vector<Face> faces;  // the few design fonts and sizes of one layout
+
+    Face& face(const Font& spec)
+    {
+        for (Face& f : faces)
+            if (f.spec == spec)
+                return f;
+        QFont font = ResolveFont(spec);
+        faces.push_back({spec, font, QFontMetricsF(font), {}});
+        return faces.back();
+    }
+};
+
+TextFitter::TextFitter() : cache_(std::make_unique<Cache>()) {}
+TextFitter::~TextFitter() = default;
+
+const QFont& TextFitter::fontFor(const Font& font)
+{
+    return cache_->face(font).font;
+}
+
+qreal TextFitter::oneLineWidth(const QString& text, const Font& font)
+{
+    return cache_->face(font).metrics.horizontalAdvance(text);
+}
+
+bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
+    // Most values are far shorter than their boxes: the sum of their characters' advances,
+    // each measured once, says so without setting the text; a value near its box's width is
+    // measured as set.
+    Cache::Face& face = cache_->face(font);
+    qreal sum = 0;
+    for (const QChar c : text) {
+        auto it = face.advances.constFind(c.unicode());
+        if (it == face.advances.cend())
+            it = face.advances.insert(c.unicode(), face.metrics.horizontalAdvance(c));
+        sum += *it;
+    }
+    if (sum <= width * 0.9)
+        return true;
+    return face.metrics.horizontalAdvance(text) <= width;
+}
+
+int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
+{
+    const QFont& f = fontFor(font);
+    const QFontMetricsF fm(f);
+    const QTextOption option = WrapOption(Align::Left, fm, nullptr);
+    qreal height = 0;
+    for (const QString& para : Paragraphs(text)) {
+        if (para.isEmpty()) {
+            height += fm.height();
+            continue;
+        }
+        QTextLayout layout(para, f);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return int(std::ceil(height));
+}
+
+FittedText TextFitter::fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow)
+{
+    FittedText out{font, height, false};
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (text.isEmpty() || fitsOneLine(text, font, width))
+        return out;
+    constexpr double kStep = 0.25;
+    const double minimum = std::min(font.pointSize, kReadableMinimum);
+    Font sized = font;
+    if (!breaks)
+        for (sized.pointSize = font.pointSize - kStep; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep)
+            if (oneLineWidth(text, sized) <= width) {
+                out.font = sized;
+                return out;
+            }
+    out.wrapped = true;
+    room = std::max(room, height);
+    for (sized.pointSize = font.pointSize; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
+        const int needed = wrappedHeight(text, sized, width);
+        if (needed <= room) {
+            out.font = sized;
+            out.height = std::max(needed, height);
+            return out;
+        }
+    }
+    sized.pointSize = minimum;
+    if (mayGrow) {
+        out.font = sized;
+        out.height = wrappedHeight(text, sized, width);
+        return out;
+    }
+    // A band of fixed height (a label): smaller still, down to what a printer can still set.
+    constexpr double kSmallest = 4.0;
+    for (sized.pointSize = minimum - kStep; sized.pointSize > kSmallest - 1e-9; sized.pointSize -= kStep) {
+        out.font = sized;
+        out.height = wrappedHeight(text, sized, width);
+        if (out.height <= room)
+            return out;
+    }
+    out.height = room;
+    return out;
+}
 
 void PaintPage(QPainter& p, const Page& page)
 {

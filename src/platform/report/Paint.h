@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -33,5 +34,40 @@ bool PrintDocument(const Document& doc, QPrinter& printer, int fromPage = 0, int
 
 // A page as a picture at 96 dpi times zoom, on white.
 QImage RenderPage(const Document& doc, int pageIndex, double zoom);
+
+// ---- Values printed whole ------------------------------------------------------------------------
+
+// The smallest type a value is set in to keep it on its line or within its band (points).
+inline constexpr double kReadableMinimum = 7.0;
+
+// How a value is set to print whole in a box `width` wide and `height` high: on one line in its
+// own font when it fits; else on one line in a smaller size, down to the readable minimum; else
+// over several lines, in the largest size whose lines fit `room` (the box and the free space
+// below it).  When not even the readable minimum fits there, a box that may grow takes the lines
+// the value needs at that size; one that may not takes a smaller size still.
+struct FittedText {
+    Font font;
+    int height = 0;  // the height the value takes: the box's own when it stays on one line
+    bool wrapped = false;
+};
+
+class TextFitter {
+public:
+    TextFitter();
+    ~TextFitter();
+    TextFitter(const TextFitter&) = delete;
+    TextFitter& operator=(const TextFitter&) = delete;
+
+    FittedText fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow);
+    // Whether the text fits one line of that width in its own font (the first test of fit).
+    bool fitsOneLine(const QString& text, const Font& font, int width);
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    const QFont& fontFor(const Font& font);
+    qreal oneLineWidth(const QString& text, const Font& font);
+    int wrappedHeight(const QString& text, const Font& font, int width);
+};
 
 }  // namespace report

@@ -272,6 +272,33 @@ Document Report::layout() const
     return layout(takeSnapshot());
 }
 
+namespace {
+
+// Whether two spans [a, a + aw) and [b, b + bw) share some width.
+bool Overlap(int a, int aw, int b, int bw)
+{
+    return a < b + bw && b < a + aw;
+}
+
+// The bottom of the free space under item k within its band: down to the first item below it
+// that shares some of its width (a vertical rule shares none), or to the band's bottom.
+int RoomBottom(const std::vector<Item>& items, size_t k, int bandHeight)
+{
+    const QRect& box = items[k].rect;
+    int bottom = bandHeight;
+    for (size_t j = 0; j < items.size(); ++j) {
+        const QRect& other = items[j].rect;
+        if (j == k || other.top() <= box.top())
+            continue;
+        const bool verticalRule = items[j].kind == Item::Kind::Line && other.width() == 0;
+        if (!verticalRule && Overlap(box.left(), box.width(), other.left(), other.width()))
+            bottom = std::min(bottom, other.top());
+    }
+    return std::max(bottom, box.top() + box.height());
+}
+
+}  // namespace
+
 Document Report::layout(const Snapshot& rows) const
 {
     Document doc;
@@ -303,23 +330,27 @@ Document Report::layout(const Snapshot& rows) const
             doc.missingFields << c.dataField;
     }
 
-    struct Pending {
-        size_t page, item;
-        const Control* control;
+    // One printing of a section, its items placed from the band's top.
+    struct Band {
+        std::vector<Item> items;
+        std::vector<const Control*> labels;  // per item: the label whose caption it prints
+        int height = 0;
     };
-    std::vector<Pending> pageCounts;  // labels waiting for the number of pages
-    int y = top;
-
-    auto place = [&](const Section& s, int row) {
-        Page& page = doc.pages.back();
-        const int pageNo = int(doc.pages.size());
+    TextFitter fitter;
+    auto build = [&](const Section& s, int row) {
+        Band band;
+        band.height = height(s);
+        band.items.reserve(s.controls.size());
+        band.labels.reserve(s.controls.size());
+        std::vector<size_t> values;
         for (size_t i = 0; i < s.controls.size(); ++i) {
             const Control& c = s.controls[i];
             Item it;
-            it.rect = QRect(left + c.left, y + c.top, c.width, c.height);
+            it.rect = QRect(left + c.left, c.top, c.width, c.height);
             it.control = c.name;
             it.section = s.name;
             it.row = row;
+            const Control* label = nullptr;
             switch (c.kind) {
             case ControlKind::Line:
                 it.kind = Item::Kind::Line;
@@ -328,46 +359,111 @@ Document Report::layout(const Snapshot& rows) const
                 it.kind = Item::Kind::Box;
                 break;
             case ControlKind::Label:
-                it.text = Expand(c.caption, title_, date, pageNo, 0);
-                if (c.caption.contains(QLatin1String("%P")))
-                    pageCounts.push_back({doc.pages.size() - 1, page.items.size(), &c});
+                label = &c;
                 break;
             case ControlKind::Field:
-                if (row >= 0 && &s == &detail && column[i] >= 0)
+                if (row >= 0 && &s == &detail && column[i] >= 0) {
                     it.text = FieldText(rows.row(row).at(column[i]));
+                    if (!it.text.isEmpty())
+                        values.push_back(band.items.size());
+                }
                 break;
             }
             if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
                 it.font = c.font;
                 it.align = c.align;
             }
+            band.items.push_back(std::move(it));
+            band.labels.push_back(label);
+        }
+
+        // Every value is set to print whole.  One that needs more room than there is under its
+        // box makes a growing band taller by the difference: whatever starts at or below the
+        // end of that room moves down by it, and rules reaching there stretch.
+        struct Growth {
+            int from, by;
+        };
+        std::vector<Growth> growths;
+        for (size_t k : values) {
+            Item& it = band.items[k];
+            it.whole = true;
+            if (fitter.fitsOneLine(it.text, it.font, it.rect.width()))
+                continue;
+            const int roomBottom = RoomBottom(band.items, k, band.height);
+            const FittedText f = fitter.fit(it.text, it.font, it.rect.width(), it.rect.height(),
+                                            roomBottom - it.rect.top(), s.canGrow);
+            it.font = f.font;
+            it.wrapped = f.wrapped;
+            it.rect.setHeight(f.height);
+            if (it.rect.top() + f.height > roomBottom)
+                growths.push_back({roomBottom, it.rect.top() + f.height - roomBottom});
+        }
+        if (growths.empty())
+            return band;
+        auto shiftAt = [&](int y) {
+            int by = 0;
+            for (const Growth& g : growths)
+                if (y >= g.from - 1)
+                    by = std::max(by, g.by);
+            return by;
+        };
+        for (Item& it : band.items) {
+            const int itemTop = it.rect.top(), itemBottom = it.rect.top() + it.rect.height();
+            const int newTop = itemTop + shiftAt(itemTop);
+            if (it.kind == Item::Kind::Text)
+                it.rect.moveTop(newTop);
+            else
+                it.rect = QRect(it.rect.left(), newTop, it.rect.width(), itemBottom + shiftAt(itemBottom) - newTop);
+        }
+        band.height += shiftAt(band.height);
+        return band;
+    };
+
+    struct Pending {
+        size_t page, item;
+        const Control* control;
+    };
+    std::vector<Pending> pageCounts;  // labels waiting for the number of pages
+    int y = top;
+
+    auto place = [&](Band band) {
+        Page& page = doc.pages.back();
+        const int pageNo = int(doc.pages.size());
+        for (size_t i = 0; i < band.items.size(); ++i) {
+            Item& it = band.items[i];
+            it.rect.translate(0, y);
+            if (const Control* c = band.labels[i]) {
+                it.text = Expand(c->caption, title_, date, pageNo, 0);
+                if (c->caption.contains(QLatin1String("%P")))
+                    pageCounts.push_back({doc.pages.size() - 1, page.items.size(), c});
+            }
             page.items.push_back(std::move(it));
         }
-        y += height(s);
+        y += band.height;
     };
     auto startPage = [&] {
         doc.pages.emplace_back();
         doc.pages.back().items.reserve(64);
         y = top;
         if (doc.pages.size() == 1)
-            place(reportHeader, -1);
-        place(pageHeader, -1);
+            place(build(reportHeader, -1));
+        place(build(pageHeader, -1));
     };
     auto endPage = [&] {
         y = footerTop;
-        place(pageFooter, -1);
+        place(build(pageFooter, -1));
     };
 
     startPage();
     bool pageHasDetail = false;
-    const int detailHeight = height(detail);
     for (int r = 0; r < rows.rowCount(); ++r) {
+        Band band = build(detail, r);
         // A detail taller than a whole page still prints, one to a page.
-        if (pageHasDetail && y + detailHeight > footerTop) {
+        if (pageHasDetail && y + band.height > footerTop) {
             endPage();
             startPage();
         }
-        place(detail, r);
+        place(std::move(band));
         pageHasDetail = true;
     }
     if (!reportFooter.controls.empty() || height(reportFooter) > 0) {
@@ -375,7 +471,7 @@ Document Report::layout(const Snapshot& rows) const
             endPage();
             startPage();
         }
-        place(reportFooter, -1);
+        place(build(reportFooter, -1));
     }
     endPage();
 

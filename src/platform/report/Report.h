@@ -4,7 +4,8 @@
 // sends to PDF, a printer or the preview window.
 //
 // Label captions may hold the codes "%i" (report title), "%d" (print date, yyyy/mm/dd),
-// "%p" (page number) and "%P" (number of pages).  Field values are printed as they are.
+// "%p" (page number) and "%P" (number of pages).  Field values are printed as they are, and
+// whole: a value wider than its box is set in smaller type or over several lines (TextFitter).
 #pragma once
 
 #include <QDate>
@@ -65,6 +66,10 @@ struct Section {
     QString name;
     SectionKind kind = SectionKind::Detail;
     int height = 0;  // twips; settable at run time
+    // A value that needs more lines than its field has makes the section taller for that
+    // printing (what stands below it moves down, rules beside it stretch).  A section that may
+    // not grow (a label of fixed pitch) sets such a value smaller instead.
+    bool canGrow = false;
     std::vector<Control> controls;
 
     // Control by name (ASCII letter case ignored); ReportError when missing.
@@ -117,6 +122,8 @@ struct Item {
     QString control;    // the control it was made from
     QString section;    // the section it belongs to
     int row = -1;       // detail items: the data row printed; -1 elsewhere
+    bool whole = false;    // a field's value set to fit its box: printed whole, never cut
+    bool wrapped = false;  // ... over several lines of its box
 
     QPoint lineEnd() const { return rect.topLeft() + QPoint(rect.width(), rect.height()); }
 };

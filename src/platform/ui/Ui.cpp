@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -29,6 +32,7 @@ QString& defaultTitle()
 }
 
 Responder* gResponder = nullptr;
+bool gSimplified = false;  // the screen's language is Simplified Chinese
 QDate gToday;
 QDateTime gNow;
 int gWaitDepth = 0;
@@ -62,11 +66,52 @@ QString qtFilter(const QString& filter)
 
 enum class FileDialogKind { Open, Save, Folder };
 
+// A file list as the chosen language writes it: sizes, dates and the type of an entry.  (Qt's
+// own list formats sizes and dates in the system's language and names types in English.)
+class FileListInLanguage : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex at = mapToSource(index);
+        const QLocale locale;
+        switch (index.column()) {
+        case 1: return files->isDir(at) ? QString() : sizeText(files->size(at));
+        case 2: return typeName(files->fileInfo(at));
+        default: return locale.toString(files->lastModified(at), QLocale::ShortFormat);
+        }
+    }
+
+private:
+    // Bytes below a kilobyte as the word says it, larger sizes in KB, MB, … of 1024.
+    static QString sizeText(qint64 bytes)
+    {
+        const QLocale locale;
+        if (bytes < 1024)
+            return locale.toString(bytes) + (gSimplified ? QStringLiteral(" 字节") : QStringLiteral(" 位元組"));
+        return locale.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    }
+    static QString typeName(const QFileInfo& info)
+    {
+        if (info.isDir())
+            return gSimplified ? QStringLiteral("文件夹") : QStringLiteral("資料夾");
+        const QString file = gSimplified ? QStringLiteral("文件") : QStringLiteral("檔案");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? file : suffix + u' ' + file;
+    }
+};
+
 // Qt's own file dialog (the program's on every platform it runs on), its texts in the language
 // of Qt's catalogue.  The chosen path, or "" on cancel.
 QString runFileDialog(const QString& title, const QString& dir, const QString& filter, FileDialogKind kind)
 {
     QFileDialog dialog(parentWindow(), title, dir, qtFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileListInLanguage(&dialog));
     switch (kind) {
     case FileDialogKind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
     case FileDialogKind::Save:
@@ -87,6 +132,8 @@ QString runFileDialog(const QString& title, const QString& dir, const QString& f
 
 bool SetQtLanguage(const QString& locale)
 {
+    gSimplified = locale == QLatin1String("zh_CN");
+    QLocale::setDefault(QLocale(locale));
     static QTranslator* current = nullptr;
     auto next = std::make_unique<QTranslator>();
     if (!next->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -168,16 +215,20 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     for (const Choice& c : choices)
         set |= c.button;
     box.setStandardButtons(set);
-    // The captions a Traditional-Chinese Windows gives its message boxes.
-    static const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Ok, "確定"},          {QMessageBox::Cancel, "取消"},
-        {QMessageBox::Yes, "是(&Y)"},       {QMessageBox::No, "否(&N)"},
-        {QMessageBox::Abort, "中止(&A)"},   {QMessageBox::Retry, "重試(&R)"},
-        {QMessageBox::Ignore, "略過(&I)"},
+    // The captions a Chinese Windows gives its message boxes, in the screen's language.
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char* traditional;
+        const char* simplified;
+    } captions[] = {
+        {QMessageBox::Ok, "確定", "确定"},           {QMessageBox::Cancel, "取消", "取消"},
+        {QMessageBox::Yes, "是(&Y)", "是(&Y)"},      {QMessageBox::No, "否(&N)", "否(&N)"},
+        {QMessageBox::Abort, "中止(&A)", "中止(&A)"}, {QMessageBox::Retry, "重試(&R)", "重试(&R)"},
+        {QMessageBox::Ignore, "略過(&I)", "略过(&I)"},
     };
-    for (const auto& [button, caption] : captions)
-        if (QAbstractButton* b = box.button(button))
-            b->setText(QString::fromUtf8(caption));
+    for (const auto& c : captions)
+        if (QAbstractButton* b = box.button(c.button))
+            b->setText(QString::fromUtf8(gSimplified ? c.simplified : c.traditional));
     box.setDefaultButton(choices.front().button);  // the first button, as on Windows
     // Escape answers Cancel where there is one, OK on a lone OK, and nothing otherwise.
     if (set.testFlag(QMessageBox::Cancel))

@@ -21,9 +21,11 @@ enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCa
 enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { OK, Cancel, Yes, No, Abort, Retry, Ignore };
 
-// The language of Qt's own texts (its file dialogs, a text box's menu): "zh_TW" or "zh_CN".
-// Loads Qt's catalogue for it in place of the one loaded before; false when it cannot be read
-// (Qt's texts then stay as they were).
+// The language of the screen's own texts beside the program's captions: "zh_TW" or "zh_CN".
+// The program's locale (sizes, dates and names in Qt's file dialogs) and the message boxes'
+// buttons follow it at once; Qt's catalogue for it (its dialogs, a text box's menu) is loaded
+// in place of the one loaded before.  False when that catalogue cannot be read (Qt's texts then
+// stay as they were).
 bool SetQtLanguage(const QString& locale);
 
 // The program's default title for a message box that has none of its own.

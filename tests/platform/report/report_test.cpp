@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,6 +133,69 @@ TEST(ReportLayout, PaginatesAroundPageBoundaries)
     }
 }
 
+// Every value prints whole.  One that fits its box keeps its font; one a little too wide takes
+// smaller type on its line, no smaller than the readable minimum; a longer one wraps within the
+// room below its box and, where that is not enough, makes its row taller: the rule under the
+// row and the rows after it move down, the rule beside it stretches.  A band that may not grow
+// (a label) sets the value smaller still instead.
+TEST(ReportLayout, LongValuesPrintWholeInSmallerTypeOrOnMoreLines)
+{
+    for (bool canGrow : {true, false}) {
+        SCOPED_TRACE(canGrow ? "growing rows" : "fixed rows");
+        Report r(QStringLiteral("長值"));
+        Section& d = r.section(SectionKind::Detail);
+        d.height = 300;
+        d.canGrow = canGrow;
+        d.addField("txtName", "name", 0, 30, 1500, 240, Font{"新細明體", 11.25});
+        d.addField("txtCode", "code", 1600, 30, 800, 240);
+        d.addLine("Beside", 1550, 0, 0, 300);
+        d.addLine("Under", 0, 290, 3000);
+        Snapshot rows({"name", "code"});
+        const QString longName = QStringLiteral("新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之三");
+        rows.addRow({QStringLiteral("台積"), "A"});
+        rows.addRow({QStringLiteral("聯華電子股份有限"), "B"});  // 8 characters, 6.7 fit at 11.25 points
+        rows.addRow({longName, "C"});
+        rows.addRow({QStringLiteral("台積"), "D"});
+        const Document doc = r.layout(rows);
+        ASSERT_EQ(doc.pages.size(), 1u);
+        const Page& page = doc.pages[0];
+        const Item* fits = page.find("txtName", 0);
+        const Item* smaller = page.find("txtName", 1);
+        const Item* wrapped = page.find("txtName", 2);
+        ASSERT_TRUE(fits && smaller && wrapped);
+        EXPECT_EQ(fits->font.pointSize, 11.25);
+        EXPECT_LT(smaller->font.pointSize, 11.25);
+        EXPECT_GE(smaller->font.pointSize, kReadableMinimum);
+        EXPECT_EQ(smaller->rect.height(), 240);
+        EXPECT_FALSE(smaller->wrapped);
+        EXPECT_TRUE(wrapped->wrapped);
+        EXPECT_EQ(wrapped->text, longName);
+        const int rowTop = page.find("txtCode", 2)->rect.top() - 30;
+        const int nextTop = page.find("txtCode", 3)->rect.top() - 30;
+        const Item* under = nullptr;
+        const Item* beside = nullptr;
+        for (const Item& it : page.items)
+            if (it.row == 2 && it.control == "Under")
+                under = &it;
+            else if (it.row == 2 && it.control == "Beside")
+                beside = &it;
+        ASSERT_TRUE(under && beside);
+        if (canGrow) {
+            EXPECT_EQ(wrapped->font.pointSize, kReadableMinimum);
+            EXPECT_GT(nextTop - rowTop, 300);
+            EXPECT_EQ(beside->rect.height(), nextTop - rowTop);
+            EXPECT_EQ(under->rect.top(), nextTop - 10);
+            EXPECT_LE(wrapped->rect.bottom(), under->rect.top());
+        } else {
+            EXPECT_LT(wrapped->font.pointSize, kReadableMinimum);
+            EXPECT_EQ(nextTop - rowTop, 300);
+            EXPECT_EQ(beside->rect.height(), 300);
+            EXPECT_LE(wrapped->rect.top() + wrapped->rect.height(), under->rect.top());
+        }
+        EXPECT_EQ(page.find("txtCode", 1)->rect.top() - page.find("txtCode", 0)->rect.top(), 300);
+    }
+}
+
 TEST(ReportLayout, LabelCodesAreReplacedInLabelsOnly)
 {
     auto r = SampleReport();
@@ -230,7 +294,7 @@ TEST(ReportPdf, TextReadsBackInItsColumns)
     Snapshot rows({"code", "name", "zip"});
     for (int i = 0; i < 16; ++i)
         rows.addRow({QStringLiteral("C%1").arg(i + 1), QStringLiteral("台灣大道%1號").arg(i + 1), "40756"});
-    // A value longer than its box is cut at the box's edge, not printed over the next column.
+    // A value longer than its box is printed whole, within its box: not over the next column.
     rows.addRow({"LONGCODE-WIDER-THAN-ITS-BOX", "名", "1"});
     const Document doc = r->layout(rows);
     ASSERT_EQ(doc.pages.size(), 2u);
@@ -262,8 +326,16 @@ TEST(ReportPdf, TextReadsBackInItsColumns)
         }
         EXPECT_TRUE(found) << code.toStdString();
     }
-    EXPECT_FALSE(text.contains("LONGCODE-WIDER-THAN-ITS-BOX"));
-    EXPECT_TRUE(text.contains("LONGCODE"));
+    // Its lines, read down the page, make the whole value; the row's other values stand beside
+    // its first line.
+    const QStringList lines = text.split('\n');
+    const qsizetype at = lines.indexOf(QRegularExpression("^LONG.*"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines[at].simplified().section(' ', 1), QStringLiteral("名 1")) << lines[at].toStdString();
+    QString longCode;
+    for (qsizetype l = at; l < lines.size() && longCode.size() < 27 && !lines[l].trimmed().isEmpty(); ++l)
+        longCode += lines[l].simplified().section(' ', 0, 0);
+    EXPECT_EQ(longCode, "LONGCODE-WIDER-THAN-ITS-BOX");
 
     // Fonts are embedded, so the page prints the same everywhere.
     const QString fonts = RunTool("pdffonts", {pdf});

@@ -3,11 +3,19 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 
 using testsupport::ScriptedResponder;
@@ -89,6 +97,98 @@ TEST(MsgBox, ProductionBoxShowsButtonsAndReturnsTheClick)
         EXPECT_EQ(seenText, QStringLiteral("第一行\n第二行"));
         EXPECT_EQ(seenButtons, c.labels.size());
     }
+    ui::SetResponder(saved);
+}
+
+// The box's buttons speak the language chosen for the screen, as Qt's own dialogs do.
+TEST(MsgBox, ButtonCaptionsFollowTheChosenLanguage)
+{
+    ui::Responder* saved = ui::SetResponder(nullptr);
+    const struct {
+        const char* locale;
+        QStringList captions;
+    } languages[] = {
+        {"zh_CN", {"确定", "取消", "是(&Y)", "否(&N)", "中止(&A)", "重试(&R)", "略过(&I)"}},
+        {"zh_TW", {"確定", "取消", "是(&Y)", "否(&N)", "中止(&A)", "重試(&R)", "略過(&I)"}},
+    };
+    const QMessageBox::StandardButton order[] = {QMessageBox::Ok,  QMessageBox::Cancel, QMessageBox::Yes,
+                                                 QMessageBox::No,  QMessageBox::Abort,  QMessageBox::Retry,
+                                                 QMessageBox::Ignore};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        ui::SetQtLanguage(QString::fromLatin1(language.locale));
+        QStringList seen;
+        for (Buttons buttons : {Buttons::OKCancel, Buttons::YesNo, Buttons::AbortRetryIgnore}) {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                for (QMessageBox::StandardButton b : order)
+                    if (QAbstractButton* shown = box->button(b))
+                        seen << shown->text();
+                box->buttons().front()->click();
+            });
+            ui::MsgBox(QStringLiteral("x"), buttons);
+        }
+        EXPECT_EQ(seen, language.captions);
+    }
+    ui::SetResponder(saved);
+}
+
+// The file dialogs list a folder in the chosen language: the type of a folder and of a file,
+// sizes and dates as that language writes them, and the program's locale is that language's.
+TEST(Dialogs, FileListsSpeakTheChosenLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("子資料夾")));
+    QFile file(dir.filePath(QStringLiteral("名單.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(54, 'x'));
+    file.close();
+    QFile big(dir.filePath(QStringLiteral("相片.jpg")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(290816, 'x'));
+    big.close();
+    const QDateTime modified = QFileInfo(file).lastModified();
+    ui::Responder* saved = ui::SetResponder(nullptr);
+    const struct {
+        const char* locale;
+        const char* folder;
+        const char* textFile;
+        const char* bytes;
+    } languages[] = {{"zh_TW", "資料夾", "txt 檔案", "54 位元組"}, {"zh_CN", "文件夹", "txt 文件", "54 字节"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        const QLocale chosen(QString::fromLatin1(language.locale));
+        ui::SetQtLanguage(chosen.name());
+        EXPECT_EQ(QLocale().name(), chosen.name());
+        std::map<QString, QStringList> shown;  // name -> size, type, date
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* model = view->model();
+            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 3; }, 5000);
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, view->rootIndex());
+                QStringList columns;
+                for (int c = 1; c <= 3; ++c)
+                    columns << model->index(row, c, view->rootIndex()).data().toString();
+                shown[name.data().toString()] = columns;
+            }
+            dialog->reject();
+        });
+        ui::GetOpenFileName(QStringLiteral("開啟"), dir.path(), QStringLiteral("全部 (*.*)|*.*"));
+        ASSERT_EQ(shown.count(QStringLiteral("子資料夾")), 1u);
+        ASSERT_EQ(shown.count(QStringLiteral("名單.txt")), 1u);
+        EXPECT_EQ(shown[QStringLiteral("子資料夾")].value(1), QString::fromUtf8(language.folder));
+        const QStringList& list = shown[QStringLiteral("名單.txt")];
+        EXPECT_EQ(list.value(0), QString::fromUtf8(language.bytes));
+        EXPECT_EQ(shown[QStringLiteral("相片.jpg")].value(0), QStringLiteral("284.0 kB"));  // as Windows counts
+        EXPECT_EQ(list.value(1), QString::fromUtf8(language.textFile));
+        EXPECT_EQ(list.value(2), chosen.toString(modified, QLocale::ShortFormat));
+    }
+    ui::SetQtLanguage(QStringLiteral("zh_TW"));
     ui::SetResponder(saved);
 }
 
