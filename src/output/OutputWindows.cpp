@@ -52,3 +52,26 @@ void ShowDbError(const db::DbError& e)
 {
     ui::MsgBox(ErrorText(e));
 }
+
+std::optional<QString> NonEmptyFirstField(db::Recordset& row)
+{
+    QString text = vb::Nz(row.value(0));
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column)
+{
+    QStringList values;
+    const QString first = QStringLiteral("Select Min(%1) From %2").arg(column, table);
+    const QString next = first + QStringLiteral(" Where %1 > ?").arg(column);
+    db::Recordset rs = conn.ExecuteQuery(first);
+    while (!rs.Eof() && !rs.value(0).isNull()) {
+        const QString value = vb::Nz(rs.value(0));
+        if (!value.isEmpty())
+            values << value;
+        rs = conn.ExecuteQuery(next, {value});
+    }
+    return values;
+}
