@@ -51,7 +51,10 @@ db::Statement CandidateQuery(int sortEntry, const QString& selector, const QStri
         q.params << trimmed;
     }
     const QString sort = QString::fromLatin1(sortEntry >= 0 && sortEntry < 3 ? kSortColumns[sortEntry] : "rv121");
-    q.sql = QStringLiteral("Select RV121,級別,類別,rv12a1,rv12a6  From RV12,RV12A Where (RV12.RV120=RV12A.RV12A0) ")
+    // The customers are walked in the list's order down their index, each one's contacts found by
+    // theirs (CROSS JOIN keeps that order of the loops): the first rows of a long list come at
+    // once instead of after a sort of every contact.
+    q.sql = QStringLiteral("Select RV121,級別,類別,rv12a1,rv12a6  From RV12 CROSS JOIN RV12A Where (RV12.RV120=RV12A.RV12A0) ")
             + filter + QStringLiteral(" Order by  ") + sort;
     return q;
 }

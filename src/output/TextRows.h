@@ -39,8 +39,9 @@ private:
     bool guarded(const std::function<bool()>& read);
 };
 
-// Gives a combo box the texts of a statement, read as its list is scrolled; the box's edit text
-// and current item are left as they were (none).  A box given a statement has no completer of its
+// Gives a combo box the texts of a statement, the first block at once, more as its list is
+// scrolled; the box's edit text and current item are left as they were (none).  The box's former
+// model, its own, goes with it.  A box given a statement has no completer of its
 // own (one would read every row at once): see CompleteFromIndex.
 // `texts` come first, then the statement's rows.
 void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf, const QStringList& texts = {});

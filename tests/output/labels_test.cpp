@@ -526,6 +526,10 @@ TEST_F(Labels, ALongPickListReadsWhatItShowsAndMovesAsTheWholeList)
     EXPECT_EQ(all->text(0), byCode[0]);
     EXPECT_LT(w.DataCombo1[0]->count(), 1000);
     EXPECT_LT(w.Combo4->count(), 1000);
+    w.show();
+    w.Combo4->showPopup();  // the list shown reads its first names
+    EXPECT_EQ(w.Combo4->itemText(0), NamesOf(QStringLiteral("Select RV121 From RV12 Where RV121 <> '' Order By RV121")).value(0));
+    w.Combo4->hidePopup();
     EXPECT_EQ(w.Combo3->count(), 4);  // 甲, 乙, 丙, 丁, each once
 
     // Read to its end, every sort and category gives the statement's list in its order.
