@@ -12,6 +12,7 @@ namespace batchmail {
 
 namespace {
 const char* const kSortColumns[] = {"rv120", "rv121", "rv128"};
+constexpr long kPauseRows = 4096;
 
 // A batch under way, as the program's end sees it.
 struct Run {
@@ -59,7 +60,7 @@ db::Statement CandidateQuery(int sortEntry, const QString& selector, const QStri
     return q;
 }
 
-db::Recordset NewContactList(const std::vector<QVariantList>& rows)
+db::Recordset NewContactList(const std::vector<QVariantList>& rows, const std::function<void(long)>& pause)
 {
     db::Recordset rs;
     rs.Append(QStringLiteral("客戶"), db::adVarWChar, 25);
@@ -68,11 +69,14 @@ db::Recordset NewContactList(const std::vector<QVariantList>& rows)
     rs.Append(QStringLiteral("客戶分類"), db::adVarWChar, 25);
     rs.Append(QStringLiteral("客戶級別"), db::adVarWChar, 25);
     rs.Open();
+    long n = 0;
     for (const QVariantList& row : rows) {
         rs.AddNew();
         for (int i = 0; i < row.size(); ++i)
             rs.setValue(i, row[i]);
         rs.Update();
+        if (pause && ++n % kPauseRows == 0)
+            pause(n);
     }
     if (!rows.empty())
         rs.MoveFirst();

@@ -70,6 +70,6 @@ void ReadingProgress::operator()(long rowsRead)
         dialog_->show();
     }
     if (dialog_)
-        dialog_->setLabelText(QStringLiteral("讀取中，已讀 %1 筆").arg(rowsRead));
+        dialog_->setLabelText(QStringLiteral("處理中，已處理 %1 筆").arg(rowsRead));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -243,16 +243,22 @@ void frm客戶批次發信1::CopyRow(db::Recordset& from, db::Recordset& to)
     to.Update();
 }
 
-bool frm客戶批次發信1::MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest)
+bool frm客戶批次發信1::MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest,
+                                       const std::function<void(long)>& pause)
 {
     // Both lists are built anew in one pass and shown once: row by row, every move would
     // redraw both grids.
     const int email = from.FieldIndex(QStringLiteral("e-mail"));
+    long done = 0;
+    const auto step = [&] {
+        if (++done % BlockReader::kPauseEvery == 0)
+            pause(done);
+    };
     std::vector<QVariantList> stay, into;
-    for (long i = 0; i < to.RecordCount(); ++i)
+    for (long i = 0; i < to.RecordCount(); ++i, step())
         into.push_back(RowAt(to, i));
     const size_t before = into.size();
-    for (long i = 0; i < from.RecordCount(); ++i) {
+    for (long i = 0; i < from.RecordCount(); ++i, step()) {
         QVariantList row = RowAt(from, i);
         (row[email].toString().isEmpty() ? stay : into).push_back(std::move(row));
     }
@@ -260,8 +266,8 @@ bool frm客戶批次發信1::MoveRowsWithEmail(db::Recordset& from, db::Recordse
         (row[email].toString().isEmpty() ? stay : into).push_back(row);
     if (into.size() == before)
         return false;
-    from = batchmail::NewContactList(stay);
-    to = batchmail::NewContactList(into);
+    from = batchmail::NewContactList(stay, pause);
+    to = batchmail::NewContactList(into, pause);
     return true;
 }
 
@@ -296,12 +302,11 @@ bool frm客戶批次發信1::ReadCandidateBlock()
     return read;
 }
 
-std::vector<QVariantList> frm客戶批次發信1::ReadRestOfCandidates()
+std::vector<QVariantList> frm客戶批次發信1::ReadRestOfCandidates(ReadingProgress& progress)
 {
     std::vector<QVariantList> rows;
     if (candidateReader_.atEnd())
         return rows;
-    ReadingProgress progress(this);
     try {
         candidateReader_.readRest([&rows](db::Recordset& row) { rows.push_back(CandidateRow(row)); },
                                   [&progress](long n) { progress(n); });
@@ -312,20 +317,23 @@ std::vector<QVariantList> frm客戶批次發信1::ReadRestOfCandidates()
     return rows;
 }
 
-void frm客戶批次發信1::ReadAllCandidates() { AppendCandidates(ReadRestOfCandidates()); }
+void frm客戶批次發信1::ReadAllCandidates(ReadingProgress& progress) { AppendCandidates(ReadRestOfCandidates(progress), &progress); }
 
-void frm客戶批次發信1::AppendCandidates(const std::vector<QVariantList>& rows)
+void frm客戶批次發信1::AppendCandidates(const std::vector<QVariantList>& rows, ReadingProgress* progress)
 {
     if (rows.empty())
         return;
     candidateModel_->appendRows(int(rows.size()), [&] {
         const long position = candidates_.AbsolutePosition();
         const bool pastEnd = candidates_.Eof() && !candidates_.Bof();
+        long n = 0;
         for (const QVariantList& row : rows) {
             candidates_.AddNew();
             for (int i = 0; i < row.size(); ++i)
                 candidates_.setValue(i, row[i]);
             candidates_.Update();
+            if (progress && ++n % BlockReader::kPauseEvery == 0)
+                (*progress)(n);
         }
         // The cursor stays where it stood: on its row, or past the rows then held.
         if (position >= 1) {
@@ -405,7 +413,10 @@ void frm客戶批次發信1::移回左邊一列()
             按鍵狀態();
             return;
         }
-        ReadAllCandidates();  // the row goes after the last candidate
+        if (!candidateReader_.atEnd()) {
+            ReadingProgress progress(this);
+            ReadAllCandidates(progress);  // the row goes after the last candidate
+        }
         CopyRow(recipients_, candidates_);
         const long position = recipients_.AbsolutePosition();
         recipients_.Delete();
@@ -427,12 +438,13 @@ void frm客戶批次發信1::cmdRightAll_Click()
         return;
     }
     try {
-        const std::vector<QVariantList> rest = ReadRestOfCandidates();
-        if (MoveRowsWithEmail(candidates_, recipients_, rest)) {
+        ReadingProgress progress(this);
+        const std::vector<QVariantList> rest = ReadRestOfCandidates(progress);
+        if (MoveRowsWithEmail(candidates_, recipients_, rest, [&progress](long n) { progress(n); })) {
             candidateModel_->setRecordset(candidates_);
             recipientModel_->setRecordset(recipients_);
         } else {
-            AppendCandidates(rest);
+            AppendCandidates(rest, &progress);
             candidates_.MoveLast();  // the walk ended past the last candidate
             candidates_.MoveNext();
         }
@@ -448,8 +460,9 @@ void frm客戶批次發信1::cmdLeftAll_Click()
         ui::MsgBox(QStringLiteral("已無資料"));
     } else {
         try {
-            ReadAllCandidates();  // the rows go after the last candidate
-            if (MoveRowsWithEmail(recipients_, candidates_)) {
+            ReadingProgress progress(this);
+            ReadAllCandidates(progress);  // the rows go after the last candidate
+            if (MoveRowsWithEmail(recipients_, candidates_, {}, [&progress](long n) { progress(n); })) {
                 candidates_.MoveLast();  // on the last row moved back, as after appending it
                 candidateModel_->setRecordset(candidates_);
                 recipientModel_->setRecordset(recipients_);
@@ -471,10 +484,12 @@ void frm客戶批次發信1::Text1_Change()
     for (long i = 0;; ++i) {
         if (i >= candidates_.RecordCount() && !candidateReader_.atEnd()) {
             // A few blocks more; then the rest in one pass under the progress.
-            if (++blocks <= 4)
+            if (++blocks <= 4) {
                 ReadCandidateBlock();
-            else
-                ReadAllCandidates();
+            } else {
+                ReadingProgress progress(this);
+                ReadAllCandidates(progress);
+            }
         }
         if (i >= candidates_.RecordCount())
             return;

@@ -84,16 +84,19 @@ private:
     // Moves every row with an e-mail address from one list (followed by `fromRest`, rows of it
     // not read into it yet) to the end of the other, in order, replacing both lists by new
     // ones; false, with nothing changed, when no row has an address.
-    static bool MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest = {});
+    // `pause` runs every few thousand rows (the event loop and a progress).
+    static bool MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest,
+                                  const std::function<void(long)>& pause);
 
     // The candidate list holds the rows of its statement read so far: the first block when it is
     // read, the next as the grid is scrolled to its end, the rest when a move needs them all.
     // A candidate row from the statement's row.
     static QVariantList CandidateRow(db::Recordset& row);
     bool ReadCandidateBlock();     // false when nothing was left
-    void ReadAllCandidates();      // into the list
-    std::vector<QVariantList> ReadRestOfCandidates();  // the rows left, not put into the list
-    void AppendCandidates(const std::vector<QVariantList>& rows);
+    void ReadAllCandidates(ReadingProgress& progress);  // into the list
+    // The rows left, not put into the list.
+    std::vector<QVariantList> ReadRestOfCandidates(ReadingProgress& progress);
+    void AppendCandidates(const std::vector<QVariantList>& rows, ReadingProgress* progress = nullptr);
 
     db::Recordset candidates_;
     db::Recordset recipients_;
