@@ -63,15 +63,17 @@ std::optional<QString> NonEmptyFirstField(db::Recordset& row)
 
 QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column)
 {
+    // One statement: from each value the next one, one seek down the column's index each.
     QStringList values;
-    const QString first = QStringLiteral("Select Min(%1) From %2").arg(column, table);
-    const QString next = first + QStringLiteral(" Where %1 > ?").arg(column);
-    db::Recordset rs = conn.ExecuteQuery(first);
-    while (!rs.Eof() && !rs.value(0).isNull()) {
+    db::Recordset rs = conn.ExecuteQuery(
+        QStringLiteral("WITH RECURSIVE seek(v) AS (SELECT Min(%1) FROM %2 UNION ALL "
+                       "SELECT (SELECT Min(%1) FROM %2 WHERE %1 > seek.v) FROM seek WHERE seek.v IS NOT NULL) "
+                       "SELECT v FROM seek WHERE v IS NOT NULL")
+            .arg(column, table));
+    for (; !rs.Eof(); rs.MoveNext()) {
         const QString value = vb::Nz(rs.value(0));
         if (!value.isEmpty())
             values << value;
-        rs = conn.ExecuteQuery(next, {value});
     }
     return values;
 }

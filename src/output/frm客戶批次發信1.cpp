@@ -193,8 +193,7 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
 
     for (const char* entry : {"客戶分類", "客戶級別", "客戶簡稱"})
         Combo1[0]->addItem(QString::fromUtf8(entry));
-    Combo1[0]->setCurrentIndex(0);
-    顯示查詢清單();
+    Combo1[0]->setCurrentIndex(0);  // its text changes: 顯示查詢清單 runs
     讀取發信資料();
 }
 
