@@ -2196,23 +2196,26 @@ void printTables(const MedianReporter& rep)
 
     std::printf("\nWindow opens from the main window (menu item or toolbar button) to shown and idle: wall time, median, ours / raw "
                 "(raw: the rows the window shows, read the best way); the goal is at most 2x raw plus the window's own "
-                "building, its open on the empty file\n\n"
-                "| window | empty file | 10,000 | 100,000 | 1,000,000 | goal met at |\n|---|---|---|---|---|---|\n");
+                "building, its open on the empty file; processor time in brackets\n\n"
+                "| window | empty file | 10,000 | 100,000 | 1,000,000 | goal met (wall, processor) |\n|---|---|---|---|---|---|\n");
     for (const auto& [work, which] : kOutputOpens) {
         (void)which;
-        const double empty = rep.median(sized(work, 0, "ours"), false);
+        const double empty = rep.median(sized(work, 0, "ours"), false), emptyCpu = rep.median(sized(work, 0, "ours"));
         QStringList cells, met;
         for (int n : kSizes) {
             const double a = rep.median(sized(work, n, "ours"), false), b = rep.median(sized(work, n, "raw"), false);
+            const double ac = rep.median(sized(work, n, "ours")), bc = rep.median(sized(work, n, "raw"));
             if (a <= 0 || b <= 0) {
                 cells << QStringLiteral("-");
                 continue;
             }
-            cells << QStringLiteral("%1 / %2 ms").arg(a * 1e3, 0, 'f', 1).arg(b * 1e3, 0, 'f', 2);
-            met << QStringLiteral("%1 %2").arg(n).arg(a <= 2 * b + empty ? QStringLiteral("yes") : QStringLiteral("no"));
+            cells << QStringLiteral("%1 / %2 ms (%3 / %4)").arg(a * 1e3, 0, 'f', 1).arg(b * 1e3, 0, 'f', 2).arg(ac * 1e3, 0, 'f', 1).arg(bc * 1e3, 0, 'f', 2);
+            met << QStringLiteral("%1: %2, %3").arg(n).arg(a <= 2 * b + empty ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(ac <= 2 * bc + emptyCpu ? QStringLiteral("yes") : QStringLiteral("no"));
         }
-        std::printf("| %s | %s | %s | %s |\n", work, empty > 0 ? qPrintable(QStringLiteral("%1 ms").arg(empty * 1e3, 0, 'f', 1)) : "-",
-                    qPrintable(cells.join(QStringLiteral(" | "))), qPrintable(met.join(QStringLiteral(", "))));
+        std::printf("| %s | %s | %s | %s |\n", work,
+                    empty > 0 ? qPrintable(QStringLiteral("%1 ms (%2)").arg(empty * 1e3, 0, 'f', 1).arg(emptyCpu * 1e3, 0, 'f', 1)) : "-",
+                    qPrintable(cells.join(QStringLiteral(" | "))), qPrintable(met.join(QStringLiteral("; "))));
     }
 
     const auto full = gStarts.find("Startup/" + base + "/ours"), empty = gStarts.find("Startup/" + base + "/raw");
