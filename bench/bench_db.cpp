@@ -1736,6 +1736,50 @@ void LabelMove_ours(benchmark::State& state, int n)
     closeLabelWindow();
 }
 
+// ">>" clicked in the customer label window on its 自訂 page, every customer a candidate: every
+// name moves across, read under the busy pointer and a progress.  Beside its time, the longest
+// the event loop went without a turn (a 1 ms timer's longest gap): how long the window did not
+// answer.
+std::map<int, double> gLongestGap;
+
+void LabelRightAll_ours(benchmark::State& state, int n)
+{
+    world(n);
+    closeCustomerWindow();
+    closeOutputWindows();
+    Answers answers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openFromMenu("CustomLabel_item");
+        CustomLabelPrtFrm1* l = CustomLabelPrtFrm1::Global();
+        require(l != nullptr, QStringLiteral("the label window did not open"));
+        l->TabStrip1->setCurrentIndex(1);
+        QApplication::processEvents();
+        QElapsedTimer sinceTurn;
+        double longest = 0;
+        QTimer turn;
+        turn.setInterval(1);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(sinceTurn.nsecsElapsed()) / 1e6);
+            sinceTurn.restart();
+        });
+        turn.start();
+        QApplication::processEvents();
+        sinceTurn.start();
+        state.ResumeTiming();
+        click(l->picker->cmdRightAll);
+        state.PauseTiming();
+        turn.stop();
+        longest = std::max(longest, double(sinceTurn.nsecsElapsed()) / 1e6);
+        gLongestGap[n] = std::max(gLongestGap[n], longest);
+        const long names = rawNumber(w->raw, "SELECT count(*) FROM RV12 WHERE RV121 <> ''");
+        require(l->picker->lstAll->count() == 0 && l->picker->lstSelected->count() == names,
+                QStringLiteral("after >> %1 picked of %2").arg(l->picker->lstSelected->count()).arg(names));
+        closeOutputWindows();
+        state.ResumeTiming();
+    }
+}
+
 // ">" clicked in the batch-mail window, one candidate per contact, both lists shown: the candidate
 // moves across and the window is repainted.
 void BatchMailMove_ours(benchmark::State& state, int n)
@@ -2114,6 +2158,7 @@ void registerAll()
         outputOpens(n);
         reg(sized("LabelMove", n, "ours"), [n](benchmark::State& s) { LabelMove_ours(s, n); }, 10, kMillisecond);
         reg(sized("BatchMailMove", n, "ours"), [n](benchmark::State& s) { BatchMailMove_ours(s, n); }, 10, kMillisecond);
+        reg(sized("LabelRightAll", n, "ours"), [n](benchmark::State& s) { LabelRightAll_ours(s, n); }, 1, kMillisecond);
     };
     // The 100,000 world first (the main table and its column of the scale table), then the others.
     pairOf("ListOpen", ListOpen_ours, ListOpen_raw, 0, kMillisecond);
@@ -2192,6 +2237,18 @@ void printTables(const MedianReporter& rep)
         if (wall[0] > 0 || wall[1] > 0 || wall[2] > 0)
             std::printf("| %s | %s | %s | <= 20 ms, flat |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
                         qPrintable(growth(wall[0], wall[1], wall[2])));
+    }
+
+    {
+        QStringList cells;
+        for (int n : kSizes) {
+            const double t = rep.median(sized("LabelRightAll", n, "ours"), false);
+            cells << (t > 0 ? QStringLiteral("%1 s (longest without answering %2 ms)").arg(t, 0, 'f', 2).arg(gLongestGap[n], 0, 'f', 0)
+                            : QStringLiteral("-"));
+        }
+        std::printf("\n| \">>\" in the label window, every customer a candidate (wall time) | 10,000 | 100,000 | 1,000,000 |\n"
+                    "|---|---|---|---|\n| time, and the longest the event loop went without a turn | %s |\n",
+                    qPrintable(cells.join(QStringLiteral(" | "))));
     }
 
     std::printf("\nWindow opens from the main window (menu item or toolbar button) to shown and idle: wall time, median, ours / raw "

@@ -79,6 +79,13 @@ bool PickerList::readMore() { return model_->readBlock(); }
 
 void PickerList::readAll() { model_->readRest(this); }
 
+QStringList PickerList::takeAll()
+{
+    QStringList all = model_->takeRest(this);
+    model_->replace({});
+    return all;
+}
+
 int PickerList::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 void PickerList::setCurrentRow(int row)
@@ -169,10 +176,20 @@ void ListPicker::cmdRightOne_Click()
 
 void ListPicker::cmdRightAll_Click()
 {
-    // One insertion for the lot: the list lays itself out once, not once per item.
-    lstAll->readAll();
-    lstSelected->addItems(lstAll->texts());
-    lstAll->clear();
+    // The candidates held and the rest read go across without passing through lstAll, in a few
+    // large insertions (the list lays itself out once for each, not once per item) with the
+    // event loop served between them.
+    const QStringList moving = lstAll->takeAll();
+    constexpr qsizetype kInsertion = 16384;
+    if (moving.size() <= kInsertion) {
+        lstSelected->addItems(moving);
+    } else {
+        ReadingProgress progress(lstSelected);
+        for (qsizetype from = 0; from < moving.size(); from += kInsertion) {
+            lstSelected->addItems(moving.mid(from, kInsertion));
+            progress(long(std::min(from + kInsertion, moving.size())));
+        }
+    }
     lstSelected->setCurrentRow(0);
     if (rightAllEnablesAction_)
         action_->setEnabled(true);

@@ -44,6 +44,8 @@ public:
     bool readMore();
     // Every row left, under the busy pointer and a progress.
     void readAll();
+    // Every entry, those held and those still to be read, in order; the list is left empty.
+    QStringList takeAll();
 
     int count() const;
     QString text(int row) const;

@@ -88,18 +88,26 @@ bool TextRowsModel::readBlock()
     return read;
 }
 
-void TextRowsModel::readRest(QWidget* over)
+QStringList TextRowsModel::takeRest(QWidget* over)
 {
-    if (reader.atEnd())
-        return;
-    QStringList texts;
-    {
+    QStringList texts = rows;
+    if (!reader.atEnd()) {
         ReadingProgress progress(over);
         guarded([&] {
             reader.readRest(taker(texts), [&progress](long n) { progress(n); });
             return true;
         });
     }
+    return texts;
+}
+
+void TextRowsModel::readRest(QWidget* over)
+{
+    if (reader.atEnd())
+        return;
+    const qsizetype held = rows.size();
+    QStringList texts = takeRest(over);
+    texts.remove(0, held);
     append(texts);
 }
 

@@ -33,6 +33,9 @@ public:
     bool readBlock();
     // Every row left, under the busy pointer and a progress over `over`.
     void readRest(QWidget* over);
+    // The texts held followed by every row left (read as readRest reads them), without adding
+    // those to the list.
+    QStringList takeRest(QWidget* over);
 
 private:
     BlockReader::Take taker(QStringList& into) const;
