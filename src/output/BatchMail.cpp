@@ -69,18 +69,23 @@ db::Recordset NewContactList(const std::vector<QVariantList>& rows, const std::f
     rs.Append(QStringLiteral("客戶分類"), db::adVarWChar, 25);
     rs.Append(QStringLiteral("客戶級別"), db::adVarWChar, 25);
     rs.Open();
-    long n = 0;
-    for (const QVariantList& row : rows) {
-        rs.AddNew();
-        for (int i = 0; i < row.size(); ++i)
-            rs.setValue(i, row[i]);
-        rs.Update();
-        if (pause && ++n % kPauseRows == 0)
-            pause(n);
-    }
+    AddContactRows(rs, rows, pause);
     if (!rows.empty())
         rs.MoveFirst();
     return rs;
+}
+
+void AddContactRows(db::Recordset& list, const std::vector<QVariantList>& rows, const std::function<void(long)>& pause)
+{
+    long n = 0;
+    for (const QVariantList& row : rows) {
+        list.AddNew();
+        for (int i = 0; i < row.size(); ++i)
+            list.setValue(i, row[i]);
+        list.Update();
+        if (pause && ++n % kPauseRows == 0)
+            pause(n);
+    }
 }
 
 bool ConfirmSubjectAndBody(const QString& subject, const QString& body)

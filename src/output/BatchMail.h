@@ -29,6 +29,8 @@ QString FilterColumn(const QString& selector);
 // given (each its five values), on the first of them.  `pause`, when given, runs after every
 // few thousand rows with the count so far (the event loop and a progress, for a long list).
 db::Recordset NewContactList(const std::vector<QVariantList>& rows = {}, const std::function<void(long)>& pause = {});
+// The rows appended to a contact row list, the cursor left on the last; `pause` as above.
+void AddContactRows(db::Recordset& list, const std::vector<QVariantList>& rows, const std::function<void(long)>& pause = {});
 
 // The line of one contact in the contact e-mail list: short name, a blank, contact name, "-",
 // e-mail address.

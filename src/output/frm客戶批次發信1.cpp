@@ -325,15 +325,10 @@ void frm客戶批次發信1::AppendCandidates(const std::vector<QVariantList>& r
     candidateModel_->appendRows(int(rows.size()), [&] {
         const long position = candidates_.AbsolutePosition();
         const bool pastEnd = candidates_.Eof() && !candidates_.Bof();
-        long n = 0;
-        for (const QVariantList& row : rows) {
-            candidates_.AddNew();
-            for (int i = 0; i < row.size(); ++i)
-                candidates_.setValue(i, row[i]);
-            candidates_.Update();
-            if (progress && ++n % BlockReader::kPauseEvery == 0)
+        batchmail::AddContactRows(candidates_, rows, [progress](long n) {
+            if (progress)
                 (*progress)(n);
-        }
+        });
         // The cursor stays where it stood: on its row, or past the rows then held.
         if (position >= 1) {
             candidates_.SetAbsolutePosition(position);
