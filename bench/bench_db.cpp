@@ -20,6 +20,8 @@
 #include "output/BulkMail.h"
 #include "output/CustomLabelPrtFrm1.h"
 #include "output/ListPicker.h"
+#include "output/CustomPrintMsgFrm.h"
+#include "output/frmListPickerTemplate1.h"
 #include "platform/db/Db.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindow.h"
@@ -50,6 +52,10 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QAction>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
@@ -500,20 +506,40 @@ MDIForm1* mainWindow()
     return w->main;
 }
 
-// Answers every question Yes; any other message fails the check of the benchmark it came in.
-class Answers : public ui::Responder {
+// Answers the program's real message boxes as a user does: each box, once shown and modal, is
+// found (QApplication::activeModalWidget) and answered with Enter, which presses its default
+// button (Yes on a question).  Any box that is not a question fails the check of the benchmark
+// it came in.
+class Answers : public QObject {
 public:
-    Answers() { previous_ = ui::SetResponder(this); }
-    ~Answers() override { ui::SetResponder(previous_); }
-    ui::Answer onMessage(const ui::MessageCall& call) override
+    Answers()
     {
-        if (call.buttons == ui::Buttons::YesNo || call.buttons == ui::Buttons::YesNoCancel)
-            return ui::Answer::Yes;
-        require(false, QStringLiteral("a message nobody expected: ") + call.text);
-        return ui::Answer::OK;
+        previous_ = ui::SetResponder(nullptr);  // no test seam: the boxes are shown
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start();
     }
+    ~Answers() override { ui::SetResponder(previous_); }
+    long answered = 0;
 
 private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == last_)
+            return;
+        last_ = box;
+        const bool question = box->button(QMessageBox::Yes) != nullptr;
+        if (!question) {
+            const QString text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            require(false, QStringLiteral("a message nobody expected: ") + text);
+        }
+        ++answered;
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QTimer timer_;
+    QPointer<QMessageBox> last_;
     ui::Responder* previous_ = nullptr;
 };
 
@@ -567,11 +593,21 @@ void closeCustomerWindow()
     }
 }
 
-void press(CustomFrom* f, int button)
+// A click on a widget as the mouse gives it (press and release at its middle; a box or button
+// that takes the focus on a click gets it, so the box left runs its leave checks), then the
+// event loop run.
+void click(QWidget* target)
 {
-    f->Command2[size_t(button)]->click();
+    // A click on a window that is not active activates it first, as the window manager does.
+    if (QApplication::activeWindow() != target->window()) {
+        target->window()->activateWindow();
+        QApplication::processEvents();
+    }
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
     QApplication::processEvents();
 }
+
+void press(CustomFrom* f, int button) { click(f->Command2[size_t(button)]); }
 
 long listed(CustomFrom* f) { return f->List.ListRs.IsOpen() ? f->List.ListRs.RecordCount() : -1; }
 
@@ -584,19 +620,27 @@ void typeKey(QWidget* target, QChar ch)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
 }
 
 // A box given the focus as a click or Tab gives it (the box left runs its leave checks), then typed
 // into: into the box, or into the pick list the box lays over itself when it gets the focus.
+void clickBox(CustomFrom* f, int box)
+{
+    QWidget* b = f->Box(box);
+    if (auto* combo = qobject_cast<QComboBox*>(b); combo && combo->lineEdit())
+        b = combo->lineEdit();
+    click(b);
+}
+
 void typeInto(CustomFrom* f, int box, const QString& text)
 {
-    f->Box(box)->setFocus(Qt::TabFocusReason);
+    clickBox(f, box);
     QWidget* e = QApplication::focusWidget();
     require(e != nullptr, QStringLiteral("no control has the focus"));
-    if (auto* line = qobject_cast<QLineEdit*>(e))
-        line->selectAll();
-    else if (auto* combo = qobject_cast<QComboBox*>(e); combo && combo->lineEdit())
-        combo->lineEdit()->selectAll();
+    // What the box holds is selected (Ctrl+A) so the typing replaces it.
+    if (qobject_cast<QLineEdit*>(e) || (qobject_cast<QComboBox*>(e) && static_cast<QComboBox*>(e)->lineEdit()))
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
     for (const QChar ch : text)
         typeKey(e, ch);
 }
@@ -608,12 +652,11 @@ void addCustomer(CustomFrom* f, const QString& name)
     press(f, 1);
     require(QString(f->EditMode) == QStringLiteral("addnew"), QStringLiteral("新增 did not start an add"));
     typeInto(f, 1, name);
-    f->Box(2)->setFocus(Qt::TabFocusReason);
+    clickBox(f, 2);
     require(f->BoxText(2) == name, QStringLiteral("leaving the short name did not run its check (full name '%1')").arg(f->BoxText(2)));
     typeInto(f, 2, name + QStringLiteral("股份有限公司"));
     typeInto(f, 3, QStringLiteral("02-1234"));
     typeInto(f, 10, w->salesName);
-    f->Command2[5]->setFocus(Qt::MouseFocusReason);
     press(f, 5);
 }
 
@@ -625,6 +668,27 @@ QString newestName()
 }
 
 // ---- the customer window's actions, at every size --------------------------------------------------
+
+// The distinct non-empty customer categories the best way: one seek down the category index
+// from each to the next.
+long rawCategories(QStringList* names = nullptr)
+{
+    long categories = 0;
+    Stmt first(w->raw, "SELECT min(類別) FROM RV12"), next(w->raw, "SELECT min(類別) FROM RV12 WHERE 類別 > ?");
+    Stmt* s = &first;
+    while (s->step() && sqlite3_column_type(*s, 0) != SQLITE_NULL) {
+        const QByteArray value = s->col(0);
+        if (!value.isEmpty()) {
+            ++categories;
+            if (names)
+                *names << QString::fromUtf8(value);
+        }
+        next.reset();
+        next.text(1, value);
+        s = &next;
+    }
+    return categories;
+}
 
 void WindowOpen_ours(benchmark::State& state, int n)
 {
@@ -656,13 +720,7 @@ void WindowOpen_raw(benchmark::State& state, int n)
     const int shown = w->shownRows;
     for (auto _ : state) {
         const qint64 count = rawNumber(w->raw, "SELECT count(*) FROM RV12");
-        long categories = 0;
-        {
-            Stmt distinct(w->raw, "SELECT DISTINCT 類別 FROM RV12 ORDER BY 類別");
-            while (distinct.step())
-                if (sqlite3_column_bytes(distinct, 0) > 0)
-                    ++categories;
-        }
+        const long categories = rawCategories();
         Stmt last(w->raw, "SELECT * FROM RV12 ORDER BY RV121 DESC LIMIT ?");
         last.integer(1, shown);
         QByteArray lastCode;
@@ -884,7 +942,6 @@ void Cancel_ours(benchmark::State& state, int n)
         state.ResumeTiming();
         press(f, 2);
         typeInto(f, 1, changed);
-        f->Command2[6]->setFocus(Qt::MouseFocusReason);
         press(f, 6);
         state.PauseTiming();
         require(f->EditMode.isEmpty(), QStringLiteral("放棄 did not end the change"));
@@ -961,7 +1018,7 @@ void Move_ours(benchmark::State& state, int n, Place at)
     const int rows = grid->model()->rowCount();
     require(rows >= n - 1000, QStringLiteral("the list shows %1 rows").arg(rows));
     int r = firstRow(n, at);
-    grid->setFocus(Qt::MouseFocusReason);
+    click(grid->viewport());
     grid->setCurrentIndex(grid->model()->index(r, 0));
     QApplication::processEvents();
     PaintCount paints(f->Box(0));
@@ -1004,13 +1061,10 @@ void Find_ours(benchmark::State& state, int n)
         state.PauseTiming();
         f->SetQuickFindText(QString());
         f->List.ListRs.MoveFirst();
-        box->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
+        click(box);
         state.ResumeTiming();
-        for (const QChar ch : name) {
+        for (const QChar ch : name)
             typeKey(box, ch);
-            QApplication::processEvents();
-        }
         state.PauseTiming();
         require(f->BoxText(0) == code, QStringLiteral("the find shows %1, not %2").arg(f->BoxText(0), code));
         state.ResumeTiming();
@@ -1494,23 +1548,177 @@ void closeLabelWindow()
     }
 }
 
+template <class Window>
+void closeOne()
+{
+    if (Window* x = Window::Global()) {
+        delete x;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+void closeOutputWindows()
+{
+    closeLabelWindow();
+    closeOne<frm客戶批次發信1>();
+    closeOne<frmListPickerTemplate1>();
+    closeOne<CustomPrintMsgFrm>();
+}
+
+// A menu item of the main window chosen (its action triggered as a click on it does), and the
+// event loop run until the window it opens is shown and idle.
+void openFromMenu(const char* item)
+{
+    auto* action = mainWindow()->findChild<QAction*>(QString::fromUtf8(item));
+    require(action != nullptr, QStringLiteral("no menu item %1").arg(QString::fromUtf8(item)));
+    action->trigger();
+    QApplication::processEvents();
+}
+
+// The toolbar button of the main window with that caption clicked.
+void clickToolbar(const char* caption)
+{
+    for (QPushButton* b : mainWindow()->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
+            click(b);
+            return;
+        }
+    require(false, QStringLiteral("no toolbar button %1").arg(QString::fromUtf8(caption)));
+}
+
+// The first non-empty text of a raw statement, "" when none.
+QString rawFirstText(const char* sql)
+{
+    Stmt s(w->raw, sql);
+    while (s.step())
+        if (sqlite3_column_bytes(s, 0) > 0)
+            return QString::fromUtf8(s.col(0));
+    return QString();
+}
+
+enum class OutputWindow { Labels, BatchMail, VendorLabels, ListPrinting };
+
+// An output window opened from the main window as a user opens it (menu item or toolbar button),
+// shown and idle; checked: the first row of its list and its category box.
+void OutputOpen_ours(benchmark::State& state, int n, OutputWindow which)
+{
+    world(n);
+    closeCustomerWindow();
+    closeOutputWindows();
+    mainWindow();
+    const QString firstName = rawFirstText("SELECT RV121 FROM RV12 ORDER BY RV120");
+    const QString firstContact = rawFirstText("SELECT RV121 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 LIMIT 1");
+    const QString firstVendor = rawFirstText("SELECT RV112 FROM RV11 WHERE trim(RV112) <> '' ORDER BY RV111");
+    const QString firstCode = rawFirstText("SELECT RV120 FROM RV12 ORDER BY RV120");
+    for (auto _ : state) {
+        switch (which) {
+        case OutputWindow::Labels: openFromMenu("CustomLabel_item"); break;
+        case OutputWindow::BatchMail: openFromMenu("CusMultEmail_ITEM"); break;
+        case OutputWindow::VendorLabels: openFromMenu("FactoryLabel_item"); break;
+        case OutputWindow::ListPrinting: clickToolbar("報表"); break;
+        }
+        state.PauseTiming();
+        switch (which) {
+        case OutputWindow::Labels: {
+            CustomLabelPrtFrm1* l = CustomLabelPrtFrm1::Global();
+            require(l && l->isVisible(), QStringLiteral("the label window is not shown"));
+            require(l->picker->lstAll->text(0) == firstName,
+                    QStringLiteral("the picker shows %1 first, not %2").arg(l->picker->lstAll->text(0), firstName));
+            require(l->Combo3->count() == w->categories, QStringLiteral("%1 categories listed").arg(l->Combo3->count()));
+            break;
+        }
+        case OutputWindow::BatchMail: {
+            frm客戶批次發信1* m = frm客戶批次發信1::Global();
+            require(m && m->isVisible(), QStringLiteral("the batch-mail window is not shown"));
+            const QString first = m->DataGrid1[0]->model()->index(0, 0).data().toString();
+            require(first == firstContact, QStringLiteral("the candidates show %1 first, not %2").arg(first, firstContact));
+            require(m->Combo1[1]->count() == w->categories, QStringLiteral("%1 categories listed").arg(m->Combo1[1]->count()));
+            break;
+        }
+        case OutputWindow::VendorLabels: {
+            frmListPickerTemplate1* v = frmListPickerTemplate1::Global();
+            require(v && v->isVisible(), QStringLiteral("the vendor label window is not shown"));
+            require(v->picker->lstAll->text(0) == firstVendor,
+                    QStringLiteral("the picker shows %1 first, not %2").arg(v->picker->lstAll->text(0), firstVendor));
+            break;
+        }
+        case OutputWindow::ListPrinting: {
+            CustomPrintMsgFrm* p = CustomPrintMsgFrm::Global();
+            require(p && p->isVisible(), QStringLiteral("the list printing window is not shown"));
+            require(p->DataCombo1->currentText() == firstCode,
+                    QStringLiteral("the code box shows %1, not %2").arg(p->DataCombo1->currentText(), firstCode));
+            break;
+        }
+        }
+        closeOutputWindows();
+        state.ResumeTiming();
+    }
+}
+
+// What the window shows, read the best way: the rows its list shows (as many as fit, 30) in its
+// order, the categories by seeks; the list printing window its first codes and its small lists.
+void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
+{
+    world(n);
+    const char* sql = nullptr;
+    switch (which) {
+    case OutputWindow::Labels: sql = "SELECT RV121 FROM RV12 ORDER BY RV120 LIMIT 30"; break;
+    case OutputWindow::BatchMail:
+        sql = "SELECT RV121, 級別, 類別, rv12a1, rv12a6 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 LIMIT 30";
+        break;
+    case OutputWindow::VendorLabels: sql = "SELECT RV112 FROM RV11 ORDER BY RV111 LIMIT 30"; break;
+    case OutputWindow::ListPrinting: sql = "SELECT RV120 FROM RV12 ORDER BY RV120 LIMIT 30"; break;
+    }
+    const long expectedRows = std::min<long>(30, which == OutputWindow::VendorLabels ? kVendors
+                                                   : which == OutputWindow::BatchMail ? long(n) * kContactsPerCustomer : n);
+    for (auto _ : state) {
+        Stmt rows(w->raw, sql);
+        long count = 0;
+        size_t bytes = 0;
+        while (rows.step()) {
+            bytes += readRow(rows);
+            ++count;
+        }
+        long categories = -1;
+        if (which == OutputWindow::Labels || which == OutputWindow::BatchMail)
+            categories = rawCategories();
+        if (which == OutputWindow::VendorLabels || which == OutputWindow::ListPrinting) {
+            Stmt vendorCategories(w->raw, "SELECT RV11 FROM RV1 ORDER BY RV11");
+            while (vendorCategories.step())
+                bytes += readRow(vendorCategories);
+        }
+        if (which == OutputWindow::ListPrinting) {
+            for (const char* small : {"SELECT DISTINCT 類別 FROM RV18A ORDER BY 類別", "SELECT rv171 FROM RV17 ORDER BY RV170"}) {
+                Stmt s(w->raw, small);
+                while (s.step())
+                    bytes += readRow(s);
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+        require(count == expectedRows, QStringLiteral("%1 rows read, not %2").arg(count).arg(expectedRows));
+        require(categories < 0 || categories == w->categories, QStringLiteral("%1 categories").arg(categories));
+    }
+}
+
 // ">" clicked in the customer label window on its 自訂 page, every customer a candidate and both
 // lists shown: the candidate moves across and the window is repainted.
 void LabelMove_ours(benchmark::State& state, int n)
 {
     world(n);
     closeCustomerWindow();
-    closeLabelWindow();
-    mainWindow()->ShowCustomLabel();
-    QApplication::processEvents();
+    closeOutputWindows();
+    Answers answers;
+    openFromMenu("CustomLabel_item");
     CustomLabelPrtFrm1* l = CustomLabelPrtFrm1::Global();
     require(l != nullptr, QStringLiteral("the label window did not open"));
-    l->TabStrip1->setCurrentIndex(1);
-    l->TabStrip1_Click();
+    click(l->TabStrip1);  // 自訂 is the middle tab
+    if (l->TabStrip1->currentIndex() != 1)
+        l->TabStrip1->setCurrentIndex(1);
     PickerList* all = l->picker->lstAll;
     PickerList* chosen = l->picker->lstSelected;
     QApplication::processEvents();
-    require(all->count() == n && all->isVisible() && chosen->isVisible(), QStringLiteral("the label window offers %1 customers").arg(all->count()));
+    require(all->count() > 0 && all->isVisible() && chosen->isVisible(), QStringLiteral("the label window offers %1 customers").arg(all->count()));
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -1519,59 +1727,75 @@ void LabelMove_ours(benchmark::State& state, int n)
         const QString text = all->text(row);
         QApplication::processEvents();
         state.ResumeTiming();
-        l->picker->cmdRightOne->click();
-        QApplication::processEvents();
+        click(l->picker->cmdRightOne);
         state.PauseTiming();
-        require(all->count() == n - k && chosen->count() == k && chosen->text(k - 1) == text,
-                QStringLiteral("after %1 moves %2 candidates and %3 picked").arg(k).arg(all->count()).arg(chosen->count()));
+        require(chosen->count() == k && chosen->text(k - 1) == text && (all->count() == 0 || all->text(row) != text),
+                QStringLiteral("after %1 moves %2 picked").arg(k).arg(chosen->count()));
         state.ResumeTiming();
     }
     closeLabelWindow();
 }
 
-// The batch-mail window lists one candidate per contact; the file has two per customer.  For a run
-// with as many candidates as customers, every customer's second contact is set aside in the raw
-// connection's own temporary table and put back, row ids included, after it.
-void setSecondContactsAside()
+// ">>" clicked in the customer label window on its 自訂 page, every customer a candidate: every
+// name moves across, read under the busy pointer and a progress.  Beside its time, the longest
+// the event loop went without a turn (a 1 ms timer's longest gap): how long the window did not
+// answer.
+std::map<int, double> gLongestGap;
+
+void LabelRightAll_ours(benchmark::State& state, int n)
 {
-    require(sqlite3_exec(w->raw, "DROP TABLE IF EXISTS temp.aside; "
-                                 "CREATE TEMP TABLE aside AS SELECT rowid AS aside_rowid, * FROM RV12A WHERE rowid % 2 = 0; "
-                                 "DELETE FROM RV12A WHERE rowid % 2 = 0",
-                         nullptr, nullptr, nullptr) == SQLITE_OK,
-            QStringLiteral("setting contacts aside: ") + QString::fromUtf8(sqlite3_errmsg(w->raw)));
+    world(n);
+    closeCustomerWindow();
+    closeOutputWindows();
+    Answers answers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openFromMenu("CustomLabel_item");
+        CustomLabelPrtFrm1* l = CustomLabelPrtFrm1::Global();
+        require(l != nullptr, QStringLiteral("the label window did not open"));
+        l->TabStrip1->setCurrentIndex(1);
+        QApplication::processEvents();
+        QElapsedTimer sinceTurn;
+        double longest = 0;
+        QTimer turn;
+        turn.setInterval(1);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(sinceTurn.nsecsElapsed()) / 1e6);
+            sinceTurn.restart();
+        });
+        turn.start();
+        QApplication::processEvents();
+        sinceTurn.start();
+        state.ResumeTiming();
+        click(l->picker->cmdRightAll);
+        state.PauseTiming();
+        turn.stop();
+        longest = std::max(longest, double(sinceTurn.nsecsElapsed()) / 1e6);
+        gLongestGap[n] = std::max(gLongestGap[n], longest);
+        const long names = rawNumber(w->raw, "SELECT count(*) FROM RV12 WHERE RV121 <> ''");
+        require(l->picker->lstAll->count() == 0 && l->picker->lstSelected->count() == names,
+                QStringLiteral("after >> %1 picked of %2").arg(l->picker->lstSelected->count()).arg(names));
+        closeOutputWindows();
+        state.ResumeTiming();
+    }
 }
 
-void putSecondContactsBack()
-{
-    const QByteArray sql = "INSERT INTO RV12A (rowid, "
-                           + [] {
-                                 Stmt names(w->raw, "SELECT group_concat('\"' || name || '\"', ',') FROM pragma_table_info('RV12A')");
-                                 return names.step() ? names.col(0) : QByteArray();
-                             }()
-                           + ") SELECT * FROM temp.aside; DROP TABLE temp.aside";
-    require(sqlite3_exec(w->raw, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
-            QStringLiteral("putting contacts back: ") + QString::fromUtf8(sqlite3_errmsg(w->raw)));
-    require(rawNumber(w->raw, "SELECT count(*) FROM RV12A") == qint64(w->customers) * kContactsPerCustomer,
-            QStringLiteral("contacts counted after putting them back"));
-}
-
-// ">" clicked in the batch-mail window, as many candidates as customers, both lists shown: the
-// candidate moves across and the window is repainted.
+// ">" clicked in the batch-mail window, one candidate per contact, both lists shown: the candidate
+// moves across and the window is repainted.
 void BatchMailMove_ours(benchmark::State& state, int n)
 {
     world(n);
     closeCustomerWindow();
-    closeLabelWindow();
-    setSecondContactsAside();
-    mainWindow()->ShowCustomerEmail();
-    QApplication::processEvents();
+    closeOutputWindows();
+    Answers answers;
+    openFromMenu("CusMultEmail_ITEM");
     frm客戶批次發信1* m = frm客戶批次發信1::Global();
     require(m != nullptr, QStringLiteral("the batch-mail window did not open"));
     QAbstractItemView* all = m->DataGrid1[0];
     QAbstractItemView* chosen = m->DataGrid1[1];
     auto* model = static_cast<dbmodel::RecordsetModel*>(all->model());
     QApplication::processEvents();
-    require(all->model()->rowCount() == n && all->isVisible() && chosen->isVisible(),
+    require(all->model()->rowCount() > 0 && all->isVisible() && chosen->isVisible(),
             QStringLiteral("the batch-mail window offers %1 candidates").arg(all->model()->rowCount()));
     auto cell = [](QAbstractItemView* v, int row) {
         return v->model()->index(row, 0).data().toString() + QChar('|') + v->model()->index(row, 1).data().toString();
@@ -1584,17 +1808,13 @@ void BatchMailMove_ours(benchmark::State& state, int n)
         const QString text = cell(all, row);
         QApplication::processEvents();
         state.ResumeTiming();
-        m->cmdRightOne->click();
-        QApplication::processEvents();
+        click(m->cmdRightOne);
         state.PauseTiming();
-        require(all->model()->rowCount() == n - k && chosen->model()->rowCount() == k && cell(chosen, k - 1) == text,
-                QStringLiteral("after %1 moves %2 candidates and %3 recipients").arg(k).arg(all->model()->rowCount()).arg(chosen->model()->rowCount()));
+        require(chosen->model()->rowCount() == k && cell(chosen, k - 1) == text,
+                QStringLiteral("after %1 moves %2 recipients").arg(k).arg(chosen->model()->rowCount()));
         state.ResumeTiming();
     }
-    delete m;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    putSecondContactsBack();
+    closeOutputWindows();
 }
 
 // In an add, a click on the salesperson box: its list of salespeople over it.
@@ -1607,17 +1827,14 @@ void SalesClick_ours(benchmark::State& state)
     require(QString(f->EditMode) == QStringLiteral("addnew"), QStringLiteral("新增 did not start an add"));
     for (auto _ : state) {
         state.PauseTiming();
-        f->Box(3)->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
+        clickBox(f, 3);
         state.ResumeTiming();
-        f->Box(10)->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
+        clickBox(f, 10);
         state.PauseTiming();
         require(f->DataCombo1[1]->isVisible() && f->DataCombo1[1]->count() == kSalespeople,
                 QStringLiteral("the salesperson list shows %1 names").arg(f->DataCombo1[1]->count()));
         state.ResumeTiming();
     }
-    f->Command2[6]->setFocus(Qt::MouseFocusReason);
     press(f, 6);
     require(f->EditMode.isEmpty(), QStringLiteral("放棄 did not end the add"));
 }
@@ -1654,6 +1871,7 @@ CustomLabelPrtFrm1* labelWindowWithPicks()
     require(l != nullptr, QStringLiteral("the label window did not open"));
     l->TabStrip1->setCurrentIndex(1);  // 自訂
     l->TabStrip1_Click();
+    l->picker->lstAll->readAll();  // the picks below reach far down the list (not timed)
     QAbstractItemView* all = l->picker->lstAll;
     require(all->model()->rowCount() == kBase, QStringLiteral("the label window offers %1 customers").arg(all->model()->rowCount()));
     for (int i = 0; i < kPicks; ++i) {  // not timed
@@ -1872,6 +2090,13 @@ public:
     }
 };
 
+const std::pair<const char*, OutputWindow> kOutputOpens[] = {
+    {"LabelsOpen", OutputWindow::Labels},
+    {"BatchMailOpen", OutputWindow::BatchMail},
+    {"VendorLabelsOpen", OutputWindow::VendorLabels},
+    {"ListPrintingOpen", OutputWindow::ListPrinting},
+};
+
 std::string sized(const char* work, int n, const char* side) { return std::string(work) + "/" + std::to_string(n) + "/" + side; }
 
 // The growth of a figure over the three sizes: the exponent k of n^k between each pair of sizes.
@@ -1909,6 +2134,14 @@ void registerAll()
         reg(std::string(work) + "/" + base + "/ours", ours, iterations, unit);
         reg(std::string(work) + "/" + base + "/raw", raw, iterations, unit);
     };
+    // The output windows' opens, at a size or on the empty file (the windows' own building).
+    auto outputOpens = [&](int n) {
+        for (const auto& [work, which] : kOutputOpens) {
+            reg(sized(work, n, "ours"), [n, which](benchmark::State& s) { OutputOpen_ours(s, n, which); }, 2, kMillisecond);
+            if (n > 0)
+                reg(sized(work, n, "raw"), [n, which](benchmark::State& s) { OutputOpen_raw(s, n, which); }, 2, kMillisecond);
+        }
+    };
     auto scaled = [&](int n) {
         const bool large = n >= 1000000;
         auto both = [&](const char* work, auto ours, auto raw, int iterations) {
@@ -1922,10 +2155,10 @@ void registerAll()
         both("Cancel", Cancel_ours, Cancel_raw, 4);
         both("Delete", Delete_ours, Delete_raw, 4);
         both("Find", Find_ours, Find_raw, 2);
-        if (!large) {
-            reg(sized("LabelMove", n, "ours"), [n](benchmark::State& s) { LabelMove_ours(s, n); }, 10, kMillisecond);
-            reg(sized("BatchMailMove", n, "ours"), [n](benchmark::State& s) { BatchMailMove_ours(s, n); }, 10, kMillisecond);
-        }
+        outputOpens(n);
+        reg(sized("LabelMove", n, "ours"), [n](benchmark::State& s) { LabelMove_ours(s, n); }, 10, kMillisecond);
+        reg(sized("BatchMailMove", n, "ours"), [n](benchmark::State& s) { BatchMailMove_ours(s, n); }, 10, kMillisecond);
+        reg(sized("LabelRightAll", n, "ours"), [n](benchmark::State& s) { LabelRightAll_ours(s, n); }, 1, kMillisecond);
     };
     // The 100,000 world first (the main table and its column of the scale table), then the others.
     pairOf("ListOpen", ListOpen_ours, ListOpen_raw, 0, kMillisecond);
@@ -1946,19 +2179,20 @@ void registerAll()
     for (int n : kSizes)
         if (n != kBase)
             scaled(n);
+    outputOpens(0);
 }
 
 void printTables(const MedianReporter& rep)
 {
     const std::string base = std::to_string(kBase);
-    // Processor time is the figure that holds on a shared machine; wall time follows for reference.
+    // Wall time is what the user waits for (a commit's disk sync included); processor time follows.
     auto pair = [&](const char* what, const std::string& work, double scale, const char* unit, const char* goal) {
         const std::string ours = work + "/" + base + "/ours", raw = work + "/" + base + "/raw";
-        const double a = rep.median(ours), b = rep.median(raw), aw = rep.median(ours, false), bw = rep.median(raw, false);
+        const double a = rep.median(ours, false), b = rep.median(raw, false), ac = rep.median(ours), bc = rep.median(raw);
         if (a <= 0 || b <= 0)
             return;
         std::printf("| %s | %.3f %s | %.3f %s | %.2fx | %.3f / %.3f %s | %s |\n", what, a * scale, unit, b * scale, unit, a / b,
-                    aw * scale, bw * scale, unit, goal);
+                    ac * scale, bc * scale, unit, goal);
     };
     auto rate = [&](const char* what, const std::string& work, const char* goal) {
         const std::string ours = work + "/" + base + "/ours", raw = work + "/" + base + "/raw";
@@ -1971,7 +2205,7 @@ void printTables(const MedianReporter& rep)
     std::printf("\n100,000 customers (every column filled), 200,000 contacts, 200,000 deliveries, 100,000 members, "
                 "100,000 personal contacts, 10,000 vendors, 5,000 employees; median of %d repetitions\n\n",
                 kRepetitions);
-    std::printf("| work | ours (processor) | raw (processor) | ratio | wall: ours / raw | goal |\n|---|---|---|---|---|---|\n");
+    std::printf("| work | ours (wall) | raw (wall) | ratio | processor: ours / raw | goal |\n|---|---|---|---|---|---|\n");
     pair("open the customer list (order keys; rows on demand)", "ListOpen", 1e3, "ms", "<= 1.5x");
     pair("open the customer list and read every row", "ListReadAll", 1e3, "ms", "<= 1.5x");
     pair("update one field", "Update", 1e6, "us", "<= 2x");
@@ -1990,20 +2224,55 @@ void printTables(const MedianReporter& rep)
     pair("save one changed contact of 20,000", "SaveOneContact", 1e3, "ms", "<= 50 ms");
     pair("bulk registered-mail list, 1,000 picks among 100,000", "BulkMail", 1e3, "ms", "<= 1 s");
     pair("open the personal-contact window, 100,000 contacts", "ContactOpen", 1e3, "ms", "<= 200 ms");
-    {
-        const double small = rep.median(sized("LabelMove", 10000, "ours")), big = rep.median(sized("LabelMove", kBase, "ours"));
-        if (small > 0 && big > 0)
-            std::printf("\n| one \">\" in the label window, candidates shown | 10,000 candidates | 100,000 candidates | growth | goal |\n"
-                        "|---|---|---|---|---|\n| processor time | %.3f ms | %.3f ms | n^%.2f | <= 20 ms, flat in candidates |\n",
-                        small * 1e3, big * 1e3, std::log10(big / small));
+    std::printf("\nOne \">\" clicked in a picker, the window repainted (wall time, median; processor after the slash)\n\n"
+                "| picker | 10,000 | 100,000 | 1,000,000 | growth (10k to 100k, 100k to 1M) | goal |\n|---|---|---|---|---|---|\n");
+    for (const auto& [what, work] : {std::pair{"label window (customers)", "LabelMove"}, std::pair{"batch-mail window (contacts)", "BatchMailMove"}}) {
+        double wall[3] = {};
+        QStringList cells;
+        for (int i = 0; i < 3; ++i) {
+            wall[i] = rep.median(sized(work, kSizes[size_t(i)], "ours"), false);
+            const double cpu = rep.median(sized(work, kSizes[size_t(i)], "ours"));
+            cells << (wall[i] > 0 ? QStringLiteral("%1 / %2 ms").arg(wall[i] * 1e3, 0, 'f', 2).arg(cpu * 1e3, 0, 'f', 2) : QStringLiteral("-"));
+        }
+        if (wall[0] > 0 || wall[1] > 0 || wall[2] > 0)
+            std::printf("| %s | %s | %s | <= 20 ms, flat |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
+                        qPrintable(growth(wall[0], wall[1], wall[2])));
     }
 
     {
-        const double small = rep.median(sized("BatchMailMove", 10000, "ours")), big = rep.median(sized("BatchMailMove", kBase, "ours"));
-        if (small > 0 && big > 0)
-            std::printf("\n| one \">\" in the batch-mail window, candidates shown | 10,000 candidates | 100,000 candidates | growth | goal |\n"
-                        "|---|---|---|---|---|\n| processor time | %.3f ms | %.3f ms | n^%.2f | <= 20 ms, flat in candidates |\n",
-                        small * 1e3, big * 1e3, std::log10(big / small));
+        QStringList cells;
+        for (int n : kSizes) {
+            const double t = rep.median(sized("LabelRightAll", n, "ours"), false);
+            cells << (t > 0 ? QStringLiteral("%1 s (longest without answering %2 ms)").arg(t, 0, 'f', 2).arg(gLongestGap[n], 0, 'f', 0)
+                            : QStringLiteral("-"));
+        }
+        std::printf("\n| \">>\" in the label window, every customer a candidate (wall time) | 10,000 | 100,000 | 1,000,000 |\n"
+                    "|---|---|---|---|\n| time, and the longest the event loop went without a turn | %s |\n",
+                    qPrintable(cells.join(QStringLiteral(" | "))));
+    }
+
+    std::printf("\nWindow opens from the main window (menu item or toolbar button) to shown and idle: wall time, median, ours / raw "
+                "(raw: the rows the window shows, read the best way); the goal is at most 2x raw plus the window's own "
+                "building, its open on the empty file; processor time in brackets\n\n"
+                "| window | empty file | 10,000 | 100,000 | 1,000,000 | goal met (wall, processor) |\n|---|---|---|---|---|---|\n");
+    for (const auto& [work, which] : kOutputOpens) {
+        (void)which;
+        const double empty = rep.median(sized(work, 0, "ours"), false), emptyCpu = rep.median(sized(work, 0, "ours"));
+        QStringList cells, met;
+        for (int n : kSizes) {
+            const double a = rep.median(sized(work, n, "ours"), false), b = rep.median(sized(work, n, "raw"), false);
+            const double ac = rep.median(sized(work, n, "ours")), bc = rep.median(sized(work, n, "raw"));
+            if (a <= 0 || b <= 0) {
+                cells << QStringLiteral("-");
+                continue;
+            }
+            cells << QStringLiteral("%1 / %2 ms (%3 / %4)").arg(a * 1e3, 0, 'f', 1).arg(b * 1e3, 0, 'f', 2).arg(ac * 1e3, 0, 'f', 1).arg(bc * 1e3, 0, 'f', 2);
+            met << QStringLiteral("%1: %2, %3").arg(n).arg(a <= 2 * b + empty ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(ac <= 2 * bc + emptyCpu ? QStringLiteral("yes") : QStringLiteral("no"));
+        }
+        std::printf("| %s | %s | %s | %s |\n", work,
+                    empty > 0 ? qPrintable(QStringLiteral("%1 ms (%2)").arg(empty * 1e3, 0, 'f', 1).arg(emptyCpu * 1e3, 0, 'f', 1)) : "-",
+                    qPrintable(cells.join(QStringLiteral(" | "))), qPrintable(met.join(QStringLiteral("; "))));
     }
 
     const auto full = gStarts.find("Startup/" + base + "/ours"), empty = gStarts.find("Startup/" + base + "/raw");
@@ -2018,14 +2287,14 @@ void printTables(const MedianReporter& rep)
         row("resident memory when idle", medianOf(full->second.megabytes), medianOf(empty->second.megabytes), "MB", "<= 1.2x");
     }
 
-    std::printf("\nThe customer window's actions by the size of the table (processor time, median; raw after the slash)\n\n"
+    std::printf("\nThe customer window's actions by the size of the table (wall time, median; raw after the slash)\n\n"
                 "| work | 10,000 | 100,000 | 1,000,000 | growth (10k to 100k, 100k to 1M) | goal at 1M |\n|---|---|---|---|---|---|\n");
     auto scaleRow = [&](const char* what, const char* work, const char* goal) {
         double ours[3] = {}, raw[3] = {};
         QStringList cells;
         for (int i = 0; i < 3; ++i) {
-            ours[i] = rep.median(sized(work, kSizes[size_t(i)], "ours"));
-            raw[i] = rep.median(sized(work, kSizes[size_t(i)], "raw"));
+            ours[i] = rep.median(sized(work, kSizes[size_t(i)], "ours"), false);
+            raw[i] = rep.median(sized(work, kSizes[size_t(i)], "raw"), false);
             cells << (ours[i] > 0 ? QStringLiteral("%1 / %2 ms").arg(ours[i] * 1e3, 0, 'f', 2).arg(raw[i] * 1e3, 0, 'f', 2) : QStringLiteral("-"));
         }
         if (ours[0] <= 0 && ours[1] <= 0 && ours[2] <= 0)

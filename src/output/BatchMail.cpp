@@ -15,6 +15,7 @@ namespace batchmail {
 
 namespace {
 const char* const kSortColumns[] = {"rv120", "rv121", "rv128"};
+constexpr long kPauseRows = 4096;
 
 // A batch under way, as the program's end sees it.
 struct Run {
@@ -85,12 +86,15 @@ db::Statement CandidateQuery(int sortEntry, const QString& selector, const QStri
         q.params << trimmed;
     }
     const QString sort = QString::fromLatin1(sortEntry >= 0 && sortEntry < 3 ? kSortColumns[sortEntry] : "rv121");
-    q.sql = QStringLiteral("Select RV121,級別,類別,rv12a1,rv12a6  From RV12,RV12A Where (RV12.RV120=RV12A.RV12A0) ")
+    // The customers are walked in the list's order down their index, each one's contacts found by
+    // theirs (CROSS JOIN keeps that order of the loops): the first rows of a long list come at
+    // once instead of after a sort of every contact.
+    q.sql = QStringLiteral("Select RV121,級別,類別,rv12a1,rv12a6  From RV12 CROSS JOIN RV12A Where (RV12.RV120=RV12A.RV12A0) ")
             + filter + QStringLiteral(" Order by  ") + sort;
     return q;
 }
 
-db::Recordset NewContactList(const std::vector<QVariantList>& rows)
+db::Recordset NewContactList(const std::vector<QVariantList>& rows, const std::function<void(long)>& pause)
 {
     db::Recordset rs;
     rs.Append(QStringLiteral("客戶"), db::adVarWChar, 25);
@@ -99,15 +103,23 @@ db::Recordset NewContactList(const std::vector<QVariantList>& rows)
     rs.Append(QStringLiteral("客戶分類"), db::adVarWChar, 25);
     rs.Append(QStringLiteral("客戶級別"), db::adVarWChar, 25);
     rs.Open();
-    for (const QVariantList& row : rows) {
-        rs.AddNew();
-        for (int i = 0; i < row.size(); ++i)
-            rs.setValue(i, row[i]);
-        rs.Update();
-    }
+    AddContactRows(rs, rows, pause);
     if (!rows.empty())
         rs.MoveFirst();
     return rs;
+}
+
+void AddContactRows(db::Recordset& list, const std::vector<QVariantList>& rows, const std::function<void(long)>& pause)
+{
+    long n = 0;
+    for (const QVariantList& row : rows) {
+        list.AddNew();
+        for (int i = 0; i < row.size(); ++i)
+            list.setValue(i, row[i]);
+        list.Update();
+        if (pause && ++n % kPauseRows == 0)
+            pause(n);
+    }
 }
 
 bool ConfirmSubjectAndBody(const QString& subject, const QString& body)

@@ -26,8 +26,11 @@ db::Statement CandidateQuery(int sortEntry, const QString& selector, const QStri
 QString FilterColumn(const QString& selector);
 
 // A contact row list (客戶, 聯絡人, e-mail, 客戶分類, 客戶級別) held in memory, holding the rows
-// given (each its five values), on the first of them.
-db::Recordset NewContactList(const std::vector<QVariantList>& rows = {});
+// given (each its five values), on the first of them.  `pause`, when given, runs after every
+// few thousand rows with the count so far (the event loop and a progress, for a long list).
+db::Recordset NewContactList(const std::vector<QVariantList>& rows = {}, const std::function<void(long)>& pause = {});
+// The rows appended to a contact row list, the cursor left on the last; `pause` as above.
+void AddContactRows(db::Recordset& list, const std::vector<QVariantList>& rows, const std::function<void(long)>& pause = {});
 
 // The line of one contact in the contact e-mail list: short name, a blank, contact name, "-",
 // e-mail address.

@@ -3,11 +3,11 @@
 
 #include "core/Globals.h"
 #include "core/WindowHelpers.h"
-#include "core/numbering/ListFillers.h"
 #include "output/AdjustLabelFrm.h"
 #include "output/BulkMail.h"
 #include "output/ListPicker.h"
 #include "output/PickedRows.h"
+#include "output/TextRows.h"
 #include "output/OutputWindows.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
@@ -149,19 +149,25 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
     for (int id : {850, 851, 852, 853})
         Combo1->addItem(LoadResString(id));
     guarded([this] {
+        // The category box is filled by seeks down the category index; both code boxes and the
+        // one-customer box read the rows they show, more as their lists are scrolled.
         Combo3->blockSignals(true);
-        FillDistinctCombo(Combo3, QStringLiteral("類別"), QStringLiteral("RV12"), gConn);
+        Combo3->addItems(DistinctValuesBySeek(gConn, QStringLiteral("RV12"), QStringLiteral("類別")));
         Combo3->setCurrentIndex(-1);
         Combo3->setEditText(QString());
         Combo3->blockSignals(false);
-        for (QComboBox* box : DataCombo1) {
-            FillDistinctCombo(box, QStringLiteral("RV120"), QStringLiteral("RV12"), gConn);
-            box->setCurrentIndex(-1);
-            box->setEditText(QString());
-        }
     });
-    FillCustomerShortNames(Combo4);
-    Combo4->setEditText(QString());
+    for (QComboBox* box : DataCombo1) {
+        ShowTextRows(box, BlockReader(gConn, {QStringLiteral("Select distinct RV120 From RV12 Order By RV120"), {}}),
+                     NonEmptyFirstField);
+        CompleteFromIndex(box, QStringLiteral("RV12"), QStringLiteral("RV120"));
+    }
+    ShowTextRows(Combo4,
+                 BlockReader(gConn, {QStringLiteral("Select RV12.RV121 From RV12 where (rv121 is not null and rv121 <> '' ) "
+                                                    "Order By RV12.RV121"),
+                                                    {}}),
+                 NonEmptyFirstField);
+    CompleteFromIndex(Combo4, QStringLiteral("RV12"), QStringLiteral("RV121"));
     TabStrip1_Click();
 
     resize(vb::TwipsToPixels(7980), vb::TwipsToPixels(6550));
@@ -170,19 +176,14 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
 
 void CustomLabelPrtFrm1::ReadListAll()
 {
+    // The list reads the names it shows, more as it is scrolled (see PickerList).
     const QString sort = CustomerOrderBy(Combo2);
-    db::Recordset rs;
+    db::Statement q;
     if (!Combo3->currentText().isEmpty())
-        rs = gConn.ExecuteQuery(QStringLiteral("Select RV12.RV121 From RV12 Where 類別=? ") + sort, {Combo3->currentText()});
+        q = {QStringLiteral("Select RV12.RV121 From RV12 Where 類別=? ") + sort, {Combo3->currentText()}};
     else
-        rs = gConn.ExecuteQuery(QStringLiteral("Select RV12.RV121 From RV12 ") + sort);
-    QStringList names;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString name = vb::Nz(rs.value(0));
-        if (!name.isEmpty())
-            names << name;
-    }
-    picker->SetCandidates(names);
+        q = {QStringLiteral("Select RV12.RV121 From RV12 ") + sort, {}};
+    picker->SetCandidates(BlockReader(gConn, q), NonEmptyFirstField);
 }
 
 LabelParts CustomLabelPrtFrm1::LabelOf(db::Recordset& customer) const

@@ -1,4 +1,5 @@
 #include "output/CustomPrintMsgFrm.h"
+#include "output/TextRows.h"
 #include "core/ErrorText.h"
 
 #include "contacts/ContactListRpt.h"
@@ -376,18 +377,18 @@ void CustomPrintMsgFrm::formLoad()
 
 void CustomPrintMsgFrm::開啟客戶代號清單()
 {
-    db::Recordset rs;
-    rs.Open(QStringLiteral("Select RV120 From RV12  Order By RV120"), gConn, db::adOpenStatic, db::adLockReadOnly);
-    CodeListRs = rs;
-    if (!codeModel_) {
-        codeModel_ = new dbmodel::RecordsetModel(this);
-        DataCombo1->setModel(codeModel_);
-        if (auto* view = qobject_cast<QListView*>(DataCombo1->view()))
-            view->setUniformItemSizes(true);
-    }
-    codeModel_->setRecordset(CodeListRs);
+    // The codes are read as the picker's list shows them, more as it is scrolled.
+    const QString sql = QStringLiteral("Select RV120 From RV12  Order By RV120");
+    ShowTextRows(DataCombo1, BlockReader(gConn, {sql, {}}), [](db::Recordset& rs) -> std::optional<QString> {
+        return vb::Nz(rs.value(0));
+    });
     DataCombo1->setModelColumn(0);
-    DataCombo1->setEditText(FirstText(CodeListRs, QStringLiteral("RV120")));
+    if (!completing_) {
+        CompleteFromIndex(DataCombo1, QStringLiteral("RV12"), QStringLiteral("RV120"));
+        completing_ = true;
+    }
+    db::Recordset first = gConn.ExecuteQuery(sql + QStringLiteral(" LIMIT 1"));
+    DataCombo1->setEditText(first.Eof() ? QString() : vb::Nz(first.value(0)));
 }
 
 void CustomPrintMsgFrm::載入公司部門清單()

@@ -95,7 +95,6 @@ public:
 
     int LastTabIndex = 0;
     QLineEdit* CodeTarget = nullptr;
-    db::Recordset CodeListRs;
     db::Recordset MemberListRs;
 
     // The tab that is selected, 1..5.
@@ -126,5 +125,5 @@ private:
     // Runs a list procedure; a failing statement is reported, never thrown out of the click.
     void guarded(void (CustomPrintMsgFrm::*list)());
 
-    dbmodel::RecordsetModel* codeModel_ = nullptr;
+    bool completing_ = false;  // the code picker completes typed codes
 };

@@ -75,21 +75,16 @@ CustomemailtFrm1::CustomemailtFrm1(const QPixmap& titlePicture, QWidget* parent)
 
 void CustomemailtFrm1::ReadListAll()
 {
-    QStringList lines;
-    try {
-        db::Recordset rs = gConn.ExecuteQuery(QStringLiteral(
-            "Select RV12.RV120,RV12.RV121,RV12A.RV12A0,RV12A.rv12a1,RV12A.RV12A2,RV12A.RV12A6 From RV12,RV12A "
-            "Where RV12.RV120=RV12A.RV12A0 "));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString shortName = vb::Nz(rs.value(1));
-            if (vb::Trim(shortName).isEmpty())
-                continue;
-            lines << batchmail::ContactLine(shortName, vb::Nz(rs.value(3)), vb::Nz(rs.value(5)));
-        }
-    } catch (const db::DbError& e) {
-        ShowDbError(e);
-    }
-    picker->lstAll->setItems(lines);  // what was read before any failure
+    // One line per contact, read as the list shows them (see PickerList).
+    const db::Statement q{QStringLiteral("Select RV12.RV120,RV12.RV121,RV12A.RV12A0,RV12A.rv12a1,RV12A.RV12A2,RV12A.RV12A6 "
+                                         "From RV12,RV12A Where RV12.RV120=RV12A.RV12A0 "),
+                          {}};
+    picker->lstAll->setSource(BlockReader(gConn, q), [](db::Recordset& rs) -> std::optional<QString> {
+        const QString shortName = vb::Nz(rs.value(1));
+        if (vb::Trim(shortName).isEmpty())
+            return std::nullopt;
+        return batchmail::ContactLine(shortName, vb::Nz(rs.value(3)), vb::Nz(rs.value(5)));
+    });
 }
 
 void CustomemailtFrm1::發信()

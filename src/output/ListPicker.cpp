@@ -10,13 +10,12 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
 // ---- PickerList ----------------------------------------------------------------------------------
 
-PickerList::PickerList(QWidget* parent) : QTableView(parent), model_(new QStringListModel(this))
+PickerList::PickerList(QWidget* parent) : QTableView(parent), model_(new TextRowsModel(this))
 {
     setModel(model_);
     horizontalHeader()->hide();
@@ -55,8 +54,10 @@ QModelIndex PickerList::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 {
     if (action == MoveHome)
         return model_->index(0);
-    if (action == MoveEnd)
+    if (action == MoveEnd) {
+        readAll();
         return model_->index(count() - 1);
+    }
     return QTableView::moveCursor(action, modifiers);
 }
 
@@ -64,7 +65,26 @@ int PickerList::count() const { return model_->rowCount(); }
 
 QString PickerList::text(int row) const { return model_->data(model_->index(row), Qt::DisplayRole).toString(); }
 
-QStringList PickerList::texts() const { return model_->stringList(); }
+QStringList PickerList::texts() const { return model_->rows; }
+
+void PickerList::setSource(BlockReader reader, TextOf textOf)
+{
+    model_->replace({}, std::move(reader), std::move(textOf));
+    readMore();
+}
+
+bool PickerList::allRead() const { return model_->reader.atEnd(); }
+
+bool PickerList::readMore() { return model_->readBlock(); }
+
+void PickerList::readAll() { model_->readRest(this); }
+
+QStringList PickerList::takeAll()
+{
+    QStringList all = model_->takeRest(this);
+    model_->replace({});
+    return all;
+}
 
 int PickerList::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
@@ -83,27 +103,16 @@ void PickerList::addItems(const QStringList& texts)
     if (texts.isEmpty())
         return;
     // One change for the lot (the list is laid out once), the current entry kept.
-    const int current = currentRow();
-    const bool selected = hasSelection();
-    model_->setStringList(model_->stringList() + texts);
-    if (current >= 0) {
-        setCurrentRow(current);
-        if (!selected)
-            selectionModel()->clearSelection();
-    }
+    model_->append(texts);
 }
 
-void PickerList::insertItem(int row, const QString& text)
-{
-    model_->insertRows(row, 1);
-    model_->setData(model_->index(row), text);
-}
+void PickerList::insertItem(int row, const QString& text) { model_->insert(row, text); }
 
-void PickerList::removeItem(int row) { model_->removeRows(row, 1); }
+void PickerList::removeItem(int row) { model_->remove(row); }
 
-void PickerList::setItems(const QStringList& texts) { model_->setStringList(texts); }
+void PickerList::setItems(const QStringList& texts) { model_->replace(texts); }
 
-void PickerList::clear() { model_->setStringList({}); }
+void PickerList::clear() { model_->replace({}); }
 
 // ---- ListPicker ----------------------------------------------------------------------------------
 
@@ -112,6 +121,8 @@ namespace {
 // After removing the entry at row: the entry now at row, or the last one.
 void SelectAfterRemoval(PickerList* list, int row)
 {
+    while (row >= list->count() && list->readMore()) {
+    }
     if (list->count() > 0)
         list->setCurrentRow(std::min(row, list->count() - 1));
 }
@@ -147,6 +158,8 @@ ListPicker::ListPicker(QWidget* parent, QPushButton* action, bool rightAllEnable
 
 void ListPicker::cmdRightOne_Click()
 {
+    while (lstAll->count() == 0 && lstAll->readMore()) {
+    }
     if (lstAll->count() == 0) {
         action_->setEnabled(false);
         return;
@@ -163,9 +176,20 @@ void ListPicker::cmdRightOne_Click()
 
 void ListPicker::cmdRightAll_Click()
 {
-    // One insertion for the lot: the list lays itself out once, not once per item.
-    lstSelected->addItems(lstAll->texts());
-    lstAll->clear();
+    // The candidates held and the rest read go across without passing through lstAll, in a few
+    // large insertions (the list lays itself out once for each, not once per item) with the
+    // event loop served between them.
+    const QStringList moving = lstAll->takeAll();
+    constexpr qsizetype kInsertion = 16384;
+    if (moving.size() <= kInsertion) {
+        lstSelected->addItems(moving);
+    } else {
+        ReadingProgress progress(lstSelected);
+        for (qsizetype from = 0; from < moving.size(); from += kInsertion) {
+            lstSelected->addItems(moving.mid(from, kInsertion));
+            progress(long(std::min(from + kInsertion, moving.size())));
+        }
+    }
     lstSelected->setCurrentRow(0);
     if (rightAllEnablesAction_)
         action_->setEnabled(true);
@@ -180,6 +204,7 @@ void ListPicker::cmdLeftOne_Click()
     if (!lstSelected->hasSelection())
         return;
     const int row = lstSelected->currentRow();
+    lstAll->readAll();  // the item goes after the last candidate
     lstAll->addItem(lstSelected->text(row));
     lstAll->setCurrentRow(lstAll->count() - 1);
     lstSelected->removeItem(row);
@@ -189,6 +214,8 @@ void ListPicker::cmdLeftOne_Click()
 
 void ListPicker::cmdLeftAll_Click()
 {
+    if (lstSelected->count() > 0)
+        lstAll->readAll();
     lstAll->addItems(lstSelected->texts());
     lstSelected->clear();
     lstAll->setCurrentRow(lstAll->count() - 1);
@@ -221,13 +248,26 @@ void ListPicker::Text1_KeyPress(QChar key)
         cmdRightOne_Click();
         return;
     }
-    const QString pattern = Text1->text() + key + QLatin1Char('*');
-    const QStringList candidates = lstAll->texts();
-    for (int i = 0; i < candidates.size(); ++i) {
-        if (vb::Like(candidates[i], pattern)) {
-            lstAll->setCurrentRow(i);
-            return;
+    const int found = FindCandidate(Text1->text() + key + QLatin1Char('*'), 0);
+    if (found >= 0)
+        lstAll->setCurrentRow(found);
+}
+
+int ListPicker::FindCandidate(const QString& pattern, int from)
+{
+    int blocks = 0;
+    for (int i = from;; ++i) {
+        if (i >= lstAll->count() && !lstAll->allRead()) {
+            // A few blocks more; then the rest in one pass under the progress.
+            if (++blocks <= 4)
+                lstAll->readMore();
+            else
+                lstAll->readAll();
         }
+        if (i >= lstAll->count())
+            return -1;
+        if (vb::Like(lstAll->text(i), pattern))
+            return i;
     }
 }
 
@@ -239,6 +279,12 @@ QStringList ListPicker::Selected() const
 void ListPicker::SetCandidates(const QStringList& texts)
 {
     lstAll->setItems(texts);
+    lstAll->setCurrentRow(0);
+}
+
+void ListPicker::SetCandidates(BlockReader reader, PickerList::TextOf textOf)
+{
+    lstAll->setSource(std::move(reader), std::move(textOf));
     lstAll->setCurrentRow(0);
 }
 

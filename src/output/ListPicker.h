@@ -5,28 +5,47 @@
 // button, whose enabled state the picker keeps in step with the selection.
 #pragma once
 
+#include "output/TextRows.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
+#include <optional>
 
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
-class QStringListModel;
 class QWidget;
+class TextRowsModel;
 
 // One of the picker's two lists: a column of texts, one current and selected at a time.  It is a
 // table without headers or grid over a list of strings, so that taking one entry out or adding
 // one at the end costs about the same among 100,000 entries as among 100 (a list view lays every
 // entry out again after each change).
+//
+// A list of candidates may be read from a statement a block at a time (setSource): it then holds
+// the entries read so far, reads on as it is scrolled to its end, and reads the rest when a move
+// needs the whole list (readAll).  count(), text() and texts() speak of the entries held.
 class PickerList : public QTableView {
     Q_OBJECT
 public:
+    using TextOf = BlockReader::TextOf;
+
     explicit PickerList(QWidget* parent);
+
+    // Every entry replaced by the statement's first block of rows, none current.
+    void setSource(BlockReader reader, TextOf textOf);
+    bool allRead() const;
+    // The next block; false when nothing was left to read.
+    bool readMore();
+    // Every row left, under the busy pointer and a progress.
+    void readAll();
+    // Every entry, those held and those still to be read, in order; the list is left empty.
+    QStringList takeAll();
 
     int count() const;
     QString text(int row) const;
@@ -53,7 +72,7 @@ protected:
 private:
     void fitRowHeight();  // one line of the list's font, as a list box's entries are
 
-    QStringListModel* model_;
+    TextRowsModel* model_;
 };
 
 // Walks the picked texts in order, each trimmed and looked up by `find` (returning an optional):
@@ -103,6 +122,9 @@ public:
     QStringList Selected() const;
     // Replaces the candidates with the texts, the first one current.
     void SetCandidates(const QStringList& texts);
+    // Replaces the candidates with the rows of a statement, read as they are shown; the first
+    // one current.
+    void SetCandidates(BlockReader reader, PickerList::TextOf textOf);
 
     // For the owning window's layout: the search box after its caption, and on one row of a
     // grid lstAll, the six buttons in a column between the lists, and lstSelected.
@@ -113,6 +135,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The first candidate from `from` on whose text is Like the pattern, reading on as needed;
+    // -1 when none.
+    int FindCandidate(const QString& pattern, int from);
+
     QPushButton* action_;
     bool rightAllEnablesAction_;
 };

@@ -5,7 +5,9 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -14,7 +16,9 @@ class QPushButton;
 class QWidget;
 
 namespace db {
+class Connection;
 class DbError;
+class Recordset;
 }
 
 // The title picture, no taller than the design's banner.
@@ -35,3 +39,12 @@ QString CustomerOrderBy(int choiceId);
 
 // "<number> <description>" in a message box.
 void ShowDbError(const db::DbError& e);
+
+// The first field of a row as a list shows it: none when it is Null or "" (the list leaves the
+// row out).
+std::optional<QString> NonEmptyFirstField(db::Recordset& row);
+
+// Every distinct non-empty value of an indexed text column, in the column's order, each found by
+// one step down the column's index from the one before (a few dozen categories among a million
+// rows cost a few dozen seeks, not a pass over the index).
+QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column);

@@ -112,19 +112,18 @@ frmListPickerTemplate1::frmListPickerTemplate1(const QPixmap& titlePicture, QWid
 
 void frmListPickerTemplate1::Loadfactoryname(int mode)
 {
-    const auto fill = [this](db::Recordset& rs) {
-        QStringList names;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString name = vb::Nz(rs.value(QStringLiteral("RV112")));
-            if (!vb::Trim(name).isEmpty())
-                names << name;
-        }
-        picker->SetCandidates(names);
+    // The vendors' short names, read as the list shows them (see PickerList).
+    const auto fill = [this](const db::Statement& q) {
+        picker->SetCandidates(BlockReader(gConn, q), [](db::Recordset& rs) -> std::optional<QString> {
+            const QString name = vb::Nz(rs.value(0));
+            if (vb::Trim(name).isEmpty())
+                return std::nullopt;
+            return name;
+        });
     };
     try {
         if (mode == 0) {
-            db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("Select RV11.* From RV11  Order By RV11.RV111"));
-            fill(rs);
+            fill({QStringLiteral("Select RV11.RV112 From RV11  Order By RV11.RV111"), {}});
         } else if (mode == 1) {
             const QString text = DataCombo1->currentText();
             if (vb::Trim(text).isEmpty())
@@ -134,11 +133,11 @@ void frmListPickerTemplate1::Loadfactoryname(int mode)
             if (category.Eof())
                 return;
             const QString code = vb::Nz(category.value(QStringLiteral("RV10")));
-            db::Recordset rs = gConn.ExecuteQuery(
-                QStringLiteral(" Select rv11.* From rv11 Where (rv11.RV110 = ? ) Order By rv11.RV112"), {code});
-            if (rs.Eof())
-                return;
-            fill(rs);
+            const db::Statement q{QStringLiteral(" Select rv11.RV112 From rv11 Where (rv11.RV110 = ? ) Order By rv11.RV112"),
+                                  {code}};
+            if (gConn.ExecuteQuery(q.sql + QStringLiteral(" LIMIT 1"), q.params).Eof())
+                return;  // a category without vendors leaves the list as it was
+            fill(q);
         }
     } catch (const db::DbError& e) {
         ShowDbError(e);

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/WindowHelpers.h"
 #include "output/OutputWindows.h"
+#include "output/TextRows.h"
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/RecordsetModel.h"
 #include "platform/mail/Mail.h"
@@ -32,6 +33,31 @@ void Place(QWidget* w, int left, int top, int width, int height)
 }
 
 QString EmailOf(db::Recordset& rs) { return vb::Nz(rs.value(QStringLiteral("e-mail"))); }
+
+// The candidate grid's model: scrolled to the end of the rows read, it asks the window for more.
+class CandidateGridModel : public dbmodel::RecordsetModel {
+public:
+    CandidateGridModel(const db::Recordset& rs, QObject* parent, std::function<bool()> more, std::function<void()> read)
+        : RecordsetModel(rs, parent), more_(std::move(more)), read_(std::move(read))
+    {
+    }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && more_ && more_(); }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!parent.isValid() && read_)
+            read_();
+    }
+    // The window is going: its reader with it.
+    void leaveWindow()
+    {
+        more_ = nullptr;
+        read_ = nullptr;
+    }
+
+private:
+    std::function<bool()> more_;
+    std::function<void()> read_;
+};
 
 constexpr int kBannerHeight = 1155;
 constexpr int kButtonBarHeight = 675;
@@ -135,7 +161,8 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
 
     candidates_ = batchmail::NewContactList();
     recipients_ = batchmail::NewContactList();
-    candidateModel_ = new dbmodel::RecordsetModel(candidates_, this);
+    candidateModel_ = new CandidateGridModel(
+        candidates_, this, [this] { return !candidateReader_.atEnd(); }, [this] { ReadCandidateBlock(); });
     recipientModel_ = new dbmodel::RecordsetModel(recipients_, this);
     SetGrid(DataGrid1[0], candidateModel_);
     SetGrid(DataGrid1[1], recipientModel_);
@@ -166,9 +193,13 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
 
     for (const char* entry : {"客戶分類", "客戶級別", "客戶簡稱"})
         Combo1[0]->addItem(QString::fromUtf8(entry));
-    Combo1[0]->setCurrentIndex(0);
-    顯示查詢清單();
+    Combo1[0]->setCurrentIndex(0);  // its text changes: 顯示查詢清單 runs
     讀取發信資料();
+}
+
+frm客戶批次發信1::~frm客戶批次發信1()
+{
+    static_cast<CandidateGridModel*>(candidateModel_)->leaveWindow();
 }
 
 void frm客戶批次發信1::SetGrid(QTableView* grid, dbmodel::RecordsetModel* model)
@@ -211,43 +242,103 @@ void frm客戶批次發信1::CopyRow(db::Recordset& from, db::Recordset& to)
     to.Update();
 }
 
-bool frm客戶批次發信1::MoveRowsWithEmail(db::Recordset& from, db::Recordset& to)
+bool frm客戶批次發信1::MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest,
+                                       const std::function<void(long)>& pause)
 {
     // Both lists are built anew in one pass and shown once: row by row, every move would
     // redraw both grids.
     const int email = from.FieldIndex(QStringLiteral("e-mail"));
+    long done = 0;
+    const auto step = [&] {
+        if (++done % BlockReader::kPauseEvery == 0)
+            pause(done);
+    };
     std::vector<QVariantList> stay, into;
-    for (long i = 0; i < to.RecordCount(); ++i)
+    for (long i = 0; i < to.RecordCount(); ++i, step())
         into.push_back(RowAt(to, i));
     const size_t before = into.size();
-    for (long i = 0; i < from.RecordCount(); ++i) {
+    for (long i = 0; i < from.RecordCount(); ++i, step()) {
         QVariantList row = RowAt(from, i);
         (row[email].toString().isEmpty() ? stay : into).push_back(std::move(row));
     }
+    for (const QVariantList& row : fromRest)
+        (row[email].toString().isEmpty() ? stay : into).push_back(row);
     if (into.size() == before)
         return false;
-    from = batchmail::NewContactList(stay);
-    to = batchmail::NewContactList(into);
+    from = batchmail::NewContactList(stay, pause);
+    to = batchmail::NewContactList(into, pause);
     return true;
+}
+
+QVariantList frm客戶批次發信1::CandidateRow(db::Recordset& row)
+{
+    const QVariantList v = row.values();
+    return {vb::Nz(v[0]), vb::Nz(v[3]), vb::Nz(v[4]), vb::Nz(v[2]), vb::Nz(v[1])};
 }
 
 void frm客戶批次發信1::讀取發信資料()
 {
     const int sortEntry = Combo2->findText(Combo2->currentText(), Qt::MatchExactly);
-    const db::Statement q = batchmail::CandidateQuery(sortEntry, Combo1[0]->currentText(), Combo1[1]->currentText());
+    candidateReader_ = BlockReader(gConn, batchmail::CandidateQuery(sortEntry, Combo1[0]->currentText(), Combo1[1]->currentText()));
+    candidates_ = batchmail::NewContactList();
+    candidateModel_->setRecordset(candidates_);
+    ReadCandidateBlock();
+    if (candidates_.RecordCount() > 0)
+        candidates_.MoveFirst();
+}
+
+bool frm客戶批次發信1::ReadCandidateBlock()
+{
+    std::vector<QVariantList> rows;
+    bool read = false;
     try {
-        db::Recordset source;
-        source.Open(q.sql, gConn, db::adOpenStatic, db::adLockReadOnly, q.params);
-        std::vector<QVariantList> rows;
-        for (; !source.Eof(); source.MoveNext()) {
-            const QVariantList v = source.values();
-            rows.push_back({vb::Nz(v[0]), vb::Nz(v[3]), vb::Nz(v[4]), vb::Nz(v[2]), vb::Nz(v[1])});
-        }
-        candidates_ = batchmail::NewContactList(rows);
-        candidateModel_->setRecordset(candidates_);
+        read = candidateReader_.readBlock([&rows](db::Recordset& row) { rows.push_back(CandidateRow(row)); });
     } catch (const db::DbError& e) {
+        candidateReader_ = BlockReader();  // the list keeps what was read
         ShowDbError(e);
     }
+    AppendCandidates(rows);
+    return read;
+}
+
+std::vector<QVariantList> frm客戶批次發信1::ReadRestOfCandidates(ReadingProgress& progress)
+{
+    std::vector<QVariantList> rows;
+    if (candidateReader_.atEnd())
+        return rows;
+    try {
+        candidateReader_.readRest([&rows](db::Recordset& row) { rows.push_back(CandidateRow(row)); },
+                                  [&progress](long n) { progress(n); });
+    } catch (const db::DbError& e) {
+        candidateReader_ = BlockReader();
+        ShowDbError(e);
+    }
+    return rows;
+}
+
+void frm客戶批次發信1::ReadAllCandidates(ReadingProgress& progress) { AppendCandidates(ReadRestOfCandidates(progress), &progress); }
+
+void frm客戶批次發信1::AppendCandidates(const std::vector<QVariantList>& rows, ReadingProgress* progress)
+{
+    if (rows.empty())
+        return;
+    candidateModel_->appendRows(int(rows.size()), [&] {
+        const long position = candidates_.AbsolutePosition();
+        const bool pastEnd = candidates_.Eof() && !candidates_.Bof();
+        batchmail::AddContactRows(candidates_, rows, [progress](long n) {
+            if (progress)
+                (*progress)(n);
+        });
+        // The cursor stays where it stood: on its row, or past the rows then held.
+        if (position >= 1) {
+            candidates_.SetAbsolutePosition(position);
+        } else if (pastEnd) {
+            candidates_.MoveLast();
+            candidates_.MoveNext();
+        } else {
+            candidates_.MoveFirst();
+        }
+    });
 }
 
 void frm客戶批次發信1::顯示查詢清單()
@@ -258,17 +349,16 @@ void frm客戶批次發信1::顯示查詢清單()
     if (column.isEmpty())
         return;  // a selector typed that is none of the three: nothing to list
     try {
-        db::Recordset values;
-        values.Open(QStringLiteral("Select DISTINCT ") + column + QStringLiteral(" From RV12  Order By ") + column,
-                    gConn, db::adOpenStatic, db::adLockReadOnly);
-        while (!values.Eof()) {
-            const QString v = vb::Nz(values.value(0));
-            if (!v.isEmpty())
-                Combo1[1]->addItem(v);
-            values.MoveNext();
-        }
-        Combo1[1]->setCurrentIndex(-1);
-        Combo1[1]->setEditText(QString());
+        // The categories by seeks down their index; grades and short names as the list shows them.
+        if (column == QStringLiteral("類別"))
+            ShowTextRows(Combo1[1], {}, {}, DistinctValuesBySeek(gConn, QStringLiteral("RV12"), column));
+        else
+            ShowTextRows(Combo1[1],
+                         BlockReader(gConn, {QStringLiteral("Select DISTINCT ") + column + QStringLiteral(" From RV12  Order By ") + column, {}}),
+                         NonEmptyFirstField);
+        QObject::disconnect(nameCompletion_);
+        if (column == QStringLiteral("RV121"))
+            nameCompletion_ = CompleteFromIndex(Combo1[1], QStringLiteral("RV12"), column);
     } catch (const db::DbError& e) {
         ShowDbError(e);
     }
@@ -297,6 +387,8 @@ void frm客戶批次發信1::加入右邊一列()
         const long position = candidates_.AbsolutePosition();
         candidates_.Delete();
         candidates_.Requery();
+        if (position > candidates_.RecordCount() && !candidateReader_.atEnd())
+            ReadCandidateBlock();
         // The row now in the moved one's place is current, so ">" can be pressed again.
         if (candidates_.RecordCount() > 0)
             candidates_.SetAbsolutePosition(std::min(position, candidates_.RecordCount()));
@@ -314,6 +406,10 @@ void frm客戶批次發信1::移回左邊一列()
             Command1[0]->setEnabled(false);
             按鍵狀態();
             return;
+        }
+        if (!candidateReader_.atEnd()) {
+            ReadingProgress progress(this);
+            ReadAllCandidates(progress);  // the row goes after the last candidate
         }
         CopyRow(recipients_, candidates_);
         const long position = recipients_.AbsolutePosition();
@@ -336,10 +432,13 @@ void frm客戶批次發信1::cmdRightAll_Click()
         return;
     }
     try {
-        if (MoveRowsWithEmail(candidates_, recipients_)) {
+        ReadingProgress progress(this);
+        const std::vector<QVariantList> rest = ReadRestOfCandidates(progress);
+        if (MoveRowsWithEmail(candidates_, recipients_, rest, [&progress](long n) { progress(n); })) {
             candidateModel_->setRecordset(candidates_);
             recipientModel_->setRecordset(recipients_);
         } else {
+            AppendCandidates(rest, &progress);
             candidates_.MoveLast();  // the walk ended past the last candidate
             candidates_.MoveNext();
         }
@@ -355,7 +454,9 @@ void frm客戶批次發信1::cmdLeftAll_Click()
         ui::MsgBox(QStringLiteral("已無資料"));
     } else {
         try {
-            if (MoveRowsWithEmail(recipients_, candidates_)) {
+            ReadingProgress progress(this);
+            ReadAllCandidates(progress);  // the rows go after the last candidate
+            if (MoveRowsWithEmail(recipients_, candidates_, {}, [&progress](long n) { progress(n); })) {
                 candidates_.MoveLast();  // on the last row moved back, as after appending it
                 candidateModel_->setRecordset(candidates_);
                 recipientModel_->setRecordset(recipients_);
@@ -373,8 +474,19 @@ void frm客戶批次發信1::Text1_Change()
 {
     const QString text = Text1->text();
     const int field = candidates_.FieldIndex(QStringLiteral("客戶"));
-    const long count = candidates_.RecordCount();
-    for (long i = 0; i < count; ++i) {
+    int blocks = 0;
+    for (long i = 0;; ++i) {
+        if (i >= candidates_.RecordCount() && !candidateReader_.atEnd()) {
+            // A few blocks more; then the rest in one pass under the progress.
+            if (++blocks <= 4) {
+                ReadCandidateBlock();
+            } else {
+                ReadingProgress progress(this);
+                ReadAllCandidates(progress);
+            }
+        }
+        if (i >= candidates_.RecordCount())
+            return;
         if (vb::Nz(candidates_.valueAt(i, field)).startsWith(text, Qt::CaseInsensitive)) {
             candidates_.SetAbsolutePosition(i + 1);
             DataGrid1[0]->scrollTo(candidateModel_->index(int(i), 0));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "output/BatchMail.h"
+#include "output/BlockReader.h"
 #include "platform/db/Db.h"
 #include "platform/mail/Mail.h"
 #include "records/OneInstance.h"
@@ -27,6 +28,7 @@ class frm客戶批次發信1 : public QWidget, public OneInstance<frm客戶批�
     // needs no signals of its own.
 public:
     explicit frm客戶批次發信1(const QPixmap& titlePicture = QPixmap(), QWidget* parent = nullptr);
+    ~frm客戶批次發信1() override;
 
     QFrame* Picture1 = nullptr;                 // banner bar
     QLabel* Image1 = nullptr;
@@ -79,14 +81,29 @@ private:
     // A row's fields by its 0-based position, Null read as "".
     static QVariantList RowAt(const db::Recordset& rs, long position);
     static void CopyRow(db::Recordset& from, db::Recordset& to);
-    // Moves every row with an e-mail address from one list to the end of the other, in order,
-    // replacing both lists by new ones; false, with nothing changed, when no row has an address.
-    static bool MoveRowsWithEmail(db::Recordset& from, db::Recordset& to);
+    // Moves every row with an e-mail address from one list (followed by `fromRest`, rows of it
+    // not read into it yet) to the end of the other, in order, replacing both lists by new
+    // ones; false, with nothing changed, when no row has an address.
+    // `pause` runs every few thousand rows (the event loop and a progress).
+    static bool MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest,
+                                  const std::function<void(long)>& pause);
+
+    // The candidate list holds the rows of its statement read so far: the first block when it is
+    // read, the next as the grid is scrolled to its end, the rest when a move needs them all.
+    // A candidate row from the statement's row.
+    static QVariantList CandidateRow(db::Recordset& row);
+    bool ReadCandidateBlock();     // false when nothing was left
+    void ReadAllCandidates(ReadingProgress& progress);  // into the list
+    // The rows left, not put into the list.
+    std::vector<QVariantList> ReadRestOfCandidates(ReadingProgress& progress);
+    void AppendCandidates(const std::vector<QVariantList>& rows, ReadingProgress* progress = nullptr);
 
     db::Recordset candidates_;
     db::Recordset recipients_;
+    BlockReader candidateReader_;
     dbmodel::RecordsetModel* candidateModel_ = nullptr;
     dbmodel::RecordsetModel* recipientModel_ = nullptr;
     int bannerWidth_ = 0;
     bool busy_ = false;
+    QMetaObject::Connection nameCompletion_;  // the filter value box completing typed short names
 };

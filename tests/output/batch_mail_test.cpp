@@ -527,7 +527,8 @@ TEST_F(BatchMail, MovingFiveThousandRecipientsAcrossAndBackIsQuick)
     frm客戶批次發信1 w;
     w.show();
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.candidates().RecordCount(), 5004);
+    // The list holds the rows it shows; ">>" reads the rest.
+    ASSERT_EQ(w.candidates().RecordCount(), BlockReader::kFirstBlock);
 
     QElapsedTimer timer;
     timer.start();
@@ -552,4 +553,87 @@ TEST_F(BatchMail, MovingFiveThousandRecipientsAcrossAndBackIsQuick)
     // About 20 ms each on a quiet machine; a move that goes row by row takes seconds.
     EXPECT_LT(right, 1000);
     EXPECT_LT(left, 1000);
+}
+
+TEST_F(BatchMail, ALongCandidateListReadsWhatItShowsAndMovesAsTheWholeList)
+{
+    // 400 customers of category Z with two contacts each; every seventh customer's second
+    // contact has no address.
+    gConn.BeginTrans();
+    for (int i = 0; i < 400; ++i) {
+        const QString code = QStringLiteral("2%1").arg(i, 5, 10, QLatin1Char('0'));
+        gConn.Execute(QStringLiteral("Insert Into RV12 (RV120,RV121,類別,級別) Values (?,?,'Z','1')"),
+                      {code, QStringLiteral("客戶%1").arg(399 - i, 4, 10, QLatin1Char('0'))});
+        for (int k = 0; k < 2; ++k)
+            gConn.Execute(QStringLiteral("Insert Into RV12A (RV12A0,RV12A1,RV12A6) Values (?,?,?)"),
+                          {code, QStringLiteral("聯絡人%1").arg(k),
+                           k == 1 && i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("c%1.%2@x.tw").arg(i).arg(k))});
+    }
+    gConn.CommitTrans();
+    const QString log = folder.file(QStringLiteral("calls.log"));
+    qputenv("TESSARINE_SENDMAIL", FakeAgent(folder, log).toLocal8Bit());
+    ScriptedResponder user;
+    frm客戶批次發信1 w;
+    Choose(w.Combo1[1], QStringLiteral("Z"));
+
+    // The whole list as the statement gives it: "客戶/聯絡人" and whether it has an address.
+    QStringList all, withMail, withoutMail;
+    const db::Statement q = batchmail::CandidateQuery(0, QStringLiteral("客戶分類"), QStringLiteral("Z"));
+    for (db::Recordset rs = gConn.ExecuteQuery(q.sql, q.params); !rs.Eof(); rs.MoveNext()) {
+        const QString name = rs.value(0).toString() + QLatin1Char('/') + rs.value(3).toString();
+        all << name;
+        (rs.value(4).isNull() ? withoutMail : withMail) << name;
+    }
+    ASSERT_EQ(all.size(), 800);
+
+    // The list holds the rows it shows; scrolled to its end it reads on, in the statement's order.
+    EXPECT_EQ(Names(w.candidates()), all.mid(0, BlockReader::kFirstBlock));
+    w.DataGrid1[0]->model()->fetchMore({});
+    const int held = int(w.candidates().RecordCount());
+    ASSERT_GT(held, BlockReader::kFirstBlock);
+    ASSERT_LT(held, all.size());
+    EXPECT_EQ(Names(w.candidates()), all.mid(0, held));
+
+    // ">" on the last row read (one with an address): the next row, read now, takes its place.
+    int last = held - 1;
+    while (withoutMail.contains(all[last]))
+        --last;
+    w.candidates().SetAbsolutePosition(last + 1);
+    w.加入右邊一列();
+    EXPECT_EQ(Names(w.recipients()), QStringList({all[last]}));
+    EXPECT_EQ(w.candidates().value(0).toString() + "/" + w.candidates().value(1).toString(), all[last + 1]);
+
+    // The quick find meets a row far down.
+    w.Text1->setText(QStringLiteral("客戶0003"));
+    EXPECT_EQ(w.candidates().value(0).toString(), "客戶0003");
+
+    // ">>" moves every row with an address, in list order; those without stay.
+    w.cmdRightAll_Click();
+    QStringList moved = withMail;
+    moved.removeOne(all[last]);
+    EXPECT_EQ(Names(w.recipients()), QStringList({all[last]}) + moved);
+    EXPECT_EQ(Names(w.candidates()), withoutMail);
+
+    // "<" puts a recipient after the last candidate; "<<" puts back the rest after it.
+    w.recipients().MoveFirst();
+    w.移回左邊一列();
+    EXPECT_EQ(Names(w.candidates()), withoutMail + QStringList({all[last]}));
+    w.cmdLeftAll_Click();
+    EXPECT_EQ(Names(w.candidates()), withoutMail + QStringList({all[last]}) + moved);
+
+    // The messages go to the picked rows, in the picked order.
+    for (const char* name : {"客戶0002", "客戶0398", "客戶0100"}) {
+        w.Text1->setText(QString::fromUtf8(name));
+        w.加入右邊一列();
+    }
+    w.txtSubject->setText(QStringLiteral("通知"));
+    w.txtNewMessage->setPlainText(QStringLiteral("內容"));
+    user.answer(ui::Answer::OK);
+    w.發信();
+    EXPECT_EQ(user.last().text, "傳送完畢");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // 客戶0002 is customer 397, 客戶0398 customer 1, 客戶0100 customer 299: each one's first contact.
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "-i -- c397.0@x.tw\n-i -- c1.0@x.tw\n-i -- c299.0@x.tw\n");
+    qunsetenv("TESSARINE_SENDMAIL");
 }

@@ -15,6 +15,7 @@
 #include "support/PdfText.h"
 #include "support/Responder.h"
 #include "support/StatementSteps.h"
+#include "platform/text/VbText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -526,4 +527,115 @@ TEST_F(Labels, ImportedFirmsPrintToTheChairmanOrTheGeneralManager)
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司名稱1"), "台灣精密工業股份有限公司");
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址1"), "台北市中正區重慶南路一段122號");
     gDataPathCopy = saved;
+}
+
+namespace {
+
+// The short names a statement gives, empty ones left out, in its order.
+QStringList NamesOf(const QString& sql, const db::Params& params = {})
+{
+    QStringList out;
+    for (db::Recordset rs = gConn.ExecuteQuery(sql, params); !rs.Eof(); rs.MoveNext())
+        if (!vb::Nz(rs.value(0)).isEmpty())
+            out << vb::Nz(rs.value(0));
+    return out;
+}
+
+// Types a text into the picker's search box as the box takes it, key by key.
+void TypeInto(ListPicker* p, const QString& text)
+{
+    for (const QChar c : text) {
+        p->Text1_KeyPress(c);
+        p->Text1->setText(p->Text1->text() + c);
+    }
+}
+
+}  // namespace
+
+TEST_F(Labels, ALongPickListReadsWhatItShowsAndMovesAsTheWholeList)
+{
+    // 3,000 customers: code order and name order differ, two categories, a few without a name.
+    gConn.BeginTrans();
+    for (int i = 1; i <= 3000; ++i)
+        gConn.Execute(QStringLiteral("Insert Into RV12 (RV120,RV121,客戶全銜,RV128,類別) Values (?,?,?,?,?)"),
+                      {QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')),
+                       i % 500 == 0 ? QString() : QStringLiteral("名%1").arg((i * 7) % 3001, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("全銜%1").arg(i), QStringLiteral("地址%1").arg(3000 - i), i % 3 ? "丙" : "丁"});
+    gConn.CommitTrans();
+    ScriptedResponder user;
+    CustomLabelPrtFrm1 w;
+    w.TabStrip1->setCurrentIndex(1);
+    ListPicker* p = w.picker;
+    PickerList* all = p->lstAll;
+    const QStringList byCode = NamesOf(QStringLiteral("Select RV12.RV121 From RV12 Order By RV12.RV120"));
+    ASSERT_EQ(byCode.size(), 3005 - 6);
+
+    // The window reads the names it shows, not every name; the code boxes likewise.
+    EXPECT_LT(all->count(), 1000);
+    EXPECT_EQ(all->text(0), byCode[0]);
+    EXPECT_LT(w.DataCombo1[0]->count(), 1000);
+    EXPECT_LT(w.Combo4->count(), 1000);
+    w.show();
+    w.Combo4->showPopup();  // the list shown reads its first names
+    EXPECT_EQ(w.Combo4->itemText(0), NamesOf(QStringLiteral("Select RV121 From RV12 Where RV121 <> '' Order By RV121")).value(0));
+    w.Combo4->hidePopup();
+    EXPECT_EQ(w.Combo3->count(), 4);  // 甲, 乙, 丙, 丁, each once
+
+    // Read to its end, every sort and category gives the statement's list in its order.
+    struct Case { int sortId; const char* category; const char* sql; };
+    const Case cases[] = {
+        {796, "", "Select RV12.RV121 From RV12 Order By RV12.RV121"},
+        {797, "丙", "Select RV12.RV121 From RV12 Where 類別='丙' Order By RV12.RV128"},
+        {795, "丁", "Select RV12.RV121 From RV12 Where 類別='丁' Order By RV12.RV120"},
+        {795, "", "Select RV12.RV121 From RV12 Order By RV12.RV120"},
+    };
+    for (const Case& c : cases) {
+        w.Combo2->setCurrentText(LoadResString(c.sortId));
+        w.Combo3->setEditText(QString::fromUtf8(c.category));
+        w.ReadListAll();
+        ASSERT_EQ(all->text(0), NamesOf(QString::fromUtf8(c.sql)).value(0)) << c.sql;
+        all->readAll();
+        EXPECT_EQ(all->texts(), NamesOf(QString::fromUtf8(c.sql))) << c.sql;
+    }
+    w.ReadListAll();  // by code again, as it opens
+
+    // ">" on the last name read: the next name, read now, takes its place.
+    const int held = all->count();
+    ASSERT_LT(held, byCode.size());
+    all->setCurrentRow(held - 1);
+    p->cmdRightOne_Click();
+    EXPECT_EQ(p->Selected(), QStringList({byCode[held - 1]}));
+    EXPECT_EQ(all->text(all->currentRow()), byCode[held]);
+
+    // A typed name far down is found and Enter moves it.
+    TypeInto(p, byCode[2900]);
+    EXPECT_EQ(all->text(all->currentRow()), byCode[2900]);
+    p->Text1_KeyPress(QLatin1Char('\r'));
+    EXPECT_EQ(p->Selected(), QStringList({byCode[held - 1], byCode[2900]}));
+
+    // "<" puts a name after the last one of the whole list, and it is selected there.
+    p->lstSelected->setCurrentRow(0);
+    p->cmdLeftOne_Click();
+    EXPECT_EQ(all->count(), byCode.size() - 1);
+    EXPECT_EQ(all->text(all->count() - 1), byCode[held - 1]);
+    EXPECT_EQ(all->currentRow(), all->count() - 1);
+
+    // The labels hold the picked customers, in the picked order.
+    p->Text1->clear();
+    TypeInto(p, byCode[10]);
+    p->Text1_KeyPress(QLatin1Char('\r'));
+    w.Command1_Click(0);
+    const auto fullName = [](const QString& name) {
+        return vb::Nz(gConn.ExecuteQuery(QStringLiteral("Select 客戶全銜 From RV12 Where RV121=?"), {name}).value(0));
+    };
+    EXPECT_EQ(Rows(w.lastSheet()), QStringList({fullName(byCode[2900]) + "|" + fullName(byCode[10])}));
+
+    // ">>" takes every candidate in list order after the picks; "<<" puts them all back.
+    QStringList expected = p->Selected() + all->texts();
+    p->cmdRightAll_Click();
+    EXPECT_EQ(p->Selected(), expected);
+    EXPECT_EQ(all->count(), 0);
+    p->cmdLeftAll_Click();
+    EXPECT_EQ(all->texts(), expected);
+    EXPECT_TRUE(p->Selected().isEmpty());
 }

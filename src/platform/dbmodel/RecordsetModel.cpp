@@ -144,8 +144,29 @@ bool RecordsetModel::setHeaderData(int section, Qt::Orientation orientation, con
     return true;
 }
 
+void RecordsetModel::appendRows(int count, const std::function<void()>& add)
+{
+    if (count <= 0)
+        return;
+    beginInsertRows({}, shownRows_, shownRows_ + count - 1);
+    appending_ = true;
+    try {
+        add();
+    } catch (...) {
+        appending_ = false;
+        shownRows_ = rowCount();
+        endInsertRows();
+        throw;
+    }
+    appending_ = false;
+    shownRows_ = rowCount();
+    endInsertRows();
+}
+
 void RecordsetModel::onEvent(db::RecordsetEvent e, int field)
 {
+    if (appending_)
+        return;
     // The list is in use: a move, a save or a delete is answered without a block read beside it.
     holdReadAhead();
     switch (e) {

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QTimer>
 #include <QHash>
+#include <functional>
 
 namespace dbmodel {
 
@@ -23,6 +24,10 @@ public:
     // Shows another recordset (a handle on its cursor is kept).
     void setRecordset(const db::Recordset& rs);
     db::Recordset recordset() const { return rs_; }
+
+    // `count` rows that `add` puts at the end of the recordset (AddNew and Update, the cursor put
+    // back where it stood) are shown as added: the view keeps its place, selection and scroll.
+    void appendRows(int count, const std::function<void()>& add);
 
     // The cursor's current row (0-based), -1 when it stands on no row.
     int currentRow() const;
@@ -60,6 +65,7 @@ private:
     QHash<int, QString> captions_;
     int shownRows_ = 0;
     bool removing_ = false;  // between a RowRemoving and its RowRemoved
+    bool appending_ = false;  // inside appendRows
 };
 
 }  // namespace dbmodel

@@ -1,0 +1,161 @@
+#include "output/TextRows.h"
+
+#include "output/OutputWindows.h"
+#include "core/Globals.h"
+#include "platform/text/VbText.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+
+int TextRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows.size()); }
+
+QVariant TextRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return rows[index.row()];
+}
+
+bool TextRowsModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !reader.atEnd(); }
+
+void TextRowsModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        readBlock();
+}
+
+void TextRowsModel::replace(const QStringList& texts, BlockReader source, BlockReader::TextOf text)
+{
+    beginResetModel();
+    rows = texts;
+    reader = std::move(source);
+    textOf = std::move(text);
+    endResetModel();
+}
+
+void TextRowsModel::insert(int row, const QString& text)
+{
+    beginInsertRows({}, row, row);
+    rows.insert(row, text);
+    endInsertRows();
+}
+
+void TextRowsModel::append(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    beginInsertRows({}, int(rows.size()), int(rows.size() + texts.size() - 1));
+    rows += texts;
+    endInsertRows();
+}
+
+void TextRowsModel::remove(int row)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    rows.removeAt(row);
+    endRemoveRows();
+}
+
+BlockReader::Take TextRowsModel::taker(QStringList& into) const
+{
+    return [this, &into](db::Recordset& row) {
+        if (std::optional<QString> text = textOf(row))
+            into << *text;
+    };
+}
+
+bool TextRowsModel::guarded(const std::function<bool()>& read)
+{
+    try {
+        return read();
+    } catch (const db::DbError& e) {
+        reader = BlockReader();
+        ShowDbError(e);
+        return false;
+    }
+}
+
+bool TextRowsModel::readBlock()
+{
+    QStringList texts;
+    const bool read = guarded([&] { return reader.readBlock(taker(texts)); });
+    append(texts);
+    return read;
+}
+
+QStringList TextRowsModel::takeRest(QWidget* over)
+{
+    QStringList texts = rows;
+    if (!reader.atEnd()) {
+        ReadingProgress progress(over);
+        guarded([&] {
+            reader.readRest(taker(texts), [&progress](long n) { progress(n); });
+            return true;
+        });
+    }
+    return texts;
+}
+
+void TextRowsModel::readRest(QWidget* over)
+{
+    if (reader.atEnd())
+        return;
+    const qsizetype held = rows.size();
+    QStringList texts = takeRest(over);
+    texts.remove(0, held);
+    append(texts);
+}
+
+void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf, const QStringList& texts)
+{
+    const QSignalBlocker block(box);
+    auto* model = new TextRowsModel(box);
+    const bool onDemand = !reader.atEnd();
+    if (onDemand && box->isEditable())
+        box->setCompleter(nullptr);
+    model->replace(texts, std::move(reader), std::move(textOf));
+    model->readBlock();
+    box->setModel(model);  // the box's former model, its own, goes with it
+    if (!onDemand && box->isEditable() && !box->completer()) {
+        // Every text is held: the box's own inline completion, as an editable box has it.
+        auto* completer = new QCompleter(model, box);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        box->setCompleter(completer);
+    }
+    if (auto* view = qobject_cast<QListView*>(box->view()))
+        view->setUniformItemSizes(true);
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText(QString());
+}
+
+QMetaObject::Connection CompleteFromIndex(QComboBox* box, const QString& table, const QString& column)
+{
+    QLineEdit* line = box->lineEdit();
+    if (!line)
+        return {};
+    const QString sql = QStringLiteral("Select Min(%1) From %2 Where %1 >= ?").arg(column, table);
+    auto previous = std::make_shared<QString>();
+    return QObject::connect(line, &QLineEdit::textEdited, box, [line, sql, previous](const QString& text) {
+        const bool deleting = text.size() <= previous->size();
+        *previous = text;
+        if (text.isEmpty() || deleting)
+            return;
+        try {
+            db::Recordset rs = gConn.ExecuteQuery(sql, {text});
+            const QString found = rs.Eof() ? QString() : vb::Nz(rs.value(0));
+            if (found.size() > text.size() && found.startsWith(text, Qt::CaseInsensitive)) {
+                line->setText(text + found.mid(text.size()));
+                line->setSelection(int(text.size()), int(found.size() - text.size()));
+            }
+        } catch (const db::DbError&) {
+            // No completion; the typed text stands.
+        }
+    });
+}
