@@ -21,6 +21,7 @@
 #include "output/CustomLabelPrtFrm1.h"
 #include "output/ListPicker.h"
 #include "platform/db/Db.h"
+#include "platform/db/TextOrder.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/ui/Ui.h"
@@ -84,7 +85,7 @@ constexpr int kFillerVersion = 4;
 const char* kListSql = "Select RV12.* From RV12 Order by RV121";
 // The salesperson list the customer window offers.
 const char* kSalesSql = "SELECT RV17A.RV17A2 FROM RV17, RV17A WHERE RV17.RV171 LIKE '業務%' AND (RV17A.RV17A13 IS NULL OR "
-                        "RV17A.RV17A13 = '') AND RV17.RV170 = RV17A.RV17A0 ORDER BY RV17A.RV17A2";
+                        "RV17A.RV17A13 = '') AND RV17.RV170 = RV17A.RV17A0 ORDER BY RV17A.RV17A2 COLLATE STROKE";
 
 // ---- checks ------------------------------------------------------------------------------------
 
@@ -113,6 +114,7 @@ sqlite3* openRaw(const QString& path)
     sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(raw, 2000);
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+    db::RegisterStrokeCollation(raw);  // lists are in stroke order, kept by indexes in it
     return raw;
 }
 
@@ -474,7 +476,7 @@ World& world(int customers)
     gConn.Open(connectionText(w->path));
     startupPasses();
     w->raw = openRaw(w->path);
-    Stmt order(w->raw, "SELECT rowid, RV120, RV121 FROM RV12 ORDER BY RV121");
+    Stmt order(w->raw, "SELECT rowid, RV120, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE");
     while (order.step()) {
         w->orderRowids.push_back(order.num(0));
         w->orderCodes.push_back(order.col(1));
@@ -663,7 +665,7 @@ void WindowOpen_raw(benchmark::State& state, int n)
                 if (sqlite3_column_bytes(distinct, 0) > 0)
                     ++categories;
         }
-        Stmt last(w->raw, "SELECT * FROM RV12 ORDER BY RV121 DESC LIMIT ?");
+        Stmt last(w->raw, "SELECT * FROM RV12 ORDER BY RV121 COLLATE STROKE DESC LIMIT ?");
         last.integer(1, shown);
         QByteArray lastCode;
         size_t bytes = 0;
@@ -1063,7 +1065,7 @@ void ListOpen_raw(benchmark::State& state)
 {
     world(kBase);
     for (auto _ : state)
-        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121") == kBase, QStringLiteral("rows counted"));
+        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE") == kBase, QStringLiteral("rows counted"));
 }
 
 // Opened and then every row read, as the list does while the program is idle.
@@ -1085,7 +1087,7 @@ void ListReadAll_raw(benchmark::State& state)
 {
     world(kBase);
     for (auto _ : state)
-        require(rawScan(w->raw, "SELECT RV12.* FROM RV12 ORDER BY RV121") == kBase, QStringLiteral("rows counted"));
+        require(rawScan(w->raw, "SELECT RV12.* FROM RV12 ORDER BY RV121 COLLATE STROKE") == kBase, QStringLiteral("rows counted"));
 }
 
 db::Recordset& heldList()
@@ -1155,7 +1157,7 @@ void Requery_raw(benchmark::State& state)
 {
     world(kBase);
     for (auto _ : state)
-        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121") == kBase, QStringLiteral("rows counted"));
+        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE") == kBase, QStringLiteral("rows counted"));
 }
 
 // ---- the text import of a file of 100,000 lines, through the import window ------------------------------
@@ -1777,7 +1779,7 @@ void ContactOpen_raw(benchmark::State& state)
                 if (sqlite3_column_bytes(distinct, 0) > 0)
                     texts << QString::fromUtf8(distinct.col(0));
         }
-        Stmt first(w->raw, "SELECT * FROM RV18A ORDER BY RV18A2 LIMIT ?");
+        Stmt first(w->raw, "SELECT * FROM RV18A ORDER BY RV18A2 COLLATE STROKE LIMIT ?");
         first.integer(1, w->shownRows);
         size_t bytes = 0;
         while (first.step())
