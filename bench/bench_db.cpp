@@ -23,6 +23,7 @@
 #include "output/CustomPrintMsgFrm.h"
 #include "output/frmListPickerTemplate1.h"
 #include "platform/db/Db.h"
+#include "platform/db/TextOrder.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/ui/Ui.h"
@@ -90,7 +91,7 @@ constexpr int kFillerVersion = 4;
 const char* kListSql = "Select RV12.* From RV12 Order by RV121";
 // The salesperson list the customer window offers.
 const char* kSalesSql = "SELECT RV17A.RV17A2 FROM RV17, RV17A WHERE RV17.RV171 LIKE '業務%' AND (RV17A.RV17A13 IS NULL OR "
-                        "RV17A.RV17A13 = '') AND RV17.RV170 = RV17A.RV17A0 ORDER BY RV17A.RV17A2";
+                        "RV17A.RV17A13 = '') AND RV17.RV170 = RV17A.RV17A0 ORDER BY RV17A.RV17A2 COLLATE STROKE";
 
 // ---- checks ------------------------------------------------------------------------------------
 
@@ -119,6 +120,7 @@ sqlite3* openRaw(const QString& path)
     sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(raw, 2000);
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+    db::RegisterStrokeCollation(raw);  // lists are in stroke order, kept by indexes in it
     return raw;
 }
 
@@ -480,7 +482,7 @@ World& world(int customers)
     gConn.Open(connectionText(w->path));
     startupPasses();
     w->raw = openRaw(w->path);
-    Stmt order(w->raw, "SELECT rowid, RV120, RV121 FROM RV12 ORDER BY RV121");
+    Stmt order(w->raw, "SELECT rowid, RV120, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE");
     while (order.step()) {
         w->orderRowids.push_back(order.num(0));
         w->orderCodes.push_back(order.col(1));
@@ -721,7 +723,7 @@ void WindowOpen_raw(benchmark::State& state, int n)
     for (auto _ : state) {
         const qint64 count = rawNumber(w->raw, "SELECT count(*) FROM RV12");
         const long categories = rawCategories();
-        Stmt last(w->raw, "SELECT * FROM RV12 ORDER BY RV121 DESC LIMIT ?");
+        Stmt last(w->raw, "SELECT * FROM RV12 ORDER BY RV121 COLLATE STROKE DESC LIMIT ?");
         last.integer(1, shown);
         QByteArray lastCode;
         size_t bytes = 0;
@@ -1117,7 +1119,7 @@ void ListOpen_raw(benchmark::State& state)
 {
     world(kBase);
     for (auto _ : state)
-        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121") == kBase, QStringLiteral("rows counted"));
+        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE") == kBase, QStringLiteral("rows counted"));
 }
 
 // Opened and then every row read, as the list does while the program is idle.
@@ -1139,7 +1141,7 @@ void ListReadAll_raw(benchmark::State& state)
 {
     world(kBase);
     for (auto _ : state)
-        require(rawScan(w->raw, "SELECT RV12.* FROM RV12 ORDER BY RV121") == kBase, QStringLiteral("rows counted"));
+        require(rawScan(w->raw, "SELECT RV12.* FROM RV12 ORDER BY RV121 COLLATE STROKE") == kBase, QStringLiteral("rows counted"));
 }
 
 db::Recordset& heldList()
@@ -1209,7 +1211,7 @@ void Requery_raw(benchmark::State& state)
 {
     world(kBase);
     for (auto _ : state)
-        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121") == kBase, QStringLiteral("rows counted"));
+        require(rawScan(w->raw, "SELECT rowid, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE") == kBase, QStringLiteral("rows counted"));
 }
 
 // ---- the text import of a file of 100,000 lines, through the import window ------------------------------
@@ -1607,10 +1609,10 @@ void OutputOpen_ours(benchmark::State& state, int n, OutputWindow which)
     closeCustomerWindow();
     closeOutputWindows();
     mainWindow();
-    const QString firstName = rawFirstText("SELECT RV121 FROM RV12 ORDER BY RV120");
-    const QString firstContact = rawFirstText("SELECT RV121 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 LIMIT 1");
-    const QString firstVendor = rawFirstText("SELECT RV112 FROM RV11 WHERE trim(RV112) <> '' ORDER BY RV111");
-    const QString firstCode = rawFirstText("SELECT RV120 FROM RV12 ORDER BY RV120");
+    const QString firstName = rawFirstText("SELECT RV121 FROM RV12 ORDER BY RV120 COLLATE STROKE");
+    const QString firstContact = rawFirstText("SELECT RV121 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 COLLATE STROKE LIMIT 1");
+    const QString firstVendor = rawFirstText("SELECT RV112 FROM RV11 WHERE trim(RV112) <> '' ORDER BY RV111 COLLATE STROKE");
+    const QString firstCode = rawFirstText("SELECT RV120 FROM RV12 ORDER BY RV120 COLLATE STROKE");
     for (auto _ : state) {
         switch (which) {
         case OutputWindow::Labels: openFromMenu("CustomLabel_item"); break;
@@ -1663,12 +1665,12 @@ void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
     world(n);
     const char* sql = nullptr;
     switch (which) {
-    case OutputWindow::Labels: sql = "SELECT RV121 FROM RV12 ORDER BY RV120 LIMIT 30"; break;
+    case OutputWindow::Labels: sql = "SELECT RV121 FROM RV12 ORDER BY RV120 COLLATE STROKE LIMIT 30"; break;
     case OutputWindow::BatchMail:
-        sql = "SELECT RV121, 級別, 類別, rv12a1, rv12a6 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 LIMIT 30";
+        sql = "SELECT RV121, 級別, 類別, rv12a1, rv12a6 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 COLLATE STROKE LIMIT 30";
         break;
-    case OutputWindow::VendorLabels: sql = "SELECT RV112 FROM RV11 ORDER BY RV111 LIMIT 30"; break;
-    case OutputWindow::ListPrinting: sql = "SELECT RV120 FROM RV12 ORDER BY RV120 LIMIT 30"; break;
+    case OutputWindow::VendorLabels: sql = "SELECT RV112 FROM RV11 ORDER BY RV111 COLLATE STROKE LIMIT 30"; break;
+    case OutputWindow::ListPrinting: sql = "SELECT RV120 FROM RV12 ORDER BY RV120 COLLATE STROKE LIMIT 30"; break;
     }
     const long expectedRows = std::min<long>(30, which == OutputWindow::VendorLabels ? kVendors
                                                    : which == OutputWindow::BatchMail ? long(n) * kContactsPerCustomer : n);
@@ -1995,7 +1997,7 @@ void ContactOpen_raw(benchmark::State& state)
                 if (sqlite3_column_bytes(distinct, 0) > 0)
                     texts << QString::fromUtf8(distinct.col(0));
         }
-        Stmt first(w->raw, "SELECT * FROM RV18A ORDER BY RV18A2 LIMIT ?");
+        Stmt first(w->raw, "SELECT * FROM RV18A ORDER BY RV18A2 COLLATE STROKE LIMIT ?");
         first.integer(1, w->shownRows);
         size_t bytes = 0;
         while (first.step())

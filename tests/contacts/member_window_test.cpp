@@ -300,26 +300,26 @@ TEST_F(MemberWindow, SaveAndDeleteKeepTheListWithoutReadingTheTableAgain)
     w->Command2[9]->click();
     EXPECT_EQ(listed(*w), QStringList({"2008010001", "2008010003", "2026120001"}));
     // Sorted by name, a changed name takes its place in that order.
-    add(QStringLiteral("2008010004"), QStringLiteral("丁"));
-    w->Combo1[1]->setCurrentText(QStringLiteral("中文姓名"));  // read again: 乙 and 丁 come in
+    add(QStringLiteral("2008010004"), QStringLiteral("一"));
+    w->Combo1[1]->setCurrentText(QStringLiteral("中文姓名"));  // read again: 乙 and 一 come in
     w->Command2[3]->click();
-    ASSERT_EQ(text(*w, kName), QStringLiteral("丁"));
+    ASSERT_EQ(text(*w, kName), QStringLiteral("一"));
     w->Command2[1]->click();
     type(*w, kName, QStringLiteral("戊"));
     w->Command2[8]->click();
-    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"丙", "乙", "戊", "新", "甲二"}));
+    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丙", "戊", "甲二", "新"}));
     EXPECT_EQ(text(*w, kName), QStringLiteral("戊"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
         w->Command2[2]->click();
     }
-    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"丙", "乙", "新", "甲二"}));
-    EXPECT_EQ(text(*w, kName), QStringLiteral("丙"));
+    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丙", "甲二", "新"}));
+    EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
     EXPECT_EQ(count(QStringLiteral("會員管理")), 4);
     add(QStringLiteral("2008010005"), QStringLiteral("己"));
     w->Command1->click();
-    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"丙", "乙", "己", "新", "甲二"}));
+    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "己", "丙", "甲二", "新"}));
 }
 
 // 新增 while another program holds the file locked cannot read the next number: it says so and
@@ -406,9 +406,9 @@ TEST_F(MemberWindow, FilterByPrefixOrNumberAndQuickFindOnTheSortColumn)
     w->Combo3->setEditText(QStringLiteral("12abc"));
     EXPECT_EQ(listed(*w), QStringList({"2008020001", "2009010001"}));
     w->Combo3->setEditText(QString());
-    // Sort by name; the quick find then looks at the name.
+    // Sort by name (stroke order); the quick find then looks at the name.
     w->Combo1[1]->setCurrentText(QStringLiteral("中文姓名"));
-    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"丁", "丙", "乙", "甲"}));
+    EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丁", "丙", "甲"}));
     w->Text1[1]->setText(QStringLiteral("丙"));
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2009010001"));
     EXPECT_EQ(w->CreatTxt[1]->text(), QStringLiteral("甲"));

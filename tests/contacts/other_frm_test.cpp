@@ -119,7 +119,7 @@ TEST_F(ContactWindow, AddsNumberedContactsOneAfterAnother)
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV18A1, RV18A2, RV18A9 From RV18A Order By RV18A1")),
               QStringList({"001|王小明|02-2345", "002|林|"}));
-    EXPECT_EQ(listed(*w), QStringList({"002", "001"}));  // by name
+    EXPECT_EQ(listed(*w), QStringList({"001", "002"}));  // by name, in stroke order: 王 (4 strokes), 林 (8)
     EXPECT_TRUE(w->Command2[2]->isEnabled());
 }
 
@@ -237,11 +237,11 @@ TEST_F(ContactWindow, FailedSaveKeepsTheEditForACorrection)
 TEST_F(ContactWindow, ContactChangedOrDeletedElsewhereRefusesTheSaveAndCancelShowsItAsStored)
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
-    add(QStringLiteral("002"), QStringLiteral("林"));
+    add(QStringLiteral("002"), QStringLiteral("丁"));
     auto w = open();
     db::Connection other;
     other.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
-    ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));  // by name: 林 first
+    ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));  // by name: 丁 (2 strokes) before 王 (4)
     const auto saveRefused = [&](const QString& typed) {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -433,10 +433,10 @@ TEST_F(ContactWindow, DeleteAsksWithTheName)
 TEST_F(ContactWindow, ChangeAndDeleteKeepTheListWithoutReadingTheTableAgain)
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
-    add(QStringLiteral("003"), QStringLiteral("林"));
+    add(QStringLiteral("003"), QStringLiteral("丁"));
     auto w = open();
     add(QStringLiteral("002"), QStringLiteral("陳"));  // on another computer
-    ASSERT_EQ(w->BoxText(2), QStringLiteral("林"));
+    ASSERT_EQ(w->BoxText(2), QStringLiteral("丁"));
     w->Command2[2]->click();
     w->SetBoxText(2, QStringLiteral("黃"));
     save(*w);

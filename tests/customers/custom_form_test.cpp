@@ -51,7 +51,7 @@ protected:
     }
     static void addThree()
     {
-        add({"000001", "大同", "大同股份有限公司", "(02)2592-1111", "電子業", 1});
+        add({"000001", "華碩", "華碩股份有限公司", "(02)2592-1111", "電子業", 1});
         add({"000002", "中華", "中華電信", "(03)555-0202", "電信業", 5});
         add({"000003", "台塑", "台塑企業", "(07)333-0303", "電子業", 2});
     }
@@ -165,10 +165,10 @@ TEST_F(CustomerDb, OpensOnTheLastCustomerByShortNameWithItsUnboundFields)
     gConn.Execute(QStringLiteral("Insert Into RV12A (RV12A0, RV12A1) Values ('000003', '王小明')"));
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("客戶資料管理"));
-    // Short names in code-point order: 中華, 台塑, 大同.
-    EXPECT_EQ(listColumn(*w, "RV121"), (QStringList{"中華", "台塑", "大同"}));
+    // Short names in stroke order: 中華 (4 strokes), 台塑 (5), 華碩 (12).
+    EXPECT_EQ(listColumn(*w, "RV121"), (QStringList{"中華", "台塑", "華碩"}));
     EXPECT_EQ(current(*w), QStringLiteral("000001"));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("大同股份有限公司"));
+    EXPECT_EQ(w->BoxText(2), QStringLiteral("華碩股份有限公司"));
     EXPECT_EQ(w->BoxText(18), QStringLiteral("隨貨附發票"));
     EXPECT_EQ(w->Label2[1]->text(), QStringLiteral("20261201"));
     for (int i : {0, 2, 4})
@@ -261,7 +261,7 @@ TEST_F(CustomerDb, CategoryViewListsOneCategory)
     EXPECT_EQ(listColumn(*w, "RV120"), QStringList{"000004"});
     w->Combo3->setCurrentIndex(w->Combo3->findText("電子業"));
     emit w->Combo3->activated(w->Combo3->currentIndex());
-    EXPECT_EQ(listColumn(*w, "RV121"), (QStringList{"台塑", "大同"}));
+    EXPECT_EQ(listColumn(*w, "RV121"), (QStringList{"台塑", "華碩"}));
     EXPECT_EQ(current(*w), QStringLiteral("000001"));
     w->Command1[0]->click();
     EXPECT_EQ(w->CustomerListRs.RecordCount(), 4);

@@ -325,7 +325,7 @@ TEST_F(RecordTest, CancelAfterChangeRestoresTheStoredValues)
 // edited at all.
 TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
 {
-    addCustomer("000001", K("大同"));
+    addCustomer("000001", K("華碩"));
     addCustomer("000002", K("中華"));
     addDetails("000001");
     ScriptedResponder user;
@@ -333,21 +333,21 @@ TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
     ASSERT_EQ(box(0)->text(), "000001");
     auto other = [&](const QString& sql) {
         QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {path, sql});
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load " TESS_STROKE_EXTENSION), path, sql});
         ASSERT_TRUE(shell.waitForFinished(10000));
         ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     };
-    other(K("UPDATE RV12 SET RV121 = '大同電子' WHERE RV120 = '000001';"
+    other(K("UPDATE RV12 SET RV121 = '華碩電子' WHERE RV120 = '000001';"
             "UPDATE RV12A SET RV12A1 = '林淑芬' WHERE RV12A0 = '000001';"));
     press(2);
     EXPECT_EQ(mode(), "change");
-    EXPECT_EQ(box(1)->text(), K("大同電子"));
+    EXPECT_EQ(box(1)->text(), K("華碩電子"));
     ASSERT_EQ(w->Grids->ManRowCount(), 1);
     EXPECT_EQ(w->Grids->ManRowData().at(1, 1), K("林淑芬"));
     box(3)->setText(QStringLiteral("02-9999"));
     press(5);
     EXPECT_EQ(mode(), "");
-    EXPECT_EQ(rows("Select RV121, RV123 From RV12 Where RV120 = '000001'"), QStringList{K("大同電子|02-9999")});
+    EXPECT_EQ(rows("Select RV121, RV123 From RV12 Where RV120 = '000001'"), QStringList{K("華碩電子|02-9999")});
     EXPECT_EQ(rows("Select RV12A1 From RV12A"), QStringList{K("林淑芬")});
 
     other(K("DELETE FROM RV12 WHERE RV120 = '000001'; DELETE FROM RV12A;"));
@@ -364,7 +364,7 @@ TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
 // find, modify and delete.
 TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
 {
-    addCustomer("000001", K("大同"));
+    addCustomer("000001", K("華碩"));
     addCustomer("000002", K("中華"));
     addDetails("000001");
     addDetails("000002");
@@ -1135,7 +1135,7 @@ TEST_F(RecordTest, AnotherProgramsChangeToAnUntouchedRowSurvivesEverySave)
     DetailGrid* man = g->Man();
     auto other = [&](const QString& sql) {
         QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {path, sql});
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load " TESS_STROKE_EXTENSION), path, sql});
         ASSERT_TRUE(shell.waitForFinished(10000));
         ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     };

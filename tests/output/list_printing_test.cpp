@@ -155,9 +155,9 @@ TEST_F(ListPrinting, CustomerRangeAndSort)
     confirm(w);
     EXPECT_EQ(printed(rpt, "txtRV120").size(), 3);
     w.Text1[1]->setText("000123");
-    w.Combo1->setCurrentIndex(1);  // 客戶簡稱
+    w.Combo1->setCurrentIndex(1);  // 客戶簡稱, in stroke order: 乙 (1 stroke) before 丙 (5)
     confirm(w);
-    EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000123", "000122"}));
+    EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000122", "000123"}));
     // A quote typed in a code box is a value, not part of the statement.
     w.Text1[0]->setText("0' OR '1'='1");
     w.Text1[1]->setText("0");
@@ -223,14 +223,14 @@ TEST_F(ListPrinting, EmployeeDepartmentFollowsTheSortChoice)
     w.show();
     choose(w, CustomPrintMsgFrm::Employees);
     員工資料Rpt& rpt = 員工資料Rpt::Instance();
-    w.Combo2->setCurrentIndex(2);  // 中文姓名
+    w.Combo2->setCurrentIndex(2);  // 中文姓名, in stroke order: 王 (4 strokes), 李 (7), 張 (11)
     confirm(w);
-    EXPECT_EQ(printed(rpt, "txtRV17A1"), (QStringList{"02-001", "01-002", "01-001"}));
+    EXPECT_EQ(printed(rpt, "txtRV17A1"), (QStringList{"01-001", "01-002", "02-001"}));
 
     w.Option3[1]->setChecked(true);
     w.DataCombo4->setEditText("業務部");
     confirm(w);
-    EXPECT_EQ(printed(rpt, "txtRV17A1"), (QStringList{"01-002", "01-001"}));
+    EXPECT_EQ(printed(rpt, "txtRV17A1"), (QStringList{"01-001", "01-002"}));
     w.Combo2->setCurrentIndex(1);  // 員工編號
     confirm(w);
     EXPECT_EQ(printed(rpt, "txtRV17A1"), (QStringList{"01-001", "01-002"}));

@@ -137,7 +137,8 @@ TEST_F(MailingRows, BatchMailFilterPicksExactlyTheCustomersItNames)
         {1, "", {甲, 乙, 丙, A}},
         {1, "   ", {甲, 乙, 丙, A}},
     };
-    const QStringList values[] = {{"A", "B", "C"}, {"A", "B"}, {"A", "丁", "丙", "乙", "甲"}};
+    // Short names in stroke order: Latin first, then 乙 (1 stroke), 丁 (2), 丙 (5), 甲 (5).
+    const QStringList values[] = {{"A", "B", "C"}, {"A", "B"}, {"A", "乙", "丁", "丙", "甲"}};
     frm客戶批次發信1 w;
     for (const auto& c : cases) {
         w.Combo1[0]->setCurrentIndex(c.selector);
@@ -156,7 +157,7 @@ TEST_F(MailingRows, BatchMailCandidatesFollowTheChosenSort)
         QStringList customers;
     } cases[] = {
         {0, {"甲", "乙", "丙", "A"}},  // 000001 … 000004
-        {1, {"A", "丙", "乙", "甲"}},
+        {1, {"A", "乙", "丙", "甲"}},  // stroke order
         {2, {"乙", "A", "甲", "丙"}},  // 1 Road … 4 Road
     };
     frm客戶批次發信1 w;
@@ -293,7 +294,7 @@ TEST_F(MailingRows, CustomerPickListFollowsTheSortAndTheCategory)
         QStringList names;
     } cases[] = {
         {0, "", {"甲", "乙", "丙", "A", "丁"}},
-        {1, "", {"A", "丁", "丙", "乙", "甲"}},
+        {1, "", {"A", "乙", "丁", "丙", "甲"}},  // stroke order, Latin first
         {2, "", {"乙", "A", "甲", "丙", "丁"}},  // 1 Road … 5 Road
         {2, "A", {"甲", "丙", "丁"}},
         {0, "B", {"乙"}},

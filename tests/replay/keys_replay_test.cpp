@@ -343,8 +343,8 @@ TEST_F(KeysReplay, QuickFindLeavesOneSelectedRow)
     for (const char* code : {"00002", "00001", "00003"}) {
         Keys({"ctrl+a", "BackSpace"});
         Type(code);
-        // The list is ordered by short name: 丙 (00003), 乙 (00002), 甲 (00001).
-        const int row = QString(code) == "00003" ? 0 : QString(code) == "00002" ? 1 : 2;
+        // The list is ordered by short name, in stroke order: 乙 (00002), 丙 (00003), 甲 (00001).
+        const int row = QString(code) == "00002" ? 0 : QString(code) == "00003" ? 1 : 2;
         s = waitFor([&](const State& s) { return s.views.at("DataGrid1_0").current == row; });
         EXPECT_EQ(s.views.at("DataGrid1_0").current, row) << code << STATE_MSG(s);
         EXPECT_EQ(s.views.at("DataGrid1_0").selected, 1) << code << STATE_MSG(s);

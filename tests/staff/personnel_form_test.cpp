@@ -321,9 +321,9 @@ TEST_F(PersonnelWindow, DuplicateNumberAtSaveAndDelete)
 {
     department("001", "業務部");
     employee("001", "001-001", "王");
-    employee("001", "001-002", "李");
+    employee("001", "001-002", "丁");
     auto w = open();
-    ASSERT_EQ(w->Text(1), QStringLiteral("001-002"));  // 李 first
+    ASSERT_EQ(w->Text(1), QStringLiteral("001-002"));  // 丁 (2 strokes) before 王 (4)
     w->Command2_Click(2);
     w->SetBoxText({BoxArray::Text1, 1}, QStringLiteral("001-001"));
     {

@@ -22,7 +22,8 @@ public:
     };
     FileLocker(const QString& path, Hold hold)
     {
-        shell_.start(QStringLiteral("sqlite3"), {path});
+        // Another computer runs this program, which orders lists by the collation the shell loads.
+        shell_.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load ") + QStringLiteral(TESS_STROKE_EXTENSION), path});
         EXPECT_TRUE(shell_.waitForStarted(5000)) << "the sqlite3 shell does not start";
         shell_.write(hold == kWholeFile ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n");
         shell_.write("SELECT 'held';\n");

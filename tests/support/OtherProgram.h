@@ -13,7 +13,8 @@ public:
     // Runs `hold` (e.g. "BEGIN EXCLUSIVE; INSERT ...;") and waits until it has run.
     OtherProgram(const QString& path, const QByteArray& hold)
     {
-        shell_.start(QStringLiteral("sqlite3"), {path});
+        // Another computer runs this program, which orders lists by the collation the shell loads.
+        shell_.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load ") + QStringLiteral(TESS_STROKE_EXTENSION), path});
         shell_.waitForStarted();
         shell_.write(hold + "\nSELECT 'held';\n");
         QByteArray out;

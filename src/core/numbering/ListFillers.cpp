@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "platform/db/TextOrder.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
@@ -144,6 +145,28 @@ const QStringList kTradeFlags = {
 void FillDistinctCombo(ListTarget box, const QString& column, const QString& table, db::Connection& conn)
 {
     box.clear();
+    // A column with its lookup index (a million customers in some forty categories): one seek
+    // down the index for each value, the next one greater than the last (case ignored, as the
+    // column compares), instead of reading every row's entry; then the few values in list order.
+    if (conn.IndexExists(table + QStringLiteral("_") + column)) {
+        QStringList values;
+        const QString next = QStringLiteral("Select Min(%1) From %2 Where %1 > ?").arg(column, table);
+        for (QVariant last = QString();;) {
+            db::Recordset rs = conn.ExecuteQuery(next, {last});
+            if (rs.Eof() || rs.value(0).isNull())
+                break;
+            last = rs.value(0);
+            values << last.toString();
+        }
+        std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
+            const QByteArray x = a.toUtf8(), y = b.toUtf8();
+            return db::CompareStroke(x.constData(), int(x.size()), y.constData(), int(y.size())) < 0;
+        });
+        for (const QString& v : std::as_const(values))
+            box.add(v);
+        box.show();
+        return;
+    }
     db::Recordset rs;
     rs.Open(QStringLiteral("Select distinct ") + column + QStringLiteral(" From ") + table +
                 QStringLiteral(" Order By ") + column,

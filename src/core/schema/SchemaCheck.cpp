@@ -4,7 +4,10 @@
 #include "core/Globals.h"
 #include "core/numbering/Numbering.h"
 #include "core/schema/SchemaToolkit.h"
+#include "platform/db/TextOrder.h"
 #include "platform/ui/Ui.h"
+
+#include <span>
 
 #include <exception>
 #include <utility>
@@ -93,6 +96,44 @@ void AddLookupIndexes(db::Connection& c)
         const QString t = QString::fromUtf8(table), col = QString::fromUtf8(column);
         if (!c.IndexExists(CodeOrderIndexName(t, col)))
             c.Execute(CodeOrderIndexSql(t, col));
+    }
+}
+
+// The columns lists are ordered by, each with an index in stroke order (the order the layer
+// gives a text column's ORDER BY): a long list reads its order keys down the index instead of
+// sorting the table, and one record's place is one seek.  The lookup index on the same column
+// keeps serving "=", which compares by the column's NOCASE.  Only these order indexes need the
+// collation: a program without it can still read the file and look records up.
+using ListOrder = std::pair<const char*, const char*>;
+const ListOrder kListOrders[] = {
+    {"RV12", "RV121"},   // customers by short name: the customer window, pickers, labels, lists
+    {"RV12", "RV120"},   // customers by code
+    {"RV18A", "RV18A2"}, // personal contacts by name
+    {"RV18A", "RV18A1"}, // personal contacts by number
+    {"RV11", "RV112"},   // vendors by short name
+    {"RV11", "RV111"},   // vendors by number
+    {"RV17A", "RV17A2"}, // employees by name: the salesperson list
+    {"RV17A", "RV17A1"}, // employees by number
+};
+const ListOrder kMemberListOrders[] = {{"會員管理", "中文姓名"}, {"會員管理", "會員編號"}};
+
+QString ListOrderIndexName(const QString& table, const QString& column)
+{
+    return table + QStringLiteral("_") + column + QStringLiteral("_Stroke");
+}
+
+void AddListOrderIndexes(db::Connection& c, std::span<const ListOrder> orders, const SchemaProgress& progress)
+{
+    bool said = false;
+    for (const auto& [table, column] : orders) {
+        const QString t = QString::fromUtf8(table), col = QString::fromUtf8(column);
+        const QString name = ListOrderIndexName(t, col);
+        if (c.IndexExists(name) || !FieldExists(t, col, c))
+            continue;
+        if (!said)
+            Say(progress, QStringLiteral("檢查資料庫,排序索引..."));
+        said = true;
+        c.Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3 COLLATE %4)").arg(name, t, col, QLatin1String(db::kStrokeCollation)));
     }
 }
 
@@ -277,6 +318,7 @@ void checkfilever(const SchemaProgress& progress)
             AddIndexWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("RV12B0"));
             AddIndexWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("序號"));
             AddLookupIndexes(c);
+            AddListOrderIndexes(c, kListOrders, progress);
 
             c.CommitTrans();
         },
@@ -541,6 +583,10 @@ void CheckMemberTable(const SchemaProgress& progress)
                     SetFieldOrdinal(c, members, QStringLiteral("出生日期"), 45);
                 c.CommitTrans();
             }
+
+            c.BeginTrans();
+            AddListOrderIndexes(c, kMemberListOrders, progress);
+            c.CommitTrans();
         },
         tail);
 }

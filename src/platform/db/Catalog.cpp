@@ -1,6 +1,7 @@
 // Jet DDL and the column catalogue: what ADOX and DAO gave, on the connection's own handle,
 // inside the caller's transaction.
 #include "platform/db/DbImpl.h"
+#include "platform/db/StatementOrder.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -794,7 +795,7 @@ long ConnState::execJet(const QString& jetSql, const Params& params)
             return 0;
         }
     }
-    return exec(jet::RewriteStatement(jetSql), params);
+    return exec(WithStrokeOrder(db, jet::RewriteStatement(jetSql)), params);
 }
 
 }  // namespace db::detail

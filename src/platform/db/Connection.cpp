@@ -1,4 +1,5 @@
 #include "platform/db/DbImpl.h"
+#include "platform/db/TextOrder.h"
 
 #include "platform/text/VbText.h"
 
@@ -678,6 +679,7 @@ sqlite3* openFile(const QString& path, int flags)
         }
     }
     registerFunctions(db);
+    RegisterStrokeCollation(db);
     return db;
 }
 

@@ -1,6 +1,8 @@
 // The criteria of Find and Filter, and the comparison of a cursor's Sort.
 #include "platform/db/Criteria.h"
 
+#include "platform/db/TextOrder.h"
+
 #include <algorithm>
 
 namespace db::detail {
@@ -67,7 +69,7 @@ int CompareForSort(const Cell& a, const Cell& b)
     }
     if (isNumericTag(a) != isNumericTag(b))
         return isNumericTag(a) ? -1 : 1;
-    return compareText(a.p, a.n, b.p, b.n);
+    return CompareStroke(a.p, a.n, b.p, b.n);
 }
 
 namespace {

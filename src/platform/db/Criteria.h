@@ -36,8 +36,8 @@ Criteria ParseCriteria(const QString& text, const QVector<FieldDef>& fields);
 bool Matches(const Condition& c, const Row& row, int adoType);
 bool Matches(const Criteria& n, const Row& row, const QVector<FieldDef>& fields);
 
-// A cursor's Sort between two values: Null first, then numbers, then texts (ASCII letter case
-// ignored); blobs as texts.
+// A cursor's Sort between two values: Null first, then numbers, then texts in stroke order
+// (TextOrder.h); blobs as texts.
 int CompareForSort(const Cell& a, const Cell& b);
 
 }  // namespace db::detail

@@ -166,7 +166,7 @@ struct FieldDef {
 struct OrderKey {
     int field = -1;
     bool desc = false;
-    bool nocase = false;  // the column's collation: NOCASE, else BINARY
+    TextCompare text = TextCompare::Bytes;  // stroke order for a NOCASE column (TextOrderOf)
 };
 
 // Rows shared by a recordset and its clones: the store, filled from the statement, and what

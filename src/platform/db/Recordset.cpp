@@ -1,6 +1,7 @@
 // Recordset's public calls: each checks the handle is open and its arguments, then asks the
 // cursor (RecordsetImpl.h), the criteria (Criteria.h) or the shared rows.
 #include "platform/db/RecordsetImpl.h"
+#include "platform/db/StatementOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -291,13 +292,9 @@ QVariantList Recordset::DistinctValues(int index) const
     const FieldDef& f = d->fieldDef(index);
     d->size();  // a forward-only read: every row
     auto& set = *d->rs;
-    bool nocase = false;
-    if (set.conn && f.updatable) {
-        const char* collation = nullptr;
-        if (sqlite3_table_column_metadata(set.conn->db, nullptr, set.baseTable.toUtf8().constData(), f.baseColumn.toUtf8().constData(),
-                                          nullptr, &collation, nullptr, nullptr, nullptr) == SQLITE_OK && collation)
-            nocase = qstricmp(collation, "NOCASE") == 0;
-    }
+    detail::TextCompare text = detail::TextCompare::Bytes;
+    if (set.conn && f.updatable)
+        text = detail::ColumnTextOrder(set.conn->db, set.baseTable, f.baseColumn).value_or(detail::TextCompare::Bytes);
     struct Item {
         detail::KeyedCell key;
         qint64 order;
@@ -317,7 +314,7 @@ QVariantList Recordset::DistinctValues(int index) const
                 continue;
             const Row& r = set.rows[size_t(i)];
             if (!(r.flags & detail::RowPartial)) {
-                items.push_back({detail::Keyed(detail::CellAt(r, index), nocase), rowid});
+                items.push_back({detail::Keyed(detail::CellAt(r, index), text), rowid});
                 continue;
             }
             Cell c = detail::ColumnCell(s, 1);
@@ -327,21 +324,21 @@ QVariantList Recordset::DistinctValues(int index) const
                     std::memcpy(copy, c.p, size_t(c.n));
                 c.p = copy;
             }
-            items.push_back({detail::Keyed(c, nocase), rowid});
+            items.push_back({detail::Keyed(c, text), rowid});
         }
     } else {
         for (const Row& r : set.rows)
             if (!(r.flags & (detail::RowDeleted | detail::RowPending)))
-                items.push_back({detail::Keyed(detail::CellAt(r, index), nocase), set.hasRowid ? r.rowid : r.bookmark});
+                items.push_back({detail::Keyed(detail::CellAt(r, index), text), set.hasRowid ? r.rowid : r.bookmark});
     }
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        const int c = detail::CompareKeyed(a.key, b.key, nocase);
+        const int c = detail::CompareKeyed(a.key, b.key, text);
         return c != 0 ? c < 0 : a.order < b.order;
     });
     QVariantList out;
     out.reserve(qsizetype(items.size()));
     for (size_t i = 0; i < items.size(); ++i)
-        if (i == 0 || detail::CompareKeyed(items[i - 1].key, items[i].key, nocase) != 0)
+        if (i == 0 || detail::CompareKeyed(items[i - 1].key, items[i].key, text) != 0)
             out << detail::Decode(items[i].key.cell, f.adoType);
     return out;
 }

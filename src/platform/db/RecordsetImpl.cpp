@@ -169,7 +169,7 @@ void Recordset::Impl::open(const QString& sql, const std::shared_ptr<detail::Con
     auto set = std::make_shared<RowSet>();
     set->conn = conn;
     set->params = params;
-    const QString rewritten = jet::RewriteStatement(sql);
+    const QString rewritten = detail::WithStrokeOrder(conn->db, jet::RewriteStatement(sql));
     // A SELECT over one table can write back by rowid.
     const QVector<jet::Token> sig = jet::Significant(jet::Tokenize(rewritten));
     const SelectSource source = selectSource(sig);
@@ -846,13 +846,17 @@ void Recordset::Impl::rebuildView()
     }
     if (!sortKeys.empty()) {
         const size_t k = sortKeys.size();
-        std::vector<Cell> keys(size_t(n) * k);
+        // Texts go in stroke order: the packed start of their keys decides most pairs.
+        std::vector<detail::KeyedCell> keys(size_t(n) * k);
         for (int i : view)
             for (size_t j = 0; j < k; ++j)
-                keys[size_t(i) * k + j] = detail::CellAt(rs->rows[size_t(i)], sortKeys[j].field);
+                keys[size_t(i) * k + j] = detail::Keyed(detail::CellAt(rs->rows[size_t(i)], sortKeys[j].field), detail::TextCompare::Stroke);
         std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
             for (size_t j = 0; j < k; ++j) {
-                int c = detail::CompareForSort(keys[size_t(a) * k + j], keys[size_t(b) * k + j]);
+                const detail::KeyedCell& x = keys[size_t(a) * k + j];
+                const detail::KeyedCell& y = keys[size_t(b) * k + j];
+                const int c = x.packed && y.packed && x.prefix != y.prefix ? (x.prefix < y.prefix ? -1 : 1)
+                                                                          : detail::CompareForSort(x.cell, y.cell);
                 if (c != 0)
                     return sortKeys[j].desc ? c > 0 : c < 0;
             }

@@ -58,7 +58,7 @@ void RowSet::readOnDemand(OnDemandSource source)
     // A row whose order keys another user changed since they were read stands out of order.
     onDemand->onRead = [this](int i, const Row& keys, const Row& read) {
         for (const OrderKey& k : order)
-            if (inOrder && CompareStored(CellAt(keys, k.field), CellAt(read, k.field), k.nocase) != 0)
+            if (inOrder && CompareStored(CellAt(keys, k.field), CellAt(read, k.field), k.text) != 0)
                 outOfOrder(i);
     };
 }
@@ -76,7 +76,7 @@ bool RowSet::holdsAtOpen(int field) const { return !onDemand || onDemand->holdsA
 int RowSet::compareInOrder(const Row& a, const Row& b) const
 {
     for (const OrderKey& k : order) {
-        const int c = CompareStored(CellAt(a, k.field), CellAt(b, k.field), k.nocase);
+        const int c = CompareStored(CellAt(a, k.field), CellAt(b, k.field), k.text);
         if (c != 0)
             return k.desc ? -c : c;
     }
@@ -107,7 +107,7 @@ void RowSet::sortRows()
             }
             Row one;
             one.data = p;
-            keys[i * k + j] = Keyed(CellAt(one, 0), order[j].nocase);
+            keys[i * k + j] = Keyed(CellAt(one, 0), order[j].text);
         }
     }
     std::vector<int> index(n);
@@ -117,7 +117,7 @@ void RowSet::sortRows()
         const KeyedCell* x = &keys[size_t(a) * k];
         const KeyedCell* y = &keys[size_t(b) * k];
         for (size_t j = 0; j < k; ++j) {
-            const int c = CompareKeyed(x[j], y[j], order[j].nocase);
+            const int c = CompareKeyed(x[j], y[j], order[j].text);
             if (c != 0)
                 return order[j].desc ? c > 0 : c < 0;
         }

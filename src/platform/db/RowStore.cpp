@@ -3,6 +3,7 @@
 #include "platform/db/RowStore.h"
 
 #include "platform/db/JetSql.h"
+#include "platform/db/TextOrder.h"
 #include "platform/text/VbText.h"
 
 #include <algorithm>
@@ -247,25 +248,6 @@ Cell ColumnCell(sqlite3_stmt* s, int column)
 
 namespace {
 
-inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-// SQLite's NOCASE: ASCII letters folded, bytes otherwise, the shorter first on a common start.
-// Like SQLite it stops comparing at a NUL byte of the first text.
-int nocaseCompare(const char* a, int an, const char* b, int bn)
-{
-    int n = std::min(an, bn);
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    int r = 0;
-    while (n-- > 0 && *x != 0 && lowerAscii(*x) == lowerAscii(*y)) {
-        ++x;
-        ++y;
-    }
-    if (n >= 0)
-        r = int(lowerAscii(*x)) - int(lowerAscii(*y));
-    return r != 0 ? r : an - bn;
-}
-
 int bytesCompare(const char* a, int an, const char* b, int bn)
 {
     const int r = std::memcmp(a, b, size_t(std::min(an, bn)));
@@ -303,7 +285,7 @@ int typeRank(CellTag t)
 
 }  // namespace
 
-int CompareStored(const Cell& a, const Cell& b, bool nocase)
+int CompareStored(const Cell& a, const Cell& b, TextCompare text)
 {
     const int ra = typeRank(a.tag), rb = typeRank(b.tag);
     if (ra != rb)
@@ -320,43 +302,53 @@ int CompareStored(const Cell& a, const Cell& b, bool nocase)
             return -intRealCompare(b.i, a.d);
         return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
     case TagText:
-        return nocase ? nocaseCompare(a.p, a.n, b.p, b.n) : bytesCompare(a.p, a.n, b.p, b.n);
+        switch (text) {
+        case TextCompare::Stroke: return CompareStroke(a.p, a.n, b.p, b.n);
+        case TextCompare::Nocase: return CompareNocase(a.p, a.n, b.p, b.n);
+        case TextCompare::Bytes: break;
+        }
+        return bytesCompare(a.p, a.n, b.p, b.n);
     case TagBlob:
         return bytesCompare(a.p, a.n, b.p, b.n);
     }
     return 0;
 }
 
-KeyedCell Keyed(const Cell& c, bool nocase)
+KeyedCell Keyed(const Cell& c, TextCompare text)
 {
     KeyedCell k;
     k.cell = c;
     if (c.tag != TagText)
         return k;
+    if (text == TextCompare::Stroke) {
+        k.prefix = StrokePrefix(c.p, c.n);
+        k.packed = true;
+        return k;
+    }
     const int n = std::min(c.n, 8);
     for (int j = 0; j < n; ++j) {
         unsigned char b = static_cast<unsigned char>(c.p[j]);
         if (b == 0)
             return k;
-        if (nocase)
-            b = lowerAscii(b);
+        if (text == TextCompare::Nocase && b >= 'A' && b <= 'Z')
+            b += 32;
         k.prefix |= quint64(b) << (8 * (7 - j));
     }
     k.packed = true;
     return k;
 }
 
-int CompareKeyed(const KeyedCell& a, const KeyedCell& b, bool nocase)
+int CompareKeyed(const KeyedCell& a, const KeyedCell& b, TextCompare text)
 {
     if (a.packed && b.packed) {
         // The first differing byte decides; a text that ends first has a 0 there (no text
         // holds one), so it comes first, as SQLite orders a text before its longer start.
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix ? -1 : 1;
-        if (a.cell.n <= 8 && b.cell.n <= 8)
+        if (text != TextCompare::Stroke && a.cell.n <= 8 && b.cell.n <= 8)
             return 0;  // the same bytes to the end of both
     }
-    return CompareStored(a.cell, b.cell, nocase);
+    return CompareStored(a.cell, b.cell, text);
 }
 
 QVariant Decode(const Cell& c, int t)

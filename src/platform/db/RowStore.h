@@ -61,23 +61,26 @@ private:
 };
 
 Cell CellAt(const Row& row, int column);
+// How two texts compare: their bytes, SQLite's NOCASE, or the stroke order lists use
+// (TextOrder.h), which NOCASE columns are ordered by.
+enum class TextCompare : quint8 { Bytes, Nocase, Stroke };
 // A column of a statement's current row; a text or blob points into SQLite's own copy, which
 // holds until the statement steps on.
 Cell ColumnCell(sqlite3_stmt* s, int column);
 // Two stored values in the order SQLite's ORDER BY gives them: Null, then numbers (integers and
-// reals compared exactly), then texts (by the column's collation: bytes, or NOCASE's ASCII
-// folding), then blobs (bytes).
-int CompareStored(const Cell& a, const Cell& b, bool nocase);
-// A stored value with the first eight bytes of its text (ASCII letters folded under NOCASE)
-// packed into one number, so that most comparisons of texts read no text: CompareKeyed gives
-// the order CompareStored gives.
+// reals compared exactly), then texts (by the collation: bytes, NOCASE's ASCII folding, or
+// stroke order), then blobs (bytes).
+int CompareStored(const Cell& a, const Cell& b, TextCompare text);
+// A stored value with the first eight bytes of its text (ASCII letters folded under NOCASE; of
+// its collation key in stroke order) packed into one number, so that most comparisons of texts
+// read no text: CompareKeyed gives the order CompareStored gives.
 struct KeyedCell {
     Cell cell;
     quint64 prefix = 0;
-    bool packed = false;  // a text with no NUL byte among its first eight
+    bool packed = false;  // a text with its prefix packed (bytes: no NUL among its first eight)
 };
-KeyedCell Keyed(const Cell& c, bool nocase);
-int CompareKeyed(const KeyedCell& a, const KeyedCell& b, bool nocase);
+KeyedCell Keyed(const Cell& c, TextCompare text);
+int CompareKeyed(const KeyedCell& a, const KeyedCell& b, TextCompare text);
 const char* NextCell(const char* cell);  // the cell after the one at `cell`
 QVariant Decode(const Cell& c, int adoType);
 // A value assigned to a field of that type, checked and converted to the form the row keeps

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/numbering/ListFillers.h"
+#include "support/StatementSteps.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -53,6 +54,25 @@ TEST_F(ListFillers, DistinctValuesAscendingWithoutNullOrEmpty)
     FillDistinctCombo(&list, QStringLiteral("類別"), QStringLiteral("RV12"), gConn);
     EXPECT_EQ(Items(list), L({"A", "B", "C"}));
     EXPECT_EQ(list.currentRow(), -1);
+}
+
+// A column with its lookup index gives its few values by one seek each, not by reading an
+// entry per row, and lists them in stroke order (case ignored, as the column compares).
+TEST_F(ListFillers, DistinctValuesOfAnIndexedColumnBySeeksInStrokeOrder)
+{
+    gConn.Execute(QStringLiteral("CREATE INDEX RV12_類別 ON RV12 (類別)"));
+    QList<QVariant> values;
+    for (int i = 0; i < 3000; ++i)
+        values << QString::fromUtf8(i % 5 == 0 ? "謝" : i % 5 == 1 ? "林" : i % 5 == 2 ? "王" : i % 5 == 3 ? "b" : "B");
+    values << QVariant() << QString() << QStringLiteral("a");
+    gConn.BeginTrans();
+    insertValues(QStringLiteral("RV12"), QStringLiteral("類別"), values);
+    gConn.CommitTrans();
+    QComboBox box;
+    testsupport::StatementSteps steps(gConn);
+    FillDistinctCombo(&box, QStringLiteral("類別"), QStringLiteral("RV12"), gConn);
+    EXPECT_EQ(Items(box), L({"a", "b", "王", "林", "謝"}));
+    EXPECT_LT(steps.steps(), 1000);  // a read of every entry takes 3,000 steps at least
 }
 
 TEST_F(ListFillers, ComboBoxesShowAStringListModelAndKeepWhatTheyShowed)
@@ -232,14 +252,15 @@ TEST_F(ListFillers, VendorsByCategory)
         const char* onlyActive;
         QStringList names;
     } cases[] = {
-        {"all", "0", L({"丁其他", "丙設計", "乙印刷", "甲舊廠"})},
-        {"all", "1", L({"丁其他", "丙設計", "乙印刷"})},
-        {"", "1", L({"丁其他", "丙設計", "乙印刷"})},
+        // In stroke order: 乙 (1 stroke), 丁 (2), 丙 (5), 甲 (5).
+        {"all", "0", L({"乙印刷", "丁其他", "丙設計", "甲舊廠"})},
+        {"all", "1", L({"乙印刷", "丁其他", "丙設計"})},
+        {"", "1", L({"乙印刷", "丁其他", "丙設計"})},
         {"印前", "0", L({"丙設計"})},
         {"印刷", "0", L({"乙印刷", "甲舊廠"})},   // by category name or by the trade flag
         {"印刷", "1", L({"乙印刷"})},
-        {"糊盒", "1", L({"丁其他", "丙設計", "乙印刷"})},  // no such vendor: every vendor
-        {"裝訂", "0", L({"丁其他", "丙設計", "乙印刷", "甲舊廠"})},
+        {"糊盒", "1", L({"乙印刷", "丁其他", "丙設計"})},  // no such vendor: every vendor
+        {"裝訂", "0", L({"乙印刷", "丁其他", "丙設計", "甲舊廠"})},
         {"不存在", "0", {}},                     // names no trade flag: nothing
         {"x' or 1=1 --", "0", {}},
     };

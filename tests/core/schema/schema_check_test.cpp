@@ -205,6 +205,11 @@ TEST_F(SchemaCheck, NewDatabaseComesUpToTheRecordWindowsLayout)
                               "RV18A_RV18A1", "RV18A_RV18A2", "RV18A_類別", "RV12_RV120_CodeOrder", "RV18A_RV18A1_CodeOrder", "RV17_RV170_CodeOrder",
                               "RV1_RV10_CodeOrder"})
         EXPECT_TRUE(gConn.IndexExists(QString::fromUtf8(index))) << index;
+    // Every list order on a text: its index in stroke order.
+    for (const char* index : {"RV12_RV121_Stroke", "RV12_RV120_Stroke", "RV18A_RV18A2_Stroke", "RV18A_RV18A1_Stroke",
+                              "RV11_RV112_Stroke", "RV11_RV111_Stroke", "RV17A_RV17A2_Stroke", "RV17A_RV17A1_Stroke",
+                              "會員管理_中文姓名_Stroke", "會員管理_會員編號_Stroke"})
+        EXPECT_TRUE(gConn.IndexExists(QString::fromUtf8(index))) << index;
 
     EXPECT_EQ(Count("RV12"), 0);
     EXPECT_EQ(Count("RV12A"), 4);
@@ -212,8 +217,9 @@ TEST_F(SchemaCheck, NewDatabaseComesUpToTheRecordWindowsLayout)
     EXPECT_EQ(Count("RV1") + Count("RV17") + Count("RV11") + Count("會員管理"), 0);
 
     EXPECT_EQ(progress_, QStringList({"檢查資料庫,員工管理...", "檢查資料庫格式,員工資料檔..", "檢查資料庫,客戶管理...",
-                                      "檢查資料庫,客戶資料...", "檢查資料庫,廠商預設資料...", "檢查資料庫,廠商管理...",
-                                      "檢查資料庫,廠商管理...", "檢查資料庫,會員管理資料..."}));
+                                      "檢查資料庫,客戶資料...", "檢查資料庫,排序索引...", "檢查資料庫,廠商預設資料...",
+                                      "檢查資料庫,廠商管理...", "檢查資料庫,廠商管理...", "檢查資料庫,會員管理資料...",
+                                      "檢查資料庫,排序索引..."}));
 }
 
 TEST_F(SchemaCheck, CodesAreUniqueWithoutLetterCase)

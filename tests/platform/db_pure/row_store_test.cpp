@@ -2,6 +2,7 @@
 // straight from SQLite statements on an in-memory database.  The comparisons are held against
 // SQLite's own ORDER BY and "=", which the lists' sorted places and index finds rely on.
 #include "platform/db/RowStore.h"
+#include "platform/db/TextOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ const char* kValues =
     "INSERT INTO t(v) VALUES (NULL), (0), (-0.0), (1), (1.0), (1.5), (-3), (9007199254740993), (9007199254740992.0),"
     " (-9223372036854775808), (9223372036854775807), (1e300), ('a'), ('A'), ('ab'), ('aB'), ('abcdefgh'),"
     " ('ABCDEFGH'), ('abcdefghi'), ('abcdefgH'), ('abcdefgz'), ('b'), ('Z'), ('_'), (''), ('客戶'), ('客戶甲'),"
-    " ('客'), ('001'), ('1'), (X''), (X'00'), (X'41'), (X'4142'), ('abc' || char(0) || 'x'), ('abc')";
+    " ('客'), ('001'), ('1'), (X''), (X'00'), (X'41'), (X'4142'), ('abc' || char(0) || 'x'), ('abc'),"
+    " ('王'), ('林'), ('張'), ('謝'), ('中興'), ('ABD'), ('Ａ'), ('a b'), ('a-b'), ('10'), ('9')";
 
 TEST(RowStore, ComparisonsAgreeWithSqliteForEveryPairOfValues)
 {
@@ -74,8 +76,10 @@ TEST(RowStore, ComparisonsAgreeWithSqliteForEveryPairOfValues)
     q.fill(store, "SELECT id, v FROM t ORDER BY id");
     ASSERT_GT(store.rows.size(), 30u);
 
-    for (const bool nocase : {false, true}) {
-        const std::string coll = nocase ? "NOCASE" : "BINARY";
+    ASSERT_EQ(db::RegisterStrokeCollation(q.db), SQLITE_OK);
+    const std::pair<TextCompare, std::string> collations[] = {
+        {TextCompare::Bytes, "BINARY"}, {TextCompare::Nocase, "NOCASE"}, {TextCompare::Stroke, db::kStrokeCollation}};
+    for (const auto& [text, coll] : collations) {
         sqlite3_stmt* s = q.prepare("SELECT CASE WHEN x.v IS NULL AND y.v IS NULL THEN 0 WHEN x.v IS NULL THEN -1"
                                     " WHEN y.v IS NULL THEN 1 WHEN x.v < y.v COLLATE " + coll + " THEN -1"
                                     " WHEN x.v = y.v COLLATE " + coll + " THEN 0 ELSE 1 END"
@@ -88,9 +92,9 @@ TEST(RowStore, ComparisonsAgreeWithSqliteForEveryPairOfValues)
                 const int want = sqlite3_column_int(s, 0);
                 sqlite3_reset(s);
                 const Cell ca = CellAt(a, 0), cb = CellAt(b, 0);
-                EXPECT_EQ(sign(CompareStored(ca, cb, nocase)), want)
+                EXPECT_EQ(sign(CompareStored(ca, cb, text)), want)
                     << coll << " rows " << a.bookmark << " and " << b.bookmark;
-                EXPECT_EQ(sign(CompareKeyed(Keyed(ca, nocase), Keyed(cb, nocase), nocase)), want)
+                EXPECT_EQ(sign(CompareKeyed(Keyed(ca, text), Keyed(cb, text), text)), want)
                     << "keyed " << coll << " rows " << a.bookmark << " and " << b.bookmark;
             }
         sqlite3_finalize(s);
