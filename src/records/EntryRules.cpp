@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
+#include "platform/ui/Ui.h"
 #include "platform/widgets/Keys.h"
 
 #include <QAbstractItemView>
@@ -115,10 +116,23 @@ void PickList::Open(QWidget* target, QWidget* next, const QStringList& items, co
             list_->setEditText(keep);
         }
     }
+    geometry_ = geometry;
     list_->setGeometry(geometry.isEmpty() ? target->geometry() : geometry);
     list_->raise();
     list_->show();
     list_->setFocus(Qt::OtherFocusReason);
+    // Selected, so what is typed replaces it (also when the list had the focus already).
+    list_->lineEdit()->selectAll();
+}
+
+void PickList::Reopen(const QString& text)
+{
+    if (!target_)
+        return;
+    Open(target_, next_, {}, geometry_, true);
+    const QSignalBlocker block(list_);
+    list_->setEditText(text);
+    list_->lineEdit()->selectAll();
 }
 
 void PickList::ShowFirstItemWhenBlank()
@@ -128,6 +142,9 @@ void PickList::ShowFirstItemWhenBlank()
     const QSignalBlocker block(list_);
     list_->setCurrentIndex(0);
     list_->setEditText(list_->itemText(0));
+    // Shown as proposed, selected: what is typed replaces it.
+    if (list_->hasFocus())
+        list_->lineEdit()->selectAll();
 }
 
 bool PickList::IsOpen() const { return list_->isVisible() && target_; }
@@ -371,6 +388,15 @@ void CommitPickLists(const std::vector<PickList*>& lists)
     for (PickList* l : lists)
         if (l)
             l->Commit();
+}
+
+void RefuseTypedCode(PickList& picker, LeaveGuard& guard, const QString& message)
+{
+    const QString typed = picker.List()->currentText();
+    const LeaveGuard::Hold hold(guard);
+    ui::MsgBox(message);
+    picker.Reopen(typed);
+    guard.Return(picker.List());
 }
 
 void LeaveGuard::Return(QWidget* box)
