@@ -93,6 +93,7 @@ void PickList::Open(QWidget* target, QWidget* next, const QStringList& items, co
     target_ = target;
     next_ = next;
     taken_.reset();
+    refused_.reset();
     // The box hidden (its page changed) or locked (the record saved, abandoned or left) takes
     // the list away.
     target->installEventFilter(this);
@@ -130,9 +131,13 @@ void PickList::Reopen(const QString& text)
     if (!target_)
         return;
     Open(target_, next_, {}, geometry_, true);
-    const QSignalBlocker block(list_);
-    list_->setEditText(text);
-    list_->lineEdit()->selectAll();
+    {
+        const QSignalBlocker block(list_);
+        list_->setEditText(text);
+        list_->lineEdit()->selectAll();
+    }
+    // Already judged: a save right after it does not take it again.
+    refused_ = text;
 }
 
 void PickList::ShowFirstItemWhenBlank()
@@ -197,7 +202,7 @@ bool PickList::Commit()
         return false;
     }
     write();
-    if ((flags_ & kChooseOnly) && taken_ != list_->currentText()) {
+    if ((flags_ & kChooseOnly) && taken_ != list_->currentText() && refused_ != list_->currentText()) {
         taken_ = list_->currentText();
         if (Left)
             Left();
@@ -326,8 +331,11 @@ bool PickList::eventFilter(QObject* watched, QEvent* event)
         // ordinary focus change, while it is shown.
         const bool dropDownOpen = list_->view() && list_->view()->isVisible();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !dropDownOpen &&
-            list_->isVisible())
+            list_->isVisible()) {
             close(true);
+            // Opened again by its Left (Reopen): what it shows stays selected.
+            return list_->isVisible();
+        }
     }
     return false;
 }

@@ -68,7 +68,8 @@ public:
     void Open(QWidget* target, QWidget* next, const QStringList& items, const QRect& geometry = {},
               bool keepItems = false);
     // Lays the list over its box again, where it was last opened, showing `text` selected, with
-    // the focus: a typed code the window could not take, said to the user, is typed again.
+    // the focus: a typed code the window could not take, said to the user, is typed again.  A
+    // save's Commit runs no Left for that same text again (leaving the list still does).
     void Reopen(const QString& text);
     // When the box held only blanks, the list shows its first item (written into the box when
     // the list is left or Enter is pressed); call right after Open.
@@ -110,6 +111,7 @@ private:
     QRect geometry_;                // where Open laid it (empty: over its box)
     bool returning_ = false;        // Enter is handing the focus back to the box
     std::optional<QString> taken_;  // the text whose choice Commit has taken (choose-only)
+    std::optional<QString> refused_;  // the text Reopen laid again, refused by the window
     bool typedInDropDown_ = false;  // a key was typed since the drop-down opened
 };
 

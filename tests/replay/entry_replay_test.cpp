@@ -24,7 +24,8 @@ protected:
     }
     void closeWindow()
     {
-        closeWindow();
+        Key("alt+x");
+        waitFor([](const State& s) { return s.active == "-" && s.modal == "-"; });
     }
     State waitEditing()
     {
@@ -260,12 +261,12 @@ TEST_F(EntryReplay, BoxesLookAsTheirModeSaysAfterTheirListCloses)
         const char* window;
         std::vector<const char*> lists;  // boxes clicked one after the other
         const char* plain;               // a box without a list, clicked last
+        const char* untouched;           // a box never entered: how the boxes look
     };
     const Case cases[] = {
-        {1, "FactorFrm", {"Text1_0", "Text1_20", "Text1_21", "Text1_22", "Text1_23", "Text1_16"}, "Text1_2"},
-        {0, "CustomFrom", {"Text1_13", "Text1_20", "Text1_21", "Text1_19", "Text1_18"}, "Text1_2"},
+        {1, "FactorFrm", {"Text1_0", "Text1_20", "Text1_21", "Text1_22", "Text1_23", "Text1_16"}, "Text1_2", "Text1_3"},
+        {0, "CustomFrom", {"Text1_13", "Text1_20", "Text1_21", "Text1_19", "Text1_18"}, "Text1_2", "Text1_3"},
     };
-    const QString record = BoxColours::Record().name();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         openFromDataMenu(c.place, c.window);
@@ -282,6 +283,9 @@ TEST_F(EntryReplay, BoxesLookAsTheirModeSaysAfterTheirListCloses)
             const QRect r = s.widgets.at(box);
             return replay::ColourAt(QPoint(r.right() - 3, r.center().y()));
         };
+        const QString record = colourOf(c.untouched);
+        ASSERT_NE(record, BoxColours::Focused().name()) << STATE_MSG(s);
+        EXPECT_EQ(colourOf(c.plain), BoxColours::Focused().name()) << STATE_MSG(s);
         for (const char* box : c.lists)
             EXPECT_EQ(colourOf(box), record) << box << " while editing\n" << STATE_MSG(s);
         s = save();
