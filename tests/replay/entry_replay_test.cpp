@@ -40,7 +40,6 @@ protected:
 TEST_F(EntryReplay, PickListsEnteredShowTheirTextSelected)
 {
     gConn.Execute(K("Update RV12 Set 類別 = 'CatA', 發票狀況 = 1"));
-    gConn.Execute(K("Update RV18A Set 性別 = '男'"));
 
     // Customers: Enter, Enter reaches the category list; a click the invoice list.
     openFromDataMenu(0, "CustomFrom");
@@ -96,16 +95,21 @@ TEST_F(EntryReplay, PickListsEnteredShowTheirTextSelected)
         << STATE_MSG(s);
     closeWindow();
 
-    // Personal contacts: a click on 性別 (男).
+    // Personal contacts: a new contact's 性別, reached by Enter from 姓名 (英文名, 生日), proposes 男.
     openFromDataMenu(3, "OtherFrm");
-    Key("alt+m");
-    waitFocus("Text1_1");
-    click("Text1_5");
+    Key("alt+n");
+    waitEditing();
+    click("Text1_2");
+    waitFocus("Text1_2");
+    Type("Lin");
+    Keys({"Return", "Return"});
+    waitFocus("DateMaskTXT");
+    Key("Return");
     s = waitFocus("Combo1_0");
     ASSERT_EQ(s.focusText, K("男")) << STATE_MSG(s);
     Type("F");
     s = save();
-    EXPECT_EQ(rows(K("Select 性別 From RV18A Where 性別 <> '男'")), QStringList{"F"}) << STATE_MSG(s);
+    EXPECT_EQ(rows(K("Select 性別 From RV18A Where RV18A2 = 'Lin'")), QStringList{"F"}) << STATE_MSG(s);
 }
 
 // The member window's lists show what they propose selected; so does a quick-find box entered
