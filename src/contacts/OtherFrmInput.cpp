@@ -84,11 +84,8 @@ void OtherFrm::Text1_GotFocus(int index)
         pick_->Open(box, Text1[2], {}, {}, true);
     } else if (index == 5) {
         pick_->Open(box, Text1[6], SexPickItems());
-        if (BoxText(5).isEmpty()) {
-            // The first entry, chosen: Down goes on to the next.
-            const QSignalBlocker block(Combo1[0]);
-            Combo1[0]->setCurrentIndex(0);
-        }
+        // The first entry, chosen: Down goes on to the next.
+        pick_->ShowFirstItemWhenBlank();
     } else if (index == 4) {
         const auto date = ReadDate(BoxText(4), kBirthdayForm);
         DateMaskTXT->Cover(box, date ? DateText(*date) : QString());
@@ -262,7 +259,6 @@ void OtherFrm::Text1_Change(int index)
 
 void OtherFrm::DateMask_GotFocus()
 {
-    DateMaskTXT->selectAll();
     SetStatusText(LoadResString(526));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/VbText.h"
 
+#include <QFocusEvent>
 #include <QRegularExpression>
 
 namespace {
@@ -53,6 +54,16 @@ void MaskedDateBox::Cover(QWidget* box, const QString& date)
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    selectAll();  // also when it had the focus already
+}
+
+void MaskedDateBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Back from its own context menu it keeps what was selected.  A message box handing the
+    // focus back arrives as the window becoming active again, and selects like any entry.
+    if (event->reason() != Qt::PopupFocusReason)
+        selectAll();
 }
 
 bool MaskedDateBox::Blank() const { return displayText() == kEmptyMask; }

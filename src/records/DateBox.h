@@ -33,7 +33,9 @@ QString AgeTip(const QString& text, const DateForm& form, const QDate& today);
 QString DateFormatTip();
 
 // The masked date box: digits only, "_" for a place not typed, "____/__/__" when empty.  It is
-// hidden until Cover lays it over a date box; the window handles its events.
+// hidden until Cover lays it over a date box; the window handles its events.  Whenever it takes
+// the focus - laid over its box, or given it back after a message said what it holds is no
+// date - its whole text is selected, so the date typed next replaces it.
 class MaskedDateBox : public QLineEdit {
 public:
     explicit MaskedDateBox(QWidget* parent);
@@ -42,4 +44,7 @@ public:
     void Cover(QWidget* box, const QString& date);
     bool Blank() const;     // the empty mask
     QString Typed() const;  // what is typed, without the "_" places ("" for the empty mask)
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
+#include "platform/ui/Ui.h"
 #include "platform/widgets/Keys.h"
 
 #include <QAbstractItemView>
@@ -92,6 +93,7 @@ void PickList::Open(QWidget* target, QWidget* next, const QStringList& items, co
     target_ = target;
     next_ = next;
     taken_.reset();
+    refused_.reset();
     // The box hidden (its page changed) or locked (the record saved, abandoned or left) takes
     // the list away.
     target->installEventFilter(this);
@@ -115,10 +117,27 @@ void PickList::Open(QWidget* target, QWidget* next, const QStringList& items, co
             list_->setEditText(keep);
         }
     }
+    geometry_ = geometry;
     list_->setGeometry(geometry.isEmpty() ? target->geometry() : geometry);
     list_->raise();
     list_->show();
     list_->setFocus(Qt::OtherFocusReason);
+    // Selected, so what is typed replaces it (also when the list had the focus already).
+    list_->lineEdit()->selectAll();
+}
+
+void PickList::Reopen(const QString& text)
+{
+    if (!target_)
+        return;
+    Open(target_, next_, {}, geometry_, true);
+    {
+        const QSignalBlocker block(list_);
+        list_->setEditText(text);
+        list_->lineEdit()->selectAll();
+    }
+    // Already judged: a save right after it does not take it again.
+    refused_ = text;
 }
 
 void PickList::ShowFirstItemWhenBlank()
@@ -128,6 +147,9 @@ void PickList::ShowFirstItemWhenBlank()
     const QSignalBlocker block(list_);
     list_->setCurrentIndex(0);
     list_->setEditText(list_->itemText(0));
+    // Shown as proposed, selected: what is typed replaces it.
+    if (list_->hasFocus())
+        list_->lineEdit()->selectAll();
 }
 
 bool PickList::IsOpen() const { return list_->isVisible() && target_; }
@@ -180,7 +202,7 @@ bool PickList::Commit()
         return false;
     }
     write();
-    if ((flags_ & kChooseOnly) && taken_ != list_->currentText()) {
+    if ((flags_ & kChooseOnly) && taken_ != list_->currentText() && refused_ != list_->currentText()) {
         taken_ = list_->currentText();
         if (Left)
             Left();
@@ -309,8 +331,11 @@ bool PickList::eventFilter(QObject* watched, QEvent* event)
         // ordinary focus change, while it is shown.
         const bool dropDownOpen = list_->view() && list_->view()->isVisible();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !dropDownOpen &&
-            list_->isVisible())
+            list_->isVisible()) {
             close(true);
+            // Opened again by its Left (Reopen): what it shows stays selected.
+            return list_->isVisible();
+        }
     }
     return false;
 }
@@ -371,6 +396,15 @@ void CommitPickLists(const std::vector<PickList*>& lists)
     for (PickList* l : lists)
         if (l)
             l->Commit();
+}
+
+void RefuseTypedCode(PickList& picker, LeaveGuard& guard, const QString& message)
+{
+    const QString typed = picker.List()->currentText();
+    const LeaveGuard::Hold hold(guard);
+    ui::MsgBox(message);
+    picker.Reopen(typed);
+    guard.Return(picker.List());
 }
 
 void LeaveGuard::Return(QWidget* box)

@@ -67,6 +67,10 @@ public:
     // text when it holds more than blanks, and gives the list the focus.
     void Open(QWidget* target, QWidget* next, const QStringList& items, const QRect& geometry = {},
               bool keepItems = false);
+    // Lays the list over its box again, where it was last opened, showing `text` selected, with
+    // the focus: a typed code the window could not take, said to the user, is typed again.  A
+    // save's Commit runs no Left for that same text again (leaving the list still does).
+    void Reopen(const QString& text);
     // When the box held only blanks, the list shows its first item (written into the box when
     // the list is left or Enter is pressed); call right after Open.
     void ShowFirstItemWhenBlank();
@@ -104,8 +108,10 @@ private:
     int flags_;
     QPointer<QWidget> target_;
     QPointer<QWidget> next_;
+    QRect geometry_;                // where Open laid it (empty: over its box)
     bool returning_ = false;        // Enter is handing the focus back to the box
     std::optional<QString> taken_;  // the text whose choice Commit has taken (choose-only)
+    std::optional<QString> refused_;  // the text Reopen laid again, refused by the window
     bool typedInDropDown_ = false;  // a key was typed since the drop-down opened
 };
 
@@ -132,6 +138,11 @@ bool DispatchBoxEvent(int box, QEvent* event, const BoxEvents& handlers);
 
 // Commits every open list of the window (before a save).
 void CommitPickLists(const std::vector<PickList*>& lists);
+
+class LeaveGuard;
+// A code typed into a picker that names nothing: `message` is shown, and the picker, laid over
+// its box again, holds what was typed, selected, with the focus (no leave check runs meanwhile).
+void RefuseTypedCode(PickList& picker, LeaveGuard& guard, const QString& message);
 
 // True while the focus is being put back into a refused box: the leave checks of other boxes
 // and the pick lists of the refused box do nothing then.

@@ -6,6 +6,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/widgets/ByteLimit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,10 +15,15 @@ namespace {
 
 void SetBackground(QWidget* box, const QColor& color)
 {
+    if (box->palette().color(QPalette::Base) == color && box->testAttribute(Qt::WA_SetPalette))
+        return;
     QPalette p = box->palette();
     p.setColor(QPalette::Base, color);
     box->setPalette(p);
 }
+
+// The box is the focus of its window (also while a message box or a drop-down is in front).
+bool FocusOfItsWindow(const QWidget* box) { return box->window()->focusWidget() == box; }
 
 }  // namespace
 
@@ -69,6 +75,12 @@ QString UnwritableMessage(const QString& caption, const QString& text, const QSt
 
 RecordBoxes::RecordBoxes(QObject* parent) : QObject(parent)
 {
+    // A box the focus has left looks as the boxes do, whichever way it left (a list laid over
+    // it, a check giving the focus elsewhere, the window's own handlers skipped).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old && IndexOf(old) >= 0 && !FocusOfItsWindow(old))
+            SetBackground(old, idle_);
+    });
     binding_ = new dbmodel::FieldBinding(this);
     connect(binding_, &dbmodel::FieldBinding::writeFailed, this,
             [this](const QString& field, long, const QString& description) {
@@ -180,6 +192,8 @@ void RecordBoxes::SetEditing(bool editing)
 {
     editing_ = editing;
     for (QWidget* w : boxes_) {
+        if (w && !editing)
+            SetBackground(w, idle_);
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setReadOnly(!editing);
         else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
@@ -196,8 +210,9 @@ void RecordBoxes::ClearUnbound()
 
 void RecordBoxes::SetFocused(int n, bool focused)
 {
+    // White only for the box that has the focus: a list laid over it has taken it already.
     if (QWidget* box = Box(n))
-        SetBackground(box, focused ? EditingColor() : idle_);
+        SetBackground(box, focused && FocusOfItsWindow(box) ? EditingColor() : idle_);
 }
 
 void RecordBoxes::SetIdleColor(const QColor& color)

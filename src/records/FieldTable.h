@@ -127,6 +127,8 @@ public:
     void SetReadOnly(bool readOnly) override { SetEditing(!readOnly); }
     bool RefuseSave(const QString& failureText) override { return RefuseUnwritable(failureText); }
     // The focus colour: white while the box is being edited, the boxes' own colour otherwise.
+    // Only the box its window's focus is in turns white; a box the focus leaves, and every box
+    // once they only show the record (SetEditing(false)), turns back by itself.
     void SetFocused(int n, bool focused);
     // The same for a box given by its widget; a widget that is not one of the boxes is left alone.
     void SetFocused(const QObject* box, bool focused) { SetFocused(IndexOf(box), focused); }

@@ -19,6 +19,7 @@
 #include "records/RecordMode.h"
 #include "codetables/CodeTableFrm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -473,8 +474,14 @@ void PersonnelFrm::FondworkmanType()
     db::Recordset rs;
     rs.Open(QStringLiteral("Select rv170, rv171 From RV17 Where (rv170 = ?) Or (rv171 = ?)"), gConn, db::adOpenStatic,
             db::adLockReadOnly, {typed, typed});
-    if (rs.Eof())
-        return;  // no such department: the record keeps its department and number
+    departmentRefused_ = rs.Eof() && !typed.isEmpty();
+    if (rs.Eof()) {
+        // No such department: the record keeps its department and number, and unless the edit
+        // is being given up, the user is told and types the department again.
+        if (departmentRefused_ && QApplication::focusWidget() != Command2[kCancel])
+            RefuseTypedCode(*picker_, guard_, UnknownDepartmentMessage(typed));
+        return;
+    }
     const QString code = vb::UCase(vb::Nz(rs.value(0)));
     const bool changed = vb::Trim(Text(0)).compare(code, Qt::CaseInsensitive) != 0;
     SetBoxText({BoxArray::Text1, 0}, code);
@@ -692,6 +699,8 @@ void PersonnelFrm::FileSave()
     // What a floating editor still holds goes into its box first (Alt+S leaves no box).
     cycle.openLists = {picker_, pickList_};
     cycle.refusals = {
+        // A department typed that names none has just been said; the picker holds it again.
+        [this] { return departmentRefused_ && picker_->IsOpen(); },
         [this] {
             if (!DateMaskTXT->isVisible())
                 return false;

@@ -142,6 +142,7 @@ private:
     PickList* picker_ = nullptr;    // DataCombo1(2) over the department box
     LeaveGuard guard_;              // a check is putting the focus back
     bool closing_ = false;
+    bool departmentRefused_ = false;  // the picker holds a typed department that names none
     bool maskCovers_ = false;  // the masked date box is laid over TargetBox
     BoxRef reportedBox_{BoxArray::Text3, -1};  // the date box whose stored non-date was reported
 };

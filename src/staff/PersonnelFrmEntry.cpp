@@ -210,7 +210,6 @@ void PersonnelFrm::DataKeyin(BoxRef b)
     SetStatusText(LoadResString(684));
     maskCovers_ = true;
     DateMaskTXT->Cover(w, date ? DateText(*date) : QString());
-    DateMaskTXT->selectAll();
     SetStatusText(DateMaskTXT->toolTip());
 }
 
@@ -409,10 +408,9 @@ bool PersonnelFrm::eventFilter(QObject* watched, QEvent* event)
         if (watched == DateMaskTXT) {
             if (type == QEvent::FocusOut && RealFocusChange(event))
                 maskLeft();
-            else if (type == QEvent::FocusIn && RealFocusChange(event)) {
-                DateMaskTXT->selectAll();
+            else if (type == QEvent::FocusIn && RealFocusChange(event))
                 SetStatusText(DateMaskTXT->toolTip());
-            } else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
+            else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
                 maskEnter();
                 return true;
             } else if (type == QEvent::KeyPress) {

@@ -193,6 +193,11 @@ QString JobGradeListText(const QString& setting)
     return vb::Trim(setting);
 }
 
+QString UnknownDepartmentMessage(const QString& typed)
+{
+    return QStringLiteral("找不到部門 ") + typed + QStringLiteral("。請輸入部門代號或是部門名稱。");
+}
+
 QStringList GenderItems() { return {LoadResString(679), LoadResString(680)}; }
 
 QStringList EmploymentItems()

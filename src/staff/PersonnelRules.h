@@ -98,6 +98,8 @@ QString PersonnelChecklist(bool editing, const BoxTextFn& text);
 
 // The job grades offered: the setting CommanyManType's non-empty lines, else the three stock grades.
 QString JobGradeListText(const QString& setting);
+// What the department picker says of a typed text that is no department's code or name.
+QString UnknownDepartmentMessage(const QString& typed);
 QStringList GenderItems();
 QStringList EmploymentItems();  // 就職狀況
 QStringList MaritalItems();     // 婚姻狀況

@@ -108,7 +108,7 @@ public:
     void Command3_Click(int index);
     void Brisklookfactorytype();
     void BrisklookOtherDate();
-    void FontFactoryType();
+    bool FontFactoryType();
 
     // Event handlers.
     void DataGrid1_RowColChange();
@@ -163,4 +163,5 @@ private:
     bool loading_ = true;
     bool settingCategoryText_ = false;
     LeaveGuard guard_;  // a leave check is putting the focus back
+    bool categoryRefused_ = false;  // the picker holds a typed category that names none
 };

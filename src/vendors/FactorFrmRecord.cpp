@@ -295,7 +295,9 @@ void FactorFrm::FileSave()
     cycle.openLists = {CategoryList, StatusList, SharedList};
     // A value its column cannot take (a letter in the closing day) is named before anything is
     // written (the boxes' refusal); the contacts' open editor after it.
-    cycle.refusals = {[this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
+    // A category typed that names none has just been said; the picker holds it again.
+    cycle.refusals = {[this] { return categoryRefused_ && CategoryList->IsOpen(); },
+                      [this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
     cycle.intoRow = [&] {
         if (added)
             Picture2->Write(FactoryRs());
@@ -515,7 +517,14 @@ void FactorFrm::DataCombo1_LostFocus()
     if (EditMode.isEmpty())
         return;
     const QString before = vb::Trim(BoxText(0));
-    FontFactoryType();
+    categoryRefused_ = !FontFactoryType();
+    if (categoryRefused_) {
+        // The vendor keeps its category and number; unless the edit is being given up, the user
+        // is told and types the category again.
+        if (QApplication::focusWidget() != Command2[kCancel])
+            RefuseTypedCode(*CategoryList, guard_, UnknownCategoryMessage(vb::Trim(DataCombo1->currentText())));
+        return;
+    }
     // A fresh number of the picked category: always for a new vendor, for a changed one
     // only when the category really changed.
     if (EditMode == ModeText::AddNew || vb::Trim(BoxText(0)) != before)
@@ -524,12 +533,13 @@ void FactorFrm::DataCombo1_LostFocus()
 
 // The category the picker's text names (the exact code, a code beginning with it, a name
 // beginning with it) goes into box 0 and its name into box 9; it becomes the current category.
-// The picker itself hides when it loses the focus.
-void FactorFrm::FontFactoryType()
+// The picker itself hides when it loses the focus.  False when the text names no category.
+bool FactorFrm::FontFactoryType()
 {
     const QString t = vb::Trim(DataCombo1->currentText());
     if (t.isEmpty() || !FactoryTypeRs.IsOpen())
-        return;
+        return true;
+    bool found = true;
     TrapDbErrors([&] {
         // The exact code first, so "A1" is not taken for "A10".
         const long exact = FindRow(FactoryTypeRs, QStringLiteral("RV10"), [&t](const QVariant& v) {
@@ -539,6 +549,7 @@ void FactorFrm::FontFactoryType()
             FactoryTypeRs.SetAbsolutePosition(exact + 1);
         } else if (!FindCodeOrName(FactoryTypeRs, QStringLiteral("rv10"), QStringLiteral("rv11"), t)) {
             SetStatusText(LoadResString(310));
+            found = false;
             return;
         }
         SetBoxText(0, vb::Nz(FactoryTypeRs.value(QStringLiteral("RV10"))));
@@ -547,6 +558,7 @@ void FactorFrm::FontFactoryType()
         DataCombo2[0]->setEditText(vb::Nz(FactoryTypeRs.value(QStringLiteral("RV11"))));
         settingCategoryText_ = false;
     });
+    return found;
 }
 
 // ---- Events of the record boxes and pick lists ---------------------------------------------------

@@ -56,6 +56,11 @@ int VendorPickNextBox(int box)
     }
 }
 
+QString UnknownCategoryMessage(const QString& typed)
+{
+    return QStringLiteral("找不到類別 ") + typed + QStringLiteral("。請輸入類別代號或是類別名稱。");
+}
+
 const BoxMap& VendorEnterMap()
 {
     static const BoxMap map{{{8, 11}, {10, 20}, {14, 17}, {19, 15}}, [](int box) { return box + 1 > 20 ? 1 : box + 1; }};

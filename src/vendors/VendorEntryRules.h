@@ -18,6 +18,8 @@ VendorPick VendorPickOf(int box);
 QStringList VendorPickItems(int box);
 // The box Enter in the box's pick list leads to (-1 for a box without one).
 int VendorPickNextBox(int box);
+// What the category picker says of a typed text that is no category's code or name.
+QString UnknownCategoryMessage(const QString& typed);
 
 // Where Enter leads from a box (the remarks box only from an empty last line), and where the
 // Up and Down arrows lead (-1 = the focus stays).

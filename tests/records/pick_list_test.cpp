@@ -127,3 +127,52 @@ TEST_F(PickListTest, WritesOnlyIntoItsBoxWhileItHasTheFocus)
         EXPECT_FALSE(combo->isVisible());
     }
 }
+
+// A list that takes the focus shows its text selected, so the first key typed replaces it: the
+// box's text, the first entry it proposes for a blank box, a text laid again by Reopen.  Any
+// editable drop-down does the same when Tab or a click gives it the focus; a click into one that
+// has the focus already places the caret.
+TEST_F(PickListTest, ShowsItsTextSelectedWhenItTakesTheFocus)
+{
+    struct Case {
+        const char* shown;
+        bool firstWhenBlank;
+        const char* reopened;  // null: not reopened
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"次常用", false, nullptr, "次常用"},
+        {"", true, nullptr, "尚未核准"},
+        {"次常用", false, "Q", "Q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        open(PickList::kWriteThrough, K(c.shown), c.firstWhenBlank);
+        if (c.reopened) {
+            list->Reopen(K(c.reopened));
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(combo->hasFocus());
+        EXPECT_EQ(combo->lineEdit()->selectedText(), K(c.selected));
+        QTest::keyClicks(combo, "X");
+        EXPECT_EQ(box->text(), "X");
+        other->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+
+    auto* dropDown = new QComboBox(&window);
+    dropDown->setEditable(true);
+    dropDown->setGeometry(150, 10, 120, 24);
+    dropDown->show();
+    dropDown->setEditText("00003");
+    dropDown->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(dropDown->lineEdit()->selectedText(), "00003");
+    other->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QPoint middle = dropDown->lineEdit()->rect().center();
+    QTest::mouseClick(dropDown->lineEdit(), Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(dropDown->hasFocus());
+    EXPECT_EQ(dropDown->lineEdit()->selectedText(), "00003");
+    QTest::mouseClick(dropDown->lineEdit(), Qt::LeftButton, {}, middle);
+    EXPECT_EQ(dropDown->lineEdit()->selectedText(), "");
+}

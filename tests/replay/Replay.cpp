@@ -250,6 +250,18 @@ QRect BlinkingArea()
     return area;
 }
 
+QString ColourAt(const QPoint& at)
+{
+    const QString file = shared().dir->path() + QStringLiteral("/pixel.ppm");
+    Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                   QStringLiteral("1x1+%1+%2").arg(at.x()).arg(at.y()), file});
+    return Run(QStringLiteral("convert"), {file, QStringLiteral("-format"), QStringLiteral("#%[hex:p{0,0}]"),
+                                           QStringLiteral("info:")})
+        .trimmed()
+        .left(7)
+        .toLower();
+}
+
 QStringList VisibleWindowTitles()
 {
     QStringList titles;

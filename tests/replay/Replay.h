@@ -88,5 +88,7 @@ void MoveMouseAway();
 QRect BlinkingArea();
 // The titles of the visible X windows.
 QStringList VisibleWindowTitles();
+// The colour shown on the screen at `at` ("#rrggbb").
+QString ColourAt(const QPoint& at);
 
 }  // namespace replay

@@ -1,145 +1,18 @@
 // The keyboard as the user meets it: the real program under a virtual display with a window
 // manager, driven by xdotool.  Each test starts the program on a database of its own.
-#include "core/SettingKeys.h"
-#include "core/Settings.h"
-#include "replay/Replay.h"
-#include "support/CustomerDb.h"
+#include "replay/KeysReplay.h"
 
-#include <QDate>
 #include <QFile>
 #include <csignal>
 #include <set>
 #include <vector>
-#include <gtest/gtest.h>
 
+using replay::K;
 using replay::Key;
 using replay::Keys;
+using replay::KeysReplay;
 using replay::State;
 using replay::Type;
-
-namespace {
-
-QString K(const char* s) { return QString::fromUtf8(s); }
-
-class KeysReplay : public testsupport::CustomerDb {
-protected:
-    static void SetUpTestSuite()
-    {
-        QString why;
-        started_ = replay::Display::Start(&why);
-        why_ = why;
-    }
-    static void TearDownTestSuite() { replay::Display::Stop(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(started_) << why_.toStdString();
-        CustomerDb::SetUp();
-        seed();
-        // The update reminder is not part of these replays.
-        WriteSetting(settings::CheckVerDate, QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), settings::kMain, 0);
-        program = std::make_unique<replay::Program>(folder.path());
-        QString why;
-        ASSERT_TRUE(program->Start(&why)) << why.toStdString();
-    }
-    void TearDown() override
-    {
-        program.reset();
-        CustomerDb::TearDown();
-    }
-
-    static void seed()
-    {
-        const char* customers[][4] = {{"00001", "甲公司", "02-1111", "王"}, {"00002", "乙公司", "02-2222", "王"},
-                                      {"00003", "丙公司", "02-3333", "王"}};
-        for (auto& c : customers)
-            gConn.Execute(K("Insert Into RV12 (RV120, RV121, 客戶全銜, RV123, RV1210) Values (?, ?, ?, ?, ?)"),
-                          {K(c[0]), K(c[1]), K(c[1]) + K("股份有限公司"), K(c[2]), K(c[3])});
-        gConn.Execute(K("Insert Into RV1 (RV10, RV11) Values ('A', '五金'), ('B', '電子')"));
-        const char* vendors[][3] = {{"A", "A-0001", "大華"}, {"A", "A-0002", "中興"}, {"B", "B-0001", "小明"}};
-        for (auto& v : vendors)
-            gConn.Execute(K("Insert Into RV11 (RV110, RV111, RV112, RV113, RV1111, 廠商狀況) Values (?, ?, ?, ?, ?, '現用廠商')"),
-                          {K(v[0]), K(v[1]), K(v[2]), K(v[2]) + K("有限公司"), K("台北市")});
-        gConn.Execute(K("Insert Into RV17 (RV170, RV171) Values ('001', '業務部'), ('002', '管理部')"));
-        const char* staff[][3] = {{"001", "001-001", "王大明"}, {"001", "001-002", "李小華"}, {"002", "002-001", "陳美"}};
-        for (auto& e : staff)
-            gConn.Execute(K("Insert Into RV17A (RV17A0, RV17A1, RV17A2) Values (?, ?, ?)"), {K(e[0]), K(e[1]), K(e[2])});
-        const char* contacts[][2] = {{"0001", "林一"}, {"0002", "林二"}, {"0003", "林三"}};
-        for (auto& c : contacts)
-            gConn.Execute(K("Insert Into RV18A (RV18A1, RV18A2) Values (?, ?)"), {K(c[0]), K(c[1])});
-        // A category used once each, so that the category lists hold an entry to drop down.
-        gConn.Execute(K("Update RV12 Set 類別 = '經銷' Where RV120 = '00003'"));
-        gConn.Execute(K("Update RV18A Set 類別 = '朋友' Where RV18A1 = '0003'"));
-    }
-
-    // ---- Steps ----
-    State state() { return program->Read(); }
-    State waitFor(const std::function<bool(const State&)>& ok, int ms = 8000) { return program->WaitFor(ok, ms); }
-    State waitFocus(const QString& name)
-    {
-        return waitFor([&](const State& s) { return s.FocusIn(name); });
-    }
-    State waitActive(const QString& window)
-    {
-        return waitFor([&](const State& s) { return s.active.endsWith(QLatin1Char(':') + window) && s.modal == "-"; });
-    }
-    State waitModal(const QString& part)
-    {
-        return waitFor([&](const State& s) { return s.modal.contains(part); });
-    }
-    State waitNoModal()
-    {
-        return waitFor([](const State& s) { return s.modal == "-"; });
-    }
-    State waitPopup(const QString& cls)
-    {
-        return waitFor([&](const State& s) { return s.popup.startsWith(cls); });
-    }
-    State waitNoPopup()
-    {
-        return waitFor([](const State& s) { return s.popup == "-"; });
-    }
-    // Clicks the middle of a widget of the active inner window.
-    void click(const QString& widget)
-    {
-        const State s = state();
-        const auto it = s.widgets.find(widget);
-        ASSERT_NE(it, s.widgets.end()) << widget.toStdString() << "\n" << s.lines.join('\n').toStdString();
-        replay::Click(it->second.center());
-    }
-    // Opens a window from 資料管理(&D): its place in the menu (0 = the first item).
-    void openFromDataMenu(int place, const QString& window)
-    {
-        Key("alt+d");
-        waitPopup("QMenu");
-        for (int i = 0; i < place; ++i)
-            Key("Down");
-        Key("Return");
-        const State s = waitActive(window);
-        ASSERT_TRUE(s.active.endsWith(":" + window)) << s.lines.join('\n').toStdString();
-    }
-    // The same from 工具(&T), two menus to the left: it works while a record window is active.
-    void openFromMenuBar(int place, const QString& window)
-    {
-        Key("alt+t");
-        waitPopup("QMenu");
-        Keys({"Left", "Left"});
-        for (int i = 0; i < place; ++i)
-            Key("Down");
-        Key("Return");
-        const State s = waitActive(window);
-        ASSERT_TRUE(s.active.endsWith(":" + window)) << s.lines.join('\n').toStdString();
-    }
-    static QString dump(const State& s) { return s.lines.join('\n'); }
-
-    std::unique_ptr<replay::Program> program;
-    inline static bool started_ = false;
-    inline static QString why_;
-};
-
-}  // namespace
-
-#define STATE_MSG(s) dump(s).toStdString()
 
 // ---- Access keys -----------------------------------------------------------------------------------
 

@@ -571,7 +571,8 @@ TEST_F(PersonnelWindow, PickListsWriteIntoTheirBoxes)
 
 // The department picker over the record's department box: a name or code fills the code, the
 // department label and (only when adding or when the department really changes) the number;
-// a text that names no department changes nothing.
+// a text that names no department changes nothing and is said, the picker holding it again,
+// selected, and a save refused while it does.
 TEST_F(PersonnelWindow, DepartmentPickerInTheRecord)
 {
     department("001", "業務部");
@@ -591,9 +592,22 @@ TEST_F(PersonnelWindow, DepartmentPickerInTheRecord)
     pick(QStringLiteral("業務部"));  // the same department: the number stays
     EXPECT_EQ(w->Text(0), QStringLiteral("001"));
     EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
-    pick(QStringLiteral("沒有這個"));
-    EXPECT_EQ(w->Text(0), QStringLiteral("001"));
-    EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
+    {
+        ScriptedResponder r;
+        r.answer(ui::Answer::OK);
+        line(*w, 0)->setFocus();
+        picker->setEditText(QStringLiteral("沒有這個"));
+        QTest::keyClick(picker, Qt::Key_Return);
+        EXPECT_EQ(r.texts(), QStringList{QStringLiteral("找不到部門 沒有這個。請輸入部門代號或是部門名稱。")});
+        EXPECT_TRUE(picker->isVisible() && picker->hasFocus());
+        EXPECT_EQ(picker->lineEdit()->selectedText(), QStringLiteral("沒有這個"));
+        EXPECT_EQ(w->Text(0), QStringLiteral("001"));
+        EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
+        w->Command2_Click(5);  // 存檔: refused, said once
+        EXPECT_EQ(r.texts().size(), 1);
+        EXPECT_TRUE(picker->isVisible());
+        picker->setEditText(QStringLiteral("業務部"));
+    }
     pick(QStringLiteral("會計部"));
     EXPECT_EQ(w->Text(0), QStringLiteral("002"));
     EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("會計部"));

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -101,6 +102,31 @@ bool TabFromDropDown(QObject* receiver, const QKeyEvent* key)
     return true;
 }
 
+// The editable drop-down `w` is, or whose text box `w` is; null for any other widget.
+QComboBox* EditableDropDownOf(QObject* w)
+{
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (!combo && w && w->isWidgetType())
+        combo = qobject_cast<QComboBox*>(static_cast<QWidget*>(w)->parentWidget());
+    return combo && combo->isEditable() && combo->lineEdit() ? combo : nullptr;
+}
+
+// An editable drop-down that takes the focus - by Tab, by a click, by an access key or from a
+// program moving the focus on - shows its whole text selected, so what is typed replaces it, as
+// a Windows drop-down does.  Its own drop-down or a message box handing the focus back is no
+// taking of the focus.
+void SelectTextOnEntry(QObject* receiver, const QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn)
+        return;
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    QComboBox* combo = EditableDropDownOf(receiver);
+    if (combo && combo->hasFocus())
+        combo->lineEdit()->selectAll();
+}
+
 }  // namespace
 
 namespace {
@@ -157,10 +183,20 @@ bool Application::notify(QObject* receiver, QEvent* event)
             if (TabFromDropDown(receiver, key))
                 return true;
         }
+        // A click that gives an editable drop-down the focus selects its text too: the press
+        // itself would put the caret where it fell.
+        QPointer<QComboBox> clicked;
+        if (event->type() == QEvent::MouseButtonPress)
+            if (QComboBox* combo = EditableDropDownOf(receiver); combo && !combo->hasFocus())
+                clicked = combo;
         const QPointer<QObject> alive = receiver;
         const bool handled = QApplication::notify(receiver, event);
-        if (alive)
+        if (alive) {
             SettleFocus(receiver, event);
+            SelectTextOnEntry(receiver, event);
+        }
+        if (clicked && clicked->hasFocus())
+            clicked->lineEdit()->selectAll();
         return handled;
     } catch (const std::exception& e) {
         ReportUnexpectedError(gDescribe ? gDescribe(e) : QString::fromLocal8Bit(e.what()));
