@@ -435,6 +435,8 @@ void CodeTableFrm::cancel()
     }
     setBoxesEditable();
     Button(CodeTableButton::Save)->setEnabled(false);
+    // The hidden 放棄 handed the focus on, out of the window: it goes to the list.
+    DataGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Boxes -------------------------------------------------------------------------------------

@@ -556,7 +556,10 @@ void OtherFrm::FileSave()
             if (!placed)
                 showSaved(number);
         }
+        // The categories again (the saved one may be new); the box keeps the category listed.
+        const QString category = Combo2->currentText();
         ButtonSteps({[this] { 載入個人通訊分類(Combo2); }});
+        Combo2->setCurrentIndex(Combo2->findText(category));
         quickFind_->setSource(ListRs());
     };
     cycle.mode = [&] {

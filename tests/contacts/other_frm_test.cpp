@@ -672,6 +672,31 @@ TEST_F(ContactWindow, SaveOutsideTheListedCategoryShowsTheContact)
     EXPECT_EQ(w->BoxText(0), QStringLiteral("同事"));
 }
 
+// A change saved in the category view keeps the view: the category box still names the category
+// listed, and the next reading of the list (a change of sort) still lists that category alone.
+TEST_F(ContactWindow, SaveInTheCategoryViewKeepsTheCategory)
+{
+    add(QStringLiteral("001"), QStringLiteral("王"), QStringLiteral("朋友"));
+    add(QStringLiteral("002"), QStringLiteral("林"), QStringLiteral("家人"));
+    add(QStringLiteral("003"), QStringLiteral("陳"));
+    auto w = open();
+    w->Command3[3]->click();
+    w->Combo2->setCurrentText(QStringLiteral("朋友"));
+    emit w->Combo2->activated(w->Combo2->currentIndex());
+    ASSERT_EQ(listed(*w), QStringList({"001"}));
+    w->Command2[2]->click();
+    w->SetBoxText(2, QStringLiteral("王大"));
+    save(*w);
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(w->Command3[3]->text(), QStringLiteral("類別顯示"));
+    EXPECT_TRUE(w->Combo2->isEnabled());
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("朋友"));
+    EXPECT_EQ(listed(*w), QStringList({"001"}));
+    emit w->Combo1[1]->activated(w->Combo1[1]->currentIndex());
+    EXPECT_EQ(listed(*w), QStringList({"001"}));
+    EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("朋友"));
+}
+
 // A category first used by a saved contact, new or changed, is offered by the category view at
 // once, and choosing it lists that contact.
 TEST_F(ContactWindow, ANewCategoryIsOfferedByTheCategoryViewAsSoonAsSaved)
