@@ -130,6 +130,19 @@ protected:
         const State s = waitActive(window);
         ASSERT_TRUE(s.active.endsWith(":" + window)) << s.lines.join('\n').toStdString();
     }
+    // 報表 → 報表列印, its 會員 tab chosen on the tab strip by keys.
+    State openListPrintingMembers()
+    {
+        Key("alt+t");
+        waitPopup("QMenu");
+        Keys({"Left", "Return"});
+        State s = waitActive("CustomPrintMsgFrm");
+        EXPECT_TRUE(s.widgets.count("TabStrip1")) << dump(s).toStdString();
+        const QRect tabs = s.widgets.count("TabStrip1") ? s.widgets.at("TabStrip1") : QRect();
+        replay::Click(QPoint(tabs.left() + 15, tabs.center().y()));
+        Keys({"Right", "Right", "Right", "Right"});
+        return waitFor([](const State& s) { return s.widgets.count("DTPicker1_1"); });
+    }
     static QString dump(const State& s) { return s.lines.join('\n'); }
 
     std::unique_ptr<replay::Program> program;
@@ -922,15 +935,7 @@ TEST_F(KeysReplay, ContactSexListTakesDownAndAltDown)
 // the day, as in a date picker.
 TEST_F(KeysReplay, ListPrintingBirthdayPickersTakeTypedDigits)
 {
-    Key("alt+t");
-    waitPopup("QMenu");
-    Keys({"Left", "Return"});  // 報表 → 報表列印
-    State s = waitActive("CustomPrintMsgFrm");
-    ASSERT_TRUE(s.widgets.count("TabStrip1")) << STATE_MSG(s);
-    const QRect tabs = s.widgets.at("TabStrip1");
-    replay::Click(QPoint(tabs.left() + 15, tabs.center().y()));
-    Keys({"Right", "Right", "Right", "Right"});  // 會員
-    s = waitFor([](const State& s) { return s.widgets.count("DTPicker1_1"); });
+    State s = openListPrintingMembers();
     for (const auto& [picker, typed, shown] : {std::tuple{"DTPicker1_0", "1225", "12/25"}, std::tuple{"DTPicker1_1", "315", "03/15"}}) {
         SCOPED_TRACE(picker);
         ASSERT_TRUE(s.widgets.count(picker)) << STATE_MSG(s);
@@ -1021,15 +1026,7 @@ TEST_F(KeysReplay, TabReachesEveryVendorControlInReadingOrder)
 // 報表列印, 會員: Tab from the tab strip goes into the page shown, never into the pages behind it.
 TEST_F(KeysReplay, ListPrintingTabVisitsOnlyThePageShown)
 {
-    Key("alt+t");
-    waitPopup("QMenu");
-    Keys({"Left", "Return"});  // 報表 → 報表列印
-    State s = waitActive("CustomPrintMsgFrm");
-    ASSERT_TRUE(s.widgets.count("TabStrip1")) << STATE_MSG(s);
-    const QRect tabs = s.widgets.at("TabStrip1");
-    replay::Click(QPoint(tabs.left() + 15, tabs.center().y()));
-    Keys({"Right", "Right", "Right", "Right"});  // 會員
-    s = waitFor([](const State& s) { return s.widgets.count("DTPicker1_1"); });
+    State s = openListPrintingMembers();
     ASSERT_TRUE(s.FocusIn("TabStrip1")) << STATE_MSG(s);
     Key("Tab");
     s = waitFor([](const State& s) { return !s.FocusIn("TabStrip1"); });
