@@ -217,7 +217,7 @@ void OtherFrm::build(const QPixmap& titlePicture)
 
     Combo1[0] = new QComboBox(Frame1[1]);
     Combo1[0]->setObjectName(QStringLiteral("Combo1_0"));
-    pick_ = new PickList(Combo1[0], 0, this);
+    pick_ = new PickList(Combo1[0], PickList::kTabFromBox, this);
     pick_->Left = [this] {
         if (PickTarget)
             boxes_->SetFocused(PickTarget, false);

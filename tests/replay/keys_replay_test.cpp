@@ -1023,6 +1023,56 @@ TEST_F(KeysReplay, TabReachesEveryVendorControlInReadingOrder)
     EXPECT_EQ(rows(check), QStringList{"1"}) << STATE_MSG(s);
 }
 
+// Tab reaches every box of the customer, personal-contact and department windows while changing:
+// no key filter of a box (digits only, a code that cannot change) keeps Tab in it, and the lists
+// and the date mask laid over boxes hand it on as their box would.
+TEST_F(KeysReplay, TabReachesEveryBoxOfTheOtherRecordWindows)
+{
+    struct Case {
+        int place;
+        const char* window;
+        const char* change;
+        const char* cancel;
+        int presses;
+        QStringList reached;
+    };
+    const Case cases[] = {
+        {0, "CustomFrom", "alt+m", "alt+x", 24,
+         {"Text1_9", "Text1_11", "Text1_12", "Text1_13", "Text1_15", "Text1_16", "Text1_17", "Text1_18", "Text1_20",
+          "Text1_21", "Text1_22"}},
+        {3, "OtherFrm", "alt+m", "alt+c", 16,
+         {"Text1_3", "DateMaskTXT", "Text1_5", "Text1_6", "Text1_9", "Text1_12", "Text1_13", "Text1_14", "Text1_15"}},
+        {6, "Dipartmant1FRM", "alt+c", "alt+c", 6, {"Text1_0", "Text1_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        openFromDataMenu(c.place, c.window);
+        Key(c.change);
+        State s = waitFor([](const State& s) { return s.focus.startsWith("QLineEdit") || s.focus.startsWith("QComboBox"); });
+        ASSERT_TRUE(s.FocusIn(c.window)) << STATE_MSG(s);
+        QStringList walk;
+        for (int i = 0; i < c.presses && s.modal == "-"; ++i) {
+            const QString before = s.focus;
+            Key("Tab");
+            s = waitFor([&](const State& s) { return s.focus != before || s.modal != "-"; }, 3000);
+            walk << FocusedBox(s);
+        }
+        ASSERT_EQ(s.modal, "-") << STATE_MSG(s);
+        for (const QString& box : c.reached)
+            EXPECT_TRUE(walk.contains(box)) << box.toStdString() << ": " << walk.join(' ').toStdString();
+        for (int i = 1; i < walk.size(); ++i)
+            EXPECT_NE(walk[i], walk[i - 1]) << walk.join(' ').toStdString();
+        Key(c.cancel);
+        s = waitFor([](const State& s) { return s.modal != "-"; }, 2000);
+        if (s.modal != "-")
+            Key("alt+y");
+        waitNoModal();
+        Key("alt+x");
+        s = waitFor([](const State& s) { return s.active == "-" && s.modal == "-"; });
+        ASSERT_EQ(s.active, "-") << STATE_MSG(s);
+    }
+}
+
 // 報表列印, 會員: Tab from the tab strip goes into the page shown, never into the pages behind it.
 TEST_F(KeysReplay, ListPrintingTabVisitsOnlyThePageShown)
 {
