@@ -754,7 +754,13 @@ TEST_F(KeysReplay, OnlyTheFocusedBoxShowsATextCursor)
     EXPECT_TRUE(s.FocusIn("Text1_12")) << STATE_MSG(s);
     replay::MoveMouseAway();
     oneCursor("refused");
+    // Tab leaves the box like a click: refused again, the focus back in the box.
     Key("Tab");
+    s = waitModal("QMessageBox");
+    ASSERT_TRUE(s.modal.startsWith("QMessageBox")) << STATE_MSG(s);
+    Key("Return");
+    s = waitFor([](const State& s) { return s.modal == "-" && s.FocusIn("Text1_12"); });
+    EXPECT_TRUE(s.FocusIn("Text1_12")) << STATE_MSG(s);
     oneCursor("tab");
 }
 
