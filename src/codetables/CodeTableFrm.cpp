@@ -435,6 +435,8 @@ void CodeTableFrm::cancel()
     }
     setBoxesEditable();
     Button(CodeTableButton::Save)->setEnabled(false);
+    // The hidden 放棄 handed the focus on, out of the window: it goes to the list.
+    DataGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Boxes -------------------------------------------------------------------------------------
@@ -498,7 +500,9 @@ bool CodeTableFrm::eventFilter(QObject* watched, QEvent* event)
             focusBox(key->key() == Qt::Key_Up ? i - 1 : i + 1);
             return true;
         }
-        if (IsEditing && i == 0 && codeLocked_ && !def_.lockedCodeHint.isEmpty() && !key->text().isEmpty()) {
+        // Typing into a code that employees carry is refused with a hint; Tab still leaves it.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (IsEditing && i == 0 && codeLocked_ && !def_.lockedCodeHint.isEmpty() && !key->text().isEmpty() && !tab) {
             ui::Beep();
             SetStatusText(def_.lockedCodeHint);
             return true;

@@ -216,7 +216,7 @@ void OtherFrm::build(const QPixmap& titlePicture)
 
     Combo1[0] = new QComboBox(Frame1[1]);
     Combo1[0]->setObjectName(QStringLiteral("Combo1_0"));
-    pick_ = new PickList(Combo1[0], 0, this);
+    pick_ = new PickList(Combo1[0], PickList::kTabFromBox, this);
     pick_->Left = [this] {
         if (PickTarget)
             boxes_->SetFocused(PickTarget, false);
@@ -555,7 +555,10 @@ void OtherFrm::FileSave()
             if (!placed)
                 showSaved(number);
         }
+        // The categories again (the saved one may be new); the box keeps the category listed.
+        const QString category = Combo2->currentText();
         ButtonSteps({[this] { 載入個人通訊分類(Combo2); }});
+        Combo2->setCurrentIndex(Combo2->findText(category));
         quickFind_->setSource(ListRs());
     };
     cycle.mode = [&] {

@@ -38,6 +38,9 @@ bool OtherFrm::inputEvent(QObject* watched, QEvent* event)
             if (CurrentBoxIndex == 4)
                 Text1[5]->setFocus(Qt::OtherFocusReason);
             return true;
+        } else if (type == QEvent::KeyPress && CurrentBoxIndex >= 0 &&
+                   TabOnFromBox(Text1[size_t(CurrentBoxIndex)], static_cast<QKeyEvent*>(event), DateMaskTXT)) {
+            return true;  // Tab goes on from the date box the mask covers
         } else if (type == QEvent::MouseButtonDblClick) {
             Text1_DblClick(4);
             return true;

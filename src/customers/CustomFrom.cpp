@@ -265,6 +265,7 @@ void CustomFrom::build(const QPixmap& titlePicture)
     for (int i : {kCopy, kSave, kCancel, kPrint, kDeleteRow})
         Command2[i]->hide();
     Grids->SetDeleteRowButton(Command2[kDeleteRow]);
+    Grids->SetCancelButton(Command2[kCancel]);
 
     // Audit strip.
     Audit = new AuditStrip(this, {QStringLiteral("建檔者"), QStringLiteral("建檔日"), QStringLiteral("修改者"),

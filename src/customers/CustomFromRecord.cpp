@@ -58,9 +58,9 @@ const std::vector<ButtonMode>& ButtonBar()
 void CustomFrom::setupRecordCycle()
 {
     // Categories, accounts, grades and the fixed lists: Enter hands the focus back to the box.
-    picks_ = new PickList(Combo2, PickList::kEnterBackToBox, this);
+    picks_ = new PickList(Combo2, PickList::kEnterBackToBox | PickList::kTabFromBox, this);
     // Salespeople: Enter moves on to the receivables box.
-    sales_ = new PickList(DataCombo1[1], 0, this);
+    sales_ = new PickList(DataCombo1[1], PickList::kTabFromBox, this);
     sales_->Left = [this] {
         boxes_->SetFocused(boxes_->IndexOf(sales_->TargetBox()), false);
         SetStatusText(QString());

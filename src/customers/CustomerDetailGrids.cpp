@@ -65,6 +65,12 @@ void CustomerDetailGrids::SetDeleteRowButton(QWidget* button)
     delive_->SetDeleteRowButton(button);
 }
 
+void CustomerDetailGrids::SetCancelButton(QWidget* button)
+{
+    man_->SetCancelButton(button);
+    delive_->SetCancelButton(button);
+}
+
 void CustomerDetailGrids::ClearDeletedRowKeys()
 {
     man_->ClearDeletedRowKeys();

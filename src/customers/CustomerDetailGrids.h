@@ -33,6 +33,7 @@ public:
     void SetEditMode(const QString& editMode);
     // The window's 刪除一行 button (Command2(10)): a grid click enables it on a counted row.
     void SetDeleteRowButton(QWidget* button);
+    void SetCancelButton(QWidget* button);
 
     // Building and loading (the customer code selects the rows of RV12A / RV12B on gConn).
     void SetManGrid() { man_->Build(); }

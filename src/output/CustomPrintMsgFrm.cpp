@@ -372,7 +372,7 @@ void CustomPrintMsgFrm::formLoad()
         },
         [](const std::exception& e) { return ErrorText(e); },
         LoadResString(799));
-    Picture2[Customers]->raise();
+    showPage(Customers);
 }
 
 void CustomPrintMsgFrm::開啟客戶代號清單()
@@ -411,11 +411,18 @@ int CustomPrintMsgFrm::SelectedTab() const
     return TabStrip1->currentIndex() + 1;
 }
 
+// Only the page of the tab chosen is shown, so Tab never walks the controls of another.
+void CustomPrintMsgFrm::showPage(int index)
+{
+    for (int i = 1; i <= 5; ++i)
+        Picture2[size_t(i)]->setVisible(i == index);
+}
+
 void CustomPrintMsgFrm::TabStrip1_Click(int index)
 {
     if (index != LastTabIndex) {
         if (index >= 1 && index <= 5)
-            Picture2[index]->raise();
+            showPage(index);
         LastTabIndex = index;
     } else {
         LastTabIndex = 0;

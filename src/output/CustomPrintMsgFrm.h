@@ -119,6 +119,7 @@ protected:
 
 private:
     void build(const QPixmap& titlePicture);
+    void showPage(int index);
     void formLoad();
     void codeBoxGotFocus(QLineEdit* box);
     void pickerLostFocus();

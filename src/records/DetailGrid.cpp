@@ -9,6 +9,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Keys.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -760,6 +761,10 @@ bool DetailGrid::cellPasses()
 void DetailGrid::EditorLostFocus()
 {
     hideEditor();
+    if (cancelButton_ && QApplication::focusWidget() == cancelButton_) {
+        refused_ = false;
+        return;
+    }
     if (cellPasses())
         return;
     // Back to the refused cell.

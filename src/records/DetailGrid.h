@@ -229,6 +229,8 @@ public:
     bool RefuseSave(const QString&) override { return !ReadyToSave(); }
     // The window's delete-row button: a grid click enables it on a counted row.
     void SetDeleteRowButton(QWidget* button) { deleteRowButton_ = button; }
+    // The window's 放棄 button: leaving a cell for it checks nothing, the edit is being given up.
+    void SetCancelButton(QWidget* button) { cancelButton_ = button; }
     // Runs after every change of a cell's text by the editor (a window marks its record changed).
     void SetChangeHook(std::function<void()> hook) { changed_ = std::move(hook); }
 
@@ -316,6 +318,7 @@ private:
     int quietHide_ = 0;     // > 0 while the program itself hides the editor
     QString editMode_;
     QPointer<QWidget> deleteRowButton_;
+    QPointer<QWidget> cancelButton_;
     std::function<void()> changed_;
 
     friend class GridEditBox;

@@ -309,13 +309,8 @@ bool PickList::eventFilter(QObject* watched, QEvent* event)
             list_->showPopup();
             return true;
         }
-        if ((flags_ & kTabFromBox) && target_ && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-            if (QWidget* to = NextInTabOrder(target_, forward, list_))
-                to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if ((flags_ & kTabFromBox) && target_ && TabOnFromBox(target_, key, list_))
             return true;
-        }
         if (IsEnter(key) && watched == list_ && target_) {
             enter();
             return true;
@@ -354,6 +349,17 @@ QWidget* NextInTabOrder(QWidget* from, bool forward, const QWidget* skip)
     }
 }
 
+bool TabOnFromBox(QWidget* box, const QKeyEvent* key, const QWidget* overlay)
+{
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    if (QWidget* to = NextInTabOrder(box, forward, overlay))
+        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool RealFocusChange(const QEvent* event)
 {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
@@ -371,8 +377,14 @@ bool DispatchBoxEvent(int box, QEvent* event, const BoxEvents& handlers)
         if (handlers.LostFocus && RealFocusChange(event))
             handlers.LostFocus(box);
         break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        // Tab is no character typed into the box: no key filter of a box may keep it there.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
         return handlers.Key && handlers.Key(box, static_cast<QKeyEvent*>(event));
+    }
     case QEvent::InputMethod:
         return handlers.InputMethod && handlers.InputMethod(box, static_cast<QInputMethodEvent*>(event));
     case QEvent::MouseButtonDblClick:

@@ -120,6 +120,10 @@ private:
 // editor laid over `from`).  Null when there is none.
 QWidget* NextInTabOrder(QWidget* from, bool forward, const QWidget* skip = nullptr);
 
+// Tab or Shift+Tab pressed in `overlay`, a list or a mask laid over `box`, moves the focus on as
+// it would from the box; true when `key` was such a Tab (it then goes no further).
+bool TabOnFromBox(QWidget* box, const QKeyEvent* key, const QWidget* overlay);
+
 // A focus event that really enters or leaves a box: not a message box or a list's own popup
 // taking the focus and giving it back.
 bool RealFocusChange(const QEvent* event);

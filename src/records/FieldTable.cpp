@@ -107,6 +107,7 @@ void RecordBoxes::Build(const std::vector<RecordField>& fields, int boxCount, in
             auto* memo = new QPlainTextEdit(p.page);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setTabChangesFocus(true);  // Tab leaves the box, as from any other
             if (f.maxLength > 0)
                 SetByteLimit(memo, f.maxLength);
             box = memo;

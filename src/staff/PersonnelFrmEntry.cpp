@@ -415,14 +415,8 @@ bool PersonnelFrm::eventFilter(QObject* watched, QEvent* event)
                 return true;
             } else if (type == QEvent::KeyPress) {
                 // Tab goes on from the date box the mask covers, as it would from the box itself.
-                const auto* key = static_cast<QKeyEvent*>(event);
-                if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-                    !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-                    if (QWidget* to = NextInTabOrder(Box(TargetBox), forward, DateMaskTXT))
-                        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                if (TabOnFromBox(Box(TargetBox), static_cast<QKeyEvent*>(event), DateMaskTXT))
                     return true;
-                }
             }
             return QWidget::eventFilter(watched, event);
         }

@@ -212,6 +212,7 @@ void FactorFrm::build(const QPixmap& titlePicture)
     for (int i : {kSave, kCancel, kDeleteRow})
         Command2[i]->hide();
     ManGrid->SetDeleteRowButton(Command2[kDeleteRow]);
+    ManGrid->SetCancelButton(Command2[kCancel]);
     Command3[0]->setParent(this);
 
     // Audit strip.
@@ -222,6 +223,31 @@ void FactorFrm::build(const QPixmap& titlePicture)
     FactoryFondText = new QLineEdit(this);
     FactoryFondText->setObjectName(QStringLiteral("FactoryFondText"));
     FactoryFondText->hide();
+
+    tabOrder();
+}
+
+// Tab walks the header, then each page as it reads (row by row, left to right), then the
+// buttons.  The category name (box 9) is only shown: Tab passes it by.
+void FactorFrm::tabOrder()
+{
+    Text1[9]->setFocusPolicy(Qt::ClickFocus);
+    std::vector<QWidget*> order;
+    for (int box : {0, 1, 2, 16, 3, 4, 5, 13, 14, 6, 7, 11, 12, 17})
+        order.push_back(Text1[size_t(box)]);
+    order.push_back(Command3[4]);
+    order.push_back(Text1[18]);
+    order.push_back(Command3[5]);
+    for (int box : {8, 23, 10, 15, 20, 21, 22, 24, 19})
+        order.push_back(Text1[size_t(box)]);
+    for (QCheckBox* flag : Check2)
+        order.push_back(flag);
+    order.push_back(ManGrid->Grid());
+    for (int i : {kFind, kAdd, kChange, kClose, kDelete, kSave, kCancel, kDeleteRow})
+        order.push_back(Command2[size_t(i)]);
+    order.push_back(Command3[0]);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void FactorFrm::buildRecord()
@@ -270,8 +296,9 @@ void FactorFrm::buildRecord()
     // elsewhere) or saving while it is open takes the category it names.
     CategoryList = new PickList(DataCombo1, PickList::kChooseOnly | PickList::kTabFromBox, this);
     CategoryList->Left = [this] { DataCombo1_LostFocus(); };
-    StatusList = new PickList(Combo2, PickList::kWriteThrough, this);
-    SharedList = new PickList(Combo3, PickList::kWriteThrough, this);
+    // Tab leaves the status and the shared list as it would leave the box under them.
+    StatusList = new PickList(Combo2, PickList::kWriteThrough | PickList::kTabFromBox, this);
+    SharedList = new PickList(Combo3, PickList::kWriteThrough | PickList::kTabFromBox, this);
 }
 
 QString FactorFrm::BoxText(int n) const { return boxes_->Text(n); }

@@ -146,6 +146,7 @@ protected:
 private:
     void build(const QPixmap& titlePicture);
     void buildRecord();
+    void tabOrder();
     void formLoad();
     void bindRecord();
     void setViewColour();

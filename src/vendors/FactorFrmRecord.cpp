@@ -226,6 +226,8 @@ void FactorFrm::CancelEdit()
     ShowRecordSide();
     DataGrid1[1]->viewport()->update();
     SetStatusPanel(kShowing, 0);
+    // The hidden 放棄 handed the focus on, out of the window: it goes to the list.
+    DataGrid1[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void FactorFrm::刪除()

@@ -654,24 +654,46 @@ TEST_F(ContactWindow, PickListsOverCategoryAndSexWriteIntoTheirBoxes)
               QStringList({"同學|陳|女"}));
 }
 
-// A contact saved into another category than the one listed is shown with every category listed.
-TEST_F(ContactWindow, SaveOutsideTheListedCategoryShowsTheContact)
+// A change saved in the category view (朋友): a contact that stays in the category keeps the view,
+// its box still naming the category and the next reading of the list (a change of sort) still
+// listing that category alone; a contact saved into another category is shown with every
+// category listed.
+TEST_F(ContactWindow, SaveInTheCategoryViewKeepsTheViewOrShowsTheContact)
 {
-    add(QStringLiteral("001"), QStringLiteral("王"), QStringLiteral("朋友"));
-    add(QStringLiteral("002"), QStringLiteral("林"), QStringLiteral("家人"));
-    auto w = open();
-    w->Command3[3]->click();
-    w->Combo2->setCurrentText(QStringLiteral("朋友"));
-    emit w->Combo2->activated(w->Combo2->currentIndex());
-    ASSERT_EQ(listed(*w), QStringList({"001"}));
-    w->Command2[2]->click();
-    w->SetBoxText(0, QStringLiteral("同事"));
-    save(*w);
-    EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_EQ(w->Command3[3]->text(), QStringLiteral("不分類"));
-    EXPECT_EQ(listed(*w).size(), 2);
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001"));
-    EXPECT_EQ(w->BoxText(0), QStringLiteral("同事"));
+    struct Case {
+        int box;
+        const char* value;
+        const char* caption;  // of the view switch afterwards: 類別顯示 while a category is listed
+        const char* category;
+        QStringList listed;
+    };
+    const Case cases[] = {{2, "王大", "類別顯示", "朋友", {"001"}}, {0, "同事", "不分類", "", {"002", "001", "003"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        gConn.Execute(QStringLiteral("Delete From RV18A"));
+        add(QStringLiteral("001"), QStringLiteral("王"), QStringLiteral("朋友"));
+        add(QStringLiteral("002"), QStringLiteral("林"), QStringLiteral("家人"));
+        add(QStringLiteral("003"), QStringLiteral("陳"));
+        auto w = open();
+        w->Command3[3]->click();
+        w->Combo2->setCurrentText(QStringLiteral("朋友"));
+        emit w->Combo2->activated(w->Combo2->currentIndex());
+        ASSERT_EQ(listed(*w), QStringList({"001"}));
+        w->Command2[2]->click();
+        w->SetBoxText(c.box, QString::fromUtf8(c.value));
+        save(*w);
+        ASSERT_TRUE(w->EditMode.isEmpty());
+        EXPECT_EQ(w->BoxText(1), QStringLiteral("001"));
+        EXPECT_EQ(w->BoxText(c.box), QString::fromUtf8(c.value));
+        EXPECT_EQ(w->Command3[3]->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(listed(*w).size(), c.listed.size());
+        if (!*c.category)
+            continue;
+        EXPECT_EQ(w->Combo2->currentText(), QString::fromUtf8(c.category));
+        emit w->Combo1[1]->activated(w->Combo1[1]->currentIndex());
+        EXPECT_EQ(listed(*w), c.listed);
+        EXPECT_EQ(w->Combo2->currentText(), QString::fromUtf8(c.category));
+    }
 }
 
 // A category first used by a saved contact, new or changed, is offered by the category view at

@@ -126,6 +126,19 @@ protected:
         const State s = waitActive(window);
         ASSERT_TRUE(s.active.endsWith(":" + window)) << s.lines.join('\n').toStdString();
     }
+    // 報表 → 報表列印, its 會員 tab chosen on the tab strip by keys.
+    State openListPrintingMembers()
+    {
+        Key("alt+t");
+        waitPopup("QMenu");
+        Keys({"Left", "Return"});
+        State s = waitActive("CustomPrintMsgFrm");
+        EXPECT_TRUE(s.widgets.count("TabStrip1")) << dump(s).toStdString();
+        const QRect tabs = s.widgets.count("TabStrip1") ? s.widgets.at("TabStrip1") : QRect();
+        replay::Click(QPoint(tabs.left() + 15, tabs.center().y()));
+        Keys({"Right", "Right", "Right", "Right"});
+        return waitFor([](const State& s) { return s.widgets.count("DTPicker1_1"); });
+    }
     static QString dump(const State& s) { return s.lines.join('\n'); }
 
     std::unique_ptr<replay::Program> program;

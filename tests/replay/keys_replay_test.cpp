@@ -614,7 +614,13 @@ TEST_F(KeysReplay, OnlyTheFocusedBoxShowsATextCursor)
     EXPECT_TRUE(s.FocusIn("Text1_12")) << STATE_MSG(s);
     replay::MoveMouseAway();
     oneCursor("refused");
+    // Tab leaves the box like a click: refused again, the focus back in the box.
     Key("Tab");
+    s = waitModal("QMessageBox");
+    ASSERT_TRUE(s.modal.startsWith("QMessageBox")) << STATE_MSG(s);
+    Key("Return");
+    s = waitFor([](const State& s) { return s.modal == "-" && s.FocusIn("Text1_12"); });
+    EXPECT_TRUE(s.FocusIn("Text1_12")) << STATE_MSG(s);
     oneCursor("tab");
 }
 
@@ -795,15 +801,7 @@ TEST_F(KeysReplay, ContactSexListTakesDownAndAltDown)
 // the day, as in a date picker.
 TEST_F(KeysReplay, ListPrintingBirthdayPickersTakeTypedDigits)
 {
-    Key("alt+t");
-    waitPopup("QMenu");
-    Keys({"Left", "Return"});  // 報表 → 報表列印
-    State s = waitActive("CustomPrintMsgFrm");
-    ASSERT_TRUE(s.widgets.count("TabStrip1")) << STATE_MSG(s);
-    const QRect tabs = s.widgets.at("TabStrip1");
-    replay::Click(QPoint(tabs.left() + 15, tabs.center().y()));
-    Keys({"Right", "Right", "Right", "Right"});  // 會員
-    s = waitFor([](const State& s) { return s.widgets.count("DTPicker1_1"); });
+    State s = openListPrintingMembers();
     for (const auto& [picker, typed, shown] : {std::tuple{"DTPicker1_0", "1225", "12/25"}, std::tuple{"DTPicker1_1", "315", "03/15"}}) {
         SCOPED_TRACE(picker);
         ASSERT_TRUE(s.widgets.count(picker)) << STATE_MSG(s);
@@ -814,6 +812,239 @@ TEST_F(KeysReplay, ListPrintingBirthdayPickersTakeTypedDigits)
         Type(typed);
         s = waitFor([&](const State& s) { return s.focusText == shown; });
         EXPECT_EQ(s.focusText, shown) << STATE_MSG(s);
+    }
+}
+
+// ---- Keyboard reach -------------------------------------------------------------------------------
+
+namespace {
+
+// The object name of a "Class:objectName" focus.
+QString NameOfFocus(const State& s) { return s.focus.section(QLatin1Char(':'), 1); }
+
+// The box a list laid over a box stands for (the list takes the box's place), else the focus.
+QString FocusedBox(const State& s)
+{
+    const QString name = NameOfFocus(s);
+    for (const auto& [widget, rect] : s.widgets)
+        if (widget != name && widget.startsWith("Text1_") && rect.topLeft() == s.focusRect.topLeft() &&
+            (name.startsWith("Combo") || name.startsWith("DataCombo")))
+            return widget;
+    return name;
+}
+
+}  // namespace
+
+// Tab walks the vendor window while changing a vendor: the header, then page 1 as it reads, row by
+// row; on the 次類別 page the twelve trade flags, one after another.  A flag ticked by Space is saved.
+TEST_F(KeysReplay, TabReachesEveryVendorControlInReadingOrder)
+{
+    openFromDataMenu(1, "FactorFrm");
+    Key("alt+m");
+    State s = waitFocus("Text1_2");
+    ASSERT_TRUE(s.FocusIn("Text1_2")) << STATE_MSG(s);
+    click("Text1_1");
+    waitFocus("Text1_1");
+    const auto walk = [&](int presses) {
+        QStringList visited;
+        for (int i = 0; i < presses; ++i) {
+            const QString before = state().focus;
+            Key("Tab");
+            s = waitFor([&](const State& s) { return s.focus != before || s.modal != "-"; }, 3000);
+            if (s.modal != "-")
+                return visited << "MODAL " + s.modal;
+            visited << FocusedBox(s);
+        }
+        return visited;
+    };
+    const QStringList page1 = walk(24);
+    const QStringList expected1 = {"Text1_2", "Text1_16", "Text1_3", "Text1_4", "Text1_5", "Text1_13", "Text1_14",
+                                   "Text1_6", "Text1_7", "Text1_11", "Text1_12", "Text1_17", "Command3_4", "Text1_18",
+                                   "Command3_5", "Text1_8", "Text1_23", "Text1_10", "Text1_15", "Text1_20", "Text1_21",
+                                   "Text1_22", "Text1_24", "Text1_19"};
+    EXPECT_EQ(page1.join(' ').toStdString(), expected1.join(' ').toStdString()) << STATE_MSG(s);
+
+    click("TabStrip1#1");  // 次類別
+    s = waitFor([](const State& s) { return s.widgets.count("Check2_0"); });
+    click("Text1_2");
+    waitFocus("Text1_2");
+    const QStringList page2 = walk(14);
+    QStringList expected2 = {"Text1_16"};
+    for (int i = 0; i < 12; ++i)
+        expected2 << QStringLiteral("Check2_%1").arg(i);
+    EXPECT_EQ(page2.mid(0, 13).join(' ').toStdString(), expected2.join(' ').toStdString()) << STATE_MSG(s);
+    EXPECT_FALSE(page2.mid(13).contains("Text1_1")) << page2.join(' ').toStdString();
+
+    // Back to 印刷 (the fourth flag), ticked by Space, saved.
+    for (int i = 0; i < 14 && !s.FocusIn("Check2_3"); ++i) {
+        const QString before = s.focus;
+        Key("shift+Tab");
+        s = waitFor([&](const State& s) { return s.focus != before; }, 3000);
+    }
+    ASSERT_TRUE(s.FocusIn("Check2_3")) << STATE_MSG(s);
+    Key("space");
+    Key("alt+s");
+    const QString check = K("Select Count(*) From RV11 Where 印刷 = 1");
+    s = waitFor([&](const State& s) { return s.modal != "-" || rows(check) == QStringList{"1"}; });
+    EXPECT_EQ(rows(check), QStringList{"1"}) << STATE_MSG(s);
+}
+
+// Tab reaches every box of the customer, personal-contact and department windows while changing:
+// no key filter of a box (digits only, a code that cannot change) keeps Tab in it, and the lists
+// and the date mask laid over boxes hand it on as their box would.
+TEST_F(KeysReplay, TabReachesEveryBoxOfTheOtherRecordWindows)
+{
+    struct Case {
+        int place;
+        const char* window;
+        const char* change;
+        const char* cancel;
+        int presses;
+        QStringList reached;
+    };
+    const Case cases[] = {
+        {0, "CustomFrom", "alt+m", "alt+x", 24,
+         {"Text1_9", "Text1_11", "Text1_12", "Text1_13", "Text1_15", "Text1_16", "Text1_17", "Text1_18", "Text1_20",
+          "Text1_21", "Text1_22"}},
+        {3, "OtherFrm", "alt+m", "alt+c", 16,
+         {"Text1_3", "DateMaskTXT", "Text1_5", "Text1_6", "Text1_9", "Text1_12", "Text1_13", "Text1_14", "Text1_15"}},
+        {6, "Dipartmant1FRM", "alt+c", "alt+c", 6, {"Text1_0", "Text1_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        openFromDataMenu(c.place, c.window);
+        Key(c.change);
+        State s = waitFor([](const State& s) { return s.focus.startsWith("QLineEdit") || s.focus.startsWith("QComboBox"); });
+        ASSERT_TRUE(s.FocusIn(c.window)) << STATE_MSG(s);
+        QStringList walk;
+        for (int i = 0; i < c.presses && s.modal == "-"; ++i) {
+            const QString before = s.focus;
+            Key("Tab");
+            s = waitFor([&](const State& s) { return s.focus != before || s.modal != "-"; }, 3000);
+            walk << FocusedBox(s);
+        }
+        ASSERT_EQ(s.modal, "-") << STATE_MSG(s);
+        for (const QString& box : c.reached)
+            EXPECT_TRUE(walk.contains(box)) << box.toStdString() << ": " << walk.join(' ').toStdString();
+        for (int i = 1; i < walk.size(); ++i)
+            EXPECT_NE(walk[i], walk[i - 1]) << walk.join(' ').toStdString();
+        Key(c.cancel);
+        s = waitFor([](const State& s) { return s.modal != "-"; }, 2000);
+        if (s.modal != "-")
+            Key("alt+y");
+        waitNoModal();
+        Key("alt+x");
+        s = waitFor([](const State& s) { return s.active == "-" && s.modal == "-"; });
+        ASSERT_EQ(s.active, "-") << STATE_MSG(s);
+    }
+}
+
+// 報表列印, 會員: Tab from the tab strip goes into the page shown, never into the pages behind it.
+TEST_F(KeysReplay, ListPrintingTabVisitsOnlyThePageShown)
+{
+    State s = openListPrintingMembers();
+    ASSERT_TRUE(s.FocusIn("TabStrip1")) << STATE_MSG(s);
+    Key("Tab");
+    s = waitFor([](const State& s) { return !s.FocusIn("TabStrip1"); });
+    EXPECT_TRUE(s.FocusIn("Picture2_5")) << STATE_MSG(s);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        for (int page = 1; page <= 4; ++page)
+            EXPECT_FALSE(s.FocusIn(QStringLiteral("Picture2_%1").arg(page))) << STATE_MSG(s);
+        const QString before = s.focus;
+        Key("Tab");
+        s = waitFor([&](const State& s) { return s.focus != before; }, 3000);
+    }
+}
+
+// 放棄 leaves the focus in the record window (its list or its first box) in every record window
+// and in both code-table windows: never on the main window.
+TEST_F(KeysReplay, CancelKeepsTheFocusInTheRecordWindow)
+{
+    struct Case {
+        int place;
+        const char* window;
+        const char* change;  // the key of 修改 (新增 in the member and category windows)
+        const char* cancel;  // the key of 放棄
+    };
+    const Case cases[] = {{0, "CustomFrom", "alt+m", "alt+x"},      {1, "FactorFrm", "alt+m", "alt+c"},
+                          {2, "PersonnelFrm", "alt+g", "alt+c"},    {3, "OtherFrm", "alt+m", "alt+c"},
+                          {4, "DBtable_fm", "alt+n", "alt+c"},      {5, "DevrItemFrm", "alt+n", "alt+x"},
+                          {6, "Dipartmant1FRM", "alt+c", "alt+c"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        openFromDataMenu(c.place, c.window);
+        Key(c.change);
+        State s = waitFor([](const State& s) { return s.focus.startsWith("QLineEdit") || s.focus.startsWith("QComboBox"); });
+        ASSERT_TRUE(s.FocusIn(c.window)) << STATE_MSG(s);
+        Type("Z");
+        Key(c.cancel);
+        s = waitFor([](const State& s) { return s.modal != "-"; }, 3000);
+        if (s.modal != "-")
+            Key("alt+y");
+        s = waitFor([&](const State& s) { return s.modal == "-" && s.focus != "-"; });
+        EXPECT_TRUE(s.FocusIn(c.window)) << STATE_MSG(s);
+        Key("alt+x");
+        s = waitFor([](const State& s) { return s.active == "-" && s.modal == "-"; });
+        ASSERT_EQ(s.active, "-") << STATE_MSG(s);
+    }
+}
+
+// The customer's contact grid: an e-mail address its check refuses is given up by 放棄, by its key
+// or by a click, without the check's message; the contact typed is not saved.
+TEST_F(KeysReplay, CustomerContactCancelAbandonsARefusedAddress)
+{
+    openFromDataMenu(0, "CustomFrom");
+    for (const char* way : {"alt+x", "click"}) {
+        SCOPED_TRACE(way);
+        Key("alt+m");
+        State s = waitFocus("Text1_1");
+        ASSERT_TRUE(s.FocusIn("Text1_1")) << STATE_MSG(s);
+        click("TabStrip2#1");
+        s = waitFor([](const State& s) { return s.widgets.count("ManGrid"); });
+        ASSERT_TRUE(s.widgets.count("ManGrid")) << STATE_MSG(s);
+        // The first cell of the first row below the captions: the name, then Enter to the e-mail.
+        const QRect grid = s.widgets.at("ManGrid");
+        replay::Click(QPoint(grid.left() + 33 + 20, grid.top() + 20 + 10));
+        s = waitFocus("ManGridTxt");
+        ASSERT_TRUE(s.FocusIn("ManGridTxt")) << STATE_MSG(s);
+        Type("Zed");
+        for (int i = 0; i < 5; ++i)
+            Key("Return");
+        Type("x@@y");
+        if (QString(way) == "click")
+            click("Command2_6");
+        else
+            Key(way);
+        // Only the question whether to give the edit up, when there is one.
+        s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+        if (s.modal != "-") {
+            EXPECT_TRUE(s.modal.contains(K("放棄編輯"))) << STATE_MSG(s);
+            Key("alt+y");
+        }
+        s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+        ASSERT_TRUE(s.widgets.count("Command2_2")) << STATE_MSG(s);
+        click("TabStrip2#0");
+        waitFor([](const State& s) { return s.widgets.count("Text1_1"); });
+    }
+    EXPECT_EQ(rows(K("Select Count(*) From RV12A Where RV12A1 = 'Zed' Or RV12A6 Like '%@@%'")), QStringList{"0"});
+}
+
+// With a menu open, Alt and an item's access key choose the item: the window list of 視窗(&W)
+// numbers its windows &1, &2, ...
+TEST_F(KeysReplay, AnOpenMenuTakesAltWithAnItemsKey)
+{
+    openFromDataMenu(0, "CustomFrom");
+    openFromMenuBar(1, "FactorFrm");
+    for (const auto& [key, window] : {std::pair{"alt+1", "CustomFrom"}, std::pair{"alt+2", "FactorFrm"}}) {
+        SCOPED_TRACE(key);
+        Key("alt+w");
+        State s = waitPopup("QMenu");
+        ASSERT_TRUE(s.popup.startsWith("QMenu")) << STATE_MSG(s);
+        Key(key);
+        s = waitActive(window);
+        EXPECT_TRUE(s.active.endsWith(QStringLiteral(":") + window)) << STATE_MSG(s);
+        EXPECT_EQ(s.popup, "-") << STATE_MSG(s);
     }
 }
 

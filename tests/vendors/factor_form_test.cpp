@@ -587,8 +587,9 @@ TEST_F(VendorWindow, PickListsDropDownEveryTimeAndHideWhenLeft)
             }
         }
         QTest::keyClick(list, Qt::Key_Tab);
-        EXPECT_FALSE(list->hasFocus()) << l.box;
-        // Hidden, or laid over the box Tab went to.
+        // Gone with the focus, or laid over the box Tab went to (the day list over 結帳日 moves
+        // on to 付款票期 as the shared list).
+        EXPECT_TRUE(!list->hasFocus() || l.pick->TargetBox() != w->Text1[size_t(l.box)]) << l.box;
         EXPECT_TRUE(!list->isVisible() || l.pick->TargetBox() != w->Text1[size_t(l.box)]) << l.box;
     }
     EXPECT_EQ(w->BoxText(0), QStringLiteral("A1"));

@@ -51,13 +51,38 @@ bool SendWithoutAltText(QObject* receiver, QKeyEvent* key, bool* handled)
     const Qt::KeyboardModifiers mods = key->modifiers();
     if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier) || key->text().isEmpty())
         return false;
-    // An open menu reads its items' access keys from the text.
-    if (receiver->inherits("QMenu") || receiver->inherits("QMenuBar"))
+    // An open menu reads its items' access keys from the text.  The key passes the menu's
+    // window before the menu itself: the rule is kept for the widget the window hands it to.
+    if (!receiver->isWidgetType() || receiver->inherits("QMenu") || receiver->inherits("QMenuBar"))
         return false;
     QKeyEvent bare(key->type(), key->key(), mods, key->nativeScanCode(), key->nativeVirtualKey(),
                    key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count(), key->device());
     *handled = QCoreApplication::sendEvent(receiver, &bare);
     key->setAccepted(bare.isAccepted());
+    return true;
+}
+
+// Alt pressed over an open menu waits for the key that comes with it: held down with an item's
+// access key it chooses the item (the rule above lets the menu read the letter); let go alone,
+// it reaches the menu as the menu's own Alt, which closes it as on Windows.
+bool gAltAloneInMenu = false;
+
+bool AltOverMenu(QObject* receiver, const QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Alt || !receiver->inherits("QMenu")) {
+        if (key->type() == QEvent::KeyPress)
+            gAltAloneInMenu = false;
+        return false;
+    }
+    if (key->type() == QEvent::KeyPress) {
+        gAltAloneInMenu = gAltAloneInMenu || !key->isAutoRepeat();
+        return true;
+    }
+    if (!gAltAloneInMenu)
+        return true;
+    gAltAloneInMenu = false;
+    QKeyEvent alone(QEvent::KeyPress, Qt::Key_Alt, key->modifiers());
+    QCoreApplication::sendEvent(receiver, &alone);
     return true;
 }
 
@@ -175,6 +200,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            AltOverMenu(receiver, static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             bool handled = false;

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -198,4 +199,44 @@ TEST(EndRequest, EachSignalRunsTheProgramsEndingFromTheEventLoop)
         EXPECT_EQ(ended, before + 1);
     }
     ui::OnEndRequest(nullptr);
+
+// Alt with a letter types nothing into a box, but an open menu still reads it: held down with an
+// item's access key, Alt chooses that item as the plain letter does, and Alt pressed first does
+// not close the menu before the letter comes.
+TEST(AltKeys, TypeNothingButChooseAnOpenMenusItem)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyRelease(box, Qt::Key_Alt);
+    EXPECT_EQ(box->text(), QString());
+
+    struct Case {
+        bool alt;
+        Qt::Key key;
+        int chosen;
+        bool open;    // the menu is still open afterwards
+    };
+    for (const Case c : {Case{true, Qt::Key_C, 2, false}, Case{false, Qt::Key_C, 2, false},
+                         Case{true, Qt::Key_Z, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.alt) + " " + std::to_string(c.key));
+        QMenu menu;
+        int chosen = 0;
+        QObject::connect(menu.addAction(QStringLiteral("開啟(&O)")), &QAction::triggered, [&] { chosen = 1; });
+        QObject::connect(menu.addAction(QStringLiteral("關閉(&C)")), &QAction::triggered, [&] { chosen = 2; });
+        menu.popup(window.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        if (c.alt)
+            QTest::keyPress(&menu, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(&menu, c.key, c.alt ? Qt::AltModifier : Qt::NoModifier);
+        if (c.alt && menu.isVisible())
+            QTest::keyRelease(&menu, Qt::Key_Alt);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(menu.isVisible(), c.open);
+    }
 }
