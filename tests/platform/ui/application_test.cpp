@@ -199,6 +199,7 @@ TEST(EndRequest, EachSignalRunsTheProgramsEndingFromTheEventLoop)
         EXPECT_EQ(ended, before + 1);
     }
     ui::OnEndRequest(nullptr);
+}
 
 // Alt with a letter types nothing into a box, but an open menu still reads it: held down with an
 // item's access key, Alt chooses that item as the plain letter does, and Alt pressed first does
