@@ -173,11 +173,11 @@ TEST_F(ListPrinting, CustomerSortSurvivesALanguageSwitchWithTheWindowOpen)
     CustomPrintMsgFrm w;
     w.show();
     report::Report& rpt = 客戶資料管理Rpt::Instance();
-    w.Combo1->setCurrentIndex(1);  // 客戶簡稱
+    w.Combo1->setCurrentIndex(1);  // 客戶簡稱, in stroke order: 乙 (1 stroke), 丙, 甲 (5)
     UseLanguage(10000);
     confirm(w);
     UseLanguage(0);
-    EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000123", "000122", "000121"}));
+    EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000122", "000123", "000121"}));
     w.Combo1->setCurrentIndex(2);  // 公司地址
     UseLanguage(10000);
     confirm(w);
