@@ -704,10 +704,10 @@ void PersonnelFrm::FileSave()
                 return false;
             if (refusal.width) {
                 ui::MsgBox(refusal.message, ui::Buttons::OK, ui::Icon::Question, LoadResString(660));
-                QWidget* box = Text1[size_t(refusal.box)];
-                if (auto* line = qobject_cast<QLineEdit*>(box))
-                    line->selectAll();
+                // Selected once it has the focus: taking the focus leaves no selection behind.
                 focusBox({BoxArray::Text1, refusal.box});
+                if (auto* line = qobject_cast<QLineEdit*>(Text1[size_t(refusal.box)]))
+                    line->selectAll();
             } else {
                 ui::MsgBox(refusal.message);
             }

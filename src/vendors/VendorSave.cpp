@@ -18,8 +18,6 @@ const std::vector<int>& VendorWidthCheckedBoxes()
     return boxes;
 }
 
-int FirstTooWideVendorBox(const BoxTextFn& text) { return FirstTooWideBox(VendorFields(), VendorWidthCheckedBoxes(), text); }
-
 QString VendorTooWideMessage(int maxLength)
 {
     return LoadResString(316) + QString::number(maxLength) + LoadResString(317);
@@ -35,22 +33,6 @@ bool RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
         return true;
     }
     return false;
-}
-
-VendorSaveRefusal CheckSaveFACTOR(const BoxTextFn& text, qint32 ownSerial)
-{
-    VendorSaveRefusal r;
-    if (RefuseVendorNumber(text, ownSerial)) {
-        r.refused = true;
-        return r;
-    }
-    const int wide = FirstTooWideVendorBox(text);
-    if (wide >= 0) {
-        ui::MsgBox(VendorTooWideMessage(VendorMaxLength(wide)), ui::Buttons::OK, ui::Icon::Question, SaveWidthTitle());
-        r.refused = true;
-        r.focusBox = wide;
-    }
-    return r;
 }
 
 db::Statement VendorContactsDeleteStatement(const QString& vendorNumber)
