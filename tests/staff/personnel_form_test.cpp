@@ -843,7 +843,7 @@ TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
         w->Command2[PersonnelFrm::kSave]->click();
-        testsupport::RefusedAsExpected(r, {row.text, row.title, row.icon, w->Box(row.focus), row.selected});
+        testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, w->Box(row.focus), row.selected});
         EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
         EXPECT_EQ(rows(employees), stored);
     }

@@ -27,26 +27,26 @@ inline bool WholeTextSelected(const QWidget* box)
     return false;
 }
 
-// One refused save as the user meets it.  `focus` is the box expected to hold the focus
-// (a refusal that names no box leaves it in the box the user was typing in); `selected`: its
-// whole text selected.
+// One refused save as the user meets it: its messages (the title and icon are the last one's).
+// `focus` is the box expected to hold the focus (a refusal that names no box leaves it in the
+// box the user was typing in); `selected`: its whole text selected.
 struct ExpectedRefusal {
-    QString text;
+    QStringList texts;
     QString title;
     ui::Icon icon;
     QWidget* focus = nullptr;
     bool selected = false;
 };
 
-// One message shown, as expected, and the focus where expected.
+// The messages shown as expected, and the focus where expected.
 inline void RefusedAsExpected(const ScriptedResponder& r, const ExpectedRefusal& e)
 {
-    ASSERT_EQ(r.texts().join(u'/').toStdString(), e.text.toStdString());
-    EXPECT_EQ(r.last().title, e.title) << e.text.toStdString();
-    EXPECT_EQ(r.last().icon, e.icon) << e.text.toStdString();
+    ASSERT_EQ(r.texts().join(u'/').toStdString(), e.texts.join(u'/').toStdString());
+    EXPECT_EQ(r.last().title, e.title) << e.texts.join(u'/').toStdString();
+    EXPECT_EQ(r.last().icon, e.icon) << e.texts.join(u'/').toStdString();
     const QWidget* focus = QApplication::focusWidget();
-    EXPECT_EQ(focus, e.focus) << e.text.toStdString() << " / " << (focus ? focus->metaObject()->className() : "none");
-    EXPECT_EQ(WholeTextSelected(e.focus), e.selected) << e.text.toStdString();
+    EXPECT_EQ(focus, e.focus) << e.texts.join(u'/').toStdString() << " / " << (focus ? focus->metaObject()->className() : "none");
+    EXPECT_EQ(WholeTextSelected(e.focus), e.selected) << e.texts.join(u'/').toStdString();
 }
 
 }  // namespace testsupport

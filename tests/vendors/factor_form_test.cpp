@@ -751,7 +751,7 @@ TEST_F(VendorWindow, EveryRefusalOfTheSaveThroughItsButton)
         r.answer(ui::Answer::OK);
         click(w->Command2[FactorFrm::kSave]);
         QWidget* focus = row.listOver ? static_cast<QWidget*>(w->Combo3) : w->Text1[size_t(row.focus)];
-        testsupport::RefusedAsExpected(r, {row.text, row.title, row.icon, focus, row.selected});
+        testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, focus, row.selected});
         EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
         EXPECT_EQ(rows(vendors), stored);
         EXPECT_EQ(count(QStringLiteral("廠商聯絡人")), 0);
