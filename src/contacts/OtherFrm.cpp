@@ -556,8 +556,8 @@ void OtherFrm::FileSave()
             if (!placed)
                 showSaved(number);
         }
+        // The quick find reads the list's own cursor, which the save keeps or LinkDatag2 hands over.
         ButtonSteps({[this] { 載入個人通訊分類(Combo2); }});
-        quickFind_->setSource(ListRs());
     };
     cycle.mode = [&] {
         DataChanged = false;

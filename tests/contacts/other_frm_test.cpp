@@ -788,3 +788,52 @@ TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
         EXPECT_EQ(rows(contacts), stored);
     }
 }
+
+// The quick find's list offers the names as saved, however the save places the contact: a
+// changed name in place of the old one, a new contact among the others, a change in a find's
+// list, which the save reads again.
+TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
+{
+    add(QStringLiteral("001"), QStringLiteral("王"));
+    add(QStringLiteral("002"), QStringLiteral("李"));
+    auto w = open();
+    auto offered = [&] {
+        w->DataCombo2[1]->showPopup();
+        QStringList names;
+        for (int i = 0; i < w->DataCombo2[1]->count(); ++i)
+            names << w->DataCombo2[1]->itemText(i);
+        w->DataCombo2[1]->hidePopup();
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(offered(), (QStringList{"李", "王"}));
+    ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));
+    w->Command2[OtherFrm::kChange]->click();
+    w->SetBoxText(2, QStringLiteral("李四"));
+    save(*w);
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(offered(), (QStringList{"李四", "王"}));
+
+    w->Command2[OtherFrm::kNew]->click();
+    w->SetBoxText(2, QStringLiteral("陳"));
+    save(*w);
+    w->Command2[OtherFrm::kCancel]->click();  // the add that follows a saved add
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(offered(), (QStringList{"李四", "王", "陳"}));
+
+    // A find's list, which the save reads again.
+    ScriptedResponder r;
+    r.modal([](QDialog* d) {
+        auto* find = static_cast<OtherFindFrm*>(d);
+        find->Text1[2]->setText(QStringLiteral("王"));
+        find->Command1[0]->click();
+        return int(QDialog::Accepted);
+    });
+    w->Command2[OtherFrm::kFind]->click();
+    ASSERT_EQ(offered(), QStringList{"王"});
+    w->Command2[OtherFrm::kChange]->click();
+    w->SetBoxText(2, QStringLiteral("王五"));
+    save(*w);
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(offered(), QStringList{"王五"});
+}
