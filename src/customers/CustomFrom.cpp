@@ -428,7 +428,7 @@ void CustomFrom::RS2TEXT()
     static const char* const kInvoice[] = {"隨貨附發票", "月結開發票", "隨訂單開發票", "不開發票"};
     const int status = int(vb::Val(text("發票狀況")));
     SetBoxText(18, status >= 1 && status <= 4 ? Str(kInvoice[status - 1]) : QStringLiteral("不詳"));
-    Audit->Show(CustomerRs);
+    Audit->LoadRecord(CustomerRs);
 }
 
 int CustomFrom::ContactRowCount() const { return Grids->ManRowCount(); }

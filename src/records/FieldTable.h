@@ -13,7 +13,8 @@
 //         };
 //         return f; }
 //     boxes_ = new RecordBoxes(this);
-//     boxes_->Build(VendorFields(), 25, 36, [&](const RecordField& f) { return BoxPlace{page, boxRect, labelRect}; });
+//     boxes_->Build(VendorFields(), 25, 36, [&](const RecordField& f) { return BoxPlace{page, boxRect, labelRect}; },
+//                   this, QStringLiteral("Label4"));  // the window's event filter gets every box's events
 //     Text1 = boxes_->Boxes();  Label4 = boxes_->Labels();
 //     boxes_->Binding()->setRecordset(FactoryRs);     // after every list query
 //     FollowMode(EditMode, {boxes_, ManGrid}, [this] { CommandSty(!EditMode.isEmpty()); });  // locked while browsing

@@ -716,7 +716,7 @@ void PersonnelFrm::FileSave()
         [this] {
             // A number another employee holds is refused here too, not only when its box is left.
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));
-            if (CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
+            if (CheckNoDuplicate(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
                                  vb::Trim(Text(1)), qint32(vb::Val(serial.toString())))) {
                 focusBox({BoxArray::Text1, 1});
                 return true;

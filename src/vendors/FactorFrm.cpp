@@ -14,6 +14,7 @@
 #include "records/DetailGrid.h"
 #include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
+#include "vendors/FactorFond.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
 #include "vendors/VendorSave.h"
@@ -388,7 +389,7 @@ void FactorFrm::ReadMinDate(const QString& vendorNumber) { ManGrid->Load(vb::Tri
 
 void FactorFrm::ShowRecordSide()
 {
-    Picture2->Show(FactoryRs());
+    Picture2->LoadRecord(FactoryRs());
     const QString number = vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("RV111")));
     TrapDbErrors([&] { ReadMinDate(number); });
     報告();
@@ -479,6 +480,10 @@ QString FactorFrm::取得廠商類別名稱(const QString& code)
         db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("Select RV1.* From RV1 Where RV10 = ?"), {code});
         return rs.Eof() ? QString() : vb::Nz(rs.value(QStringLiteral("RV11")));
     } catch (const db::DbError&) {
+        // The name only labels the code for the eye (box 9 is never stored): a file that cannot
+        // be read now leaves it blank rather than stopping the row's loading or the typing in
+        // the code box, and the next row or code reads it again.  A save reads the file itself
+        // and says what failed.
         return {};
     }
 }
@@ -580,6 +585,45 @@ void FactorFrm::BrisklookOtherDate()
         // The found vendor's contacts and audit come with it.
         ShowRecordSide();
     });
+}
+
+// ---- Button bar ----------------------------------------------------------------------------------
+
+void FactorFrm::Command2_Click(int index)
+{
+    switch (index) {
+    case kFind: {
+        FactorFond* find = FactorFond::Global();
+        if (!find)
+            find = new FactorFond(this, Image1->pixmap());
+        ui::ShowModal(find);
+        delete find;  // unloaded: the next opening starts empty
+        break;
+    }
+    case kAdd:
+        ButtonSteps({[this] { AddNew(); }});
+        break;
+    case kChange:
+        ButtonSteps({[this] { 修改(); }});
+        break;
+    case kClose:
+        close();
+        break;
+    case kDelete:
+        ButtonSteps({[this] { 刪除(); }});
+        break;
+    case kSave:
+        ButtonSteps({[this] { FileSave(); }, [this] { 報告(); }}, kNotSaved);
+        break;
+    case kCancel:
+        ButtonSteps({[this] { CancelEdit(); }});
+        break;
+    case kDeleteRow:
+        ManGrid->DeleteRow();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Window events -------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ QString VendorTooWideMessage(int maxLength)
 
 bool RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
 {
-    if (CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("rv11"), QStringLiteral("RV111"),
+    if (CheckNoDuplicate(QStringLiteral("rv11"), QStringLiteral("RV111"),
                          vb::Trim(text(1)), ownSerial))
         return true;
     if (!VendorNumberPrefixOk(text(0), text(1))) {
