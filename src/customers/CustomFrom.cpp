@@ -57,11 +57,8 @@ constexpr int kButtonWidth = 1035;
 constexpr int kStripHeight = 390;
 constexpr int kRowHeight = 315;
 
-// Where each box sits on the basic-data page (twips): label left, box left, row, box width.
-// Two columns; the remarks box takes what is left of the page below the last row.
-struct Place {
-    int labelLeft, boxLeft, row, width;
-};
+// Where each box sits on the basic-data page.  Two columns; the remarks box takes what is left
+// of the page below the last row.
 constexpr int kColA = 60, kBoxA = 1080, kColB = 4020, kBoxB = 5040, kTopMargin = 60;
 const Place kPlaces[24] = {
     {kColA, kBoxA, 0, 1800},        // 0 code

@@ -83,6 +83,13 @@ QString SaveWidthTitle();
 // with what the save did not do (the window's failure text).
 QString UnwritableMessage(const QString& caption, const QString& text, const QString& failureText);
 
+// Where a window's design puts a box and its label on a page (twips): the label's left, the
+// box's left, the row (the window knows its rows' tops) and the box's width.  The window turns
+// it into the BoxPlace the builder takes.
+struct Place {
+    int labelLeft, boxLeft, row, width;
+};
+
 // Where the builder puts a box and its label (pixels, on `page`).
 struct BoxPlace {
     QWidget* page = nullptr;

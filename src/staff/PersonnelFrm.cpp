@@ -54,10 +54,7 @@ constexpr int kWidth = 11070, kHeight = 7850;
 constexpr int kStripHeight = 495, kButtonWidth = 975, kButtonHeight = 435, kListWidth = 2955;
 constexpr int kRow = 360, kBoxHeight = 300;
 
-// Where a box sits on its page (twips): label left, box left, row, box width (label width 1000).
-struct Place {
-    int labelLeft, boxLeft, row, width;
-};
+// Where a box sits on its page (label width 1000).
 constexpr int kA = 60, kBoxA = 1100, kB = 3500, kBoxB = 4540;
 const Place kText1Places[20] = {
     {kA, kBoxA, 0, 900},     {kB, kBoxB, 0, 1500},   {kA, kBoxA, 1, 1800},  {kA, kBoxA, 2, 1800},

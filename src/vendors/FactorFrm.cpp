@@ -58,14 +58,15 @@ constexpr int kBoxHeight = 285, kRowStep = 330;
 constexpr int kRemarksTop = 3660, kRemarksLeft = 1140;
 
 // Where a box sits (twips): on the header or page 1, label left and width, box left and width,
-// top.  Two columns on page 1; the remarks box below them grows with the page.
-struct Place {
+// top - the header's rows and labels do not follow the kit's Place.  Two columns on page 1;
+// the remarks box below them grows with the page.
+struct LabelledPlace {
     int labelLeft, labelWidth, boxLeft, boxWidth, top;
 };
 constexpr int kColA = 60, kBoxA = 1140, kColB = 3960, kBoxB = 5040, kFieldLabelW = 1020;
 constexpr int kWide = 6600, kHalf = 2700, kWithButton = 2340;
 int Row(int r) { return 60 + r * kRowStep; }
-Place PlaceOf(int box)
+LabelledPlace PlaceOf(int box)
 {
     switch (box) {
     // Header: category code, its name and the status; the number and the short name.
@@ -231,7 +232,7 @@ void FactorFrm::buildRecord()
     boxes_->Build(
         VendorFields(), kBoxes, 36,
         [this](const RecordField& f) {
-            const Place p = PlaceOf(f.box);
+            const LabelledPlace p = PlaceOf(f.box);
             const bool top = VendorPageOf(f.box) == VendorPage::Top;
             BoxPlace place;
             place.page = top ? Picture5 : Picture3[1];
@@ -248,7 +249,7 @@ void FactorFrm::buildRecord()
     // The web and mail buttons beside their boxes.
     for (int i : {4, 5}) {
         const int box = i == 4 ? 17 : 18;
-        const Place p = PlaceOf(box);
+        const LabelledPlace p = PlaceOf(box);
         Command3[i]->setParent(Picture3[1]);
         Command3[i]->setText(QStringLiteral("..."));
         Command3[i]->setGeometry(Px(p.boxLeft + p.boxWidth + 30), Px(p.top), Px(kHalf - kWithButton - 30), Px(kBoxHeight));
