@@ -362,7 +362,7 @@ void CodeTableFrm::refresh()
 bool CodeTableFrm::codeIsDuplicate()
 {
     const QVariant serial = db::NzValue(TableRs.field(QStringLiteral("總序")));
-    return CheckNoDuplicate(QStringLiteral("tessarine.mdb"), def_.table, def_.box(0).column, vb::Trim(Text1[0]->text()),
+    return CheckNoDuplicate(def_.table, def_.box(0).column, vb::Trim(Text1[0]->text()),
                             qint32(vb::Val(serial.toString())));
 }
 

@@ -51,10 +51,7 @@ constexpr int kOtherButtonTop = 6420, kButtonWidth = 900, kOtherButtonHeight = 3
 constexpr int kRow = 330, kBoxHeight = 285, kTop = 120;
 constexpr int kPhotoWidth = 2655, kPhotoHeight = 2475;
 
-// Where each box sits on its page (twips): label left, box left, row, box width.
-struct Place {
-    int labelLeft, boxLeft, row, width;
-};
+// Where each box sits on its page.
 constexpr int kLabelA = 60, kBoxA = 1140, kLabelB = 4020, kBoxB = 5100;
 const Place kPlaces[kOtherBoxes] = {
     {kLabelA, kBoxA, 0, 2700},  // 0 category

@@ -116,7 +116,7 @@ void OtherFrm::Text1_LostFocus(int index)
             // and says so with both of its messages.
             const QString code = vb::Trim(BoxText(1));
             if (!code.isEmpty() && next != Command2[kSave])
-                back = CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV18A"),
+                back = CheckNoDuplicate(QStringLiteral("RV18A"),
                                         QStringLiteral("RV18A1"), code,
                                         qint32(vb::Val(db::Nz(MainRs().field(QStringLiteral("總序"))))));
             break;

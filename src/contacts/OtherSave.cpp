@@ -7,7 +7,7 @@
 
 bool OtherNumberTaken(const QString& number, qint32 serial)
 {
-    if (!CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV18A"), QStringLiteral("RV18A1"),
+    if (!CheckNoDuplicate(QStringLiteral("RV18A"), QStringLiteral("RV18A1"),
                           vb::Trim(number), serial))
         return false;
     ui::MsgBox(QStringLiteral("編號重複"));

@@ -58,11 +58,8 @@ constexpr int kButtonWidth = 1035;
 constexpr int kStripHeight = 390;
 constexpr int kRowHeight = 315;
 
-// Where each box sits on the basic-data page (twips): label left, box left, row, box width.
-// Two columns; the remarks box takes what is left of the page below the last row.
-struct Place {
-    int labelLeft, boxLeft, row, width;
-};
+// Where each box sits on the basic-data page.  Two columns; the remarks box takes what is left
+// of the page below the last row.
 constexpr int kColA = 60, kBoxA = 1080, kColB = 4020, kBoxB = 5040, kTopMargin = 60;
 const Place kPlaces[24] = {
     {kColA, kBoxA, 0, 1800},        // 0 code
@@ -430,7 +427,7 @@ void CustomFrom::RS2TEXT()
     static const char* const kInvoice[] = {"隨貨附發票", "月結開發票", "隨訂單開發票", "不開發票"};
     const int status = int(vb::Val(text("發票狀況")));
     SetBoxText(18, status >= 1 && status <= 4 ? Str(kInvoice[status - 1]) : QStringLiteral("不詳"));
-    Audit->Show(CustomerRs);
+    Audit->LoadRecord(CustomerRs);
 }
 
 int CustomFrom::ContactRowCount() const { return Grids->ManRowCount(); }

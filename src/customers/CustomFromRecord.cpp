@@ -514,7 +514,7 @@ void CustomFrom::Text1_LostFocus(int index)
             const QString code = vb::Trim(vb::UCase(BoxText(0)));
             if (BoxText(0) != code)
                 SetBoxText(0, code);
-            back = CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("rv12"), QStringLiteral("RV120"), code,
+            back = CheckNoDuplicate(QStringLiteral("rv12"), QStringLiteral("RV120"), code,
                                     serial());
             break;
         }

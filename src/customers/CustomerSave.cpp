@@ -19,8 +19,6 @@ const std::vector<int>& WidthCheckedBoxes()
     return boxes;
 }
 
-int FirstTooWideBox(const BoxTextFn& text) { return FirstTooWideBox(CustomerFields(), WidthCheckedBoxes(), text); }
-
 SaveOutcome SaveCustomerRows(db::Connection& conn, const QString& code, const DetailRowSet& contacts,
                              const DetailRowSet& deliveries, const std::function<void()>& beforeDetails,
                              const std::function<void()>& writeCustomer, InsertedDetailKeys* inserted)

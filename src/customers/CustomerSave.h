@@ -14,8 +14,6 @@ QString MissingFieldsMessage(const BoxTextFn& text);
 
 // Boxes 0 to 12, the boxes the width check covers.
 const std::vector<int>& WidthCheckedBoxes();
-// The first of boxes 0 to 12 whose text is longer in code-page-950 bytes than its limit, or -1.
-int FirstTooWideBox(const BoxTextFn& text);
 
 // The keys the new contact and delivery rows got from a save, in grid order.
 struct InsertedDetailKeys {

@@ -179,14 +179,15 @@ void ApplyLabelOffsets(report::Report& report, const LabelOffsets& offsets)
 
 namespace {
 
-struct BoxPlace {
+// One field printed on an address label: its control's name, its column and its place (twips).
+struct LabelField {
     const char* name;
     const char* field;
     int left, top, width, height;
 };
 
 std::unique_ptr<report::Report> NewLabelReport(const QString& title, int width, int reportHeader, int pageFooter,
-                                               const BoxPlace (&boxes)[8], bool boldPostcodes)
+                                               const LabelField (&boxes)[8], bool boldPostcodes)
 {
     auto r = std::make_unique<report::Report>(title, QStringLiteral("ReportHeader"), QStringLiteral("PageHeader"),
                                               QStringLiteral("客戶標籤"), QStringLiteral("PageFooter"),
@@ -202,7 +203,7 @@ std::unique_ptr<report::Report> NewLabelReport(const QString& title, int width, 
     const report::Font text{QStringLiteral("新細明體"), 11.25};
     const report::Font postcode{QStringLiteral("Arial"), 11.25, true};
     report::Section& detail = r->section(QStringLiteral("客戶標籤"));
-    for (const BoxPlace& b : boxes) {
+    for (const LabelField& b : boxes) {
         const bool isPostcode = QByteArray(b.field).startsWith("郵遞區號");
         detail.addField(QString::fromUtf8(b.name), QString::fromUtf8(b.field), b.left, b.top, b.width, b.height,
                         isPostcode && boldPostcodes ? postcode : text);
@@ -215,7 +216,7 @@ std::unique_ptr<report::Report> NewLabelReport(const QString& title, int width, 
 
 std::unique_ptr<report::Report> New客戶標籤列印Rpt()
 {
-    static const BoxPlace boxes[8] = {
+    static const LabelField boxes[8] = {
         {"txtRV18A0", "公司名稱1", 105, 135, 5385, 240}, {"Text5", "郵遞區號1", 135, 480, 1245, 240},
         {"Text2", "收件人1", 2325, 480, 3165, 240},      {"txtRV18A1", "公司地址1", 105, 795, 5400, 495},
         {"txtRV18A5", "公司名稱2", 5865, 135, 5355, 240}, {"Text4", "郵遞區號2", 5865, 495, 1260, 240},
@@ -226,7 +227,7 @@ std::unique_ptr<report::Report> New客戶標籤列印Rpt()
 
 std::unique_ptr<report::Report> New自訂標籤列印Rpt()
 {
-    static const BoxPlace boxes[8] = {
+    static const LabelField boxes[8] = {
         {"txtRV18A0", "公司名稱1", 105, 75, 5385, 240},  {"Text5", "郵遞區號1", 135, 420, 1035, 240},
         {"Text2", "收件人1", 1545, 420, 3945, 240},      {"txtRV18A1", "公司地址1", 105, 735, 5400, 495},
         {"txtRV18A5", "公司名稱2", 5865, 75, 5145, 240}, {"Text4", "郵遞區號2", 5865, 420, 1140, 240},

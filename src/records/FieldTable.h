@@ -13,7 +13,8 @@
 //         };
 //         return f; }
 //     boxes_ = new RecordBoxes(this);
-//     boxes_->Build(VendorFields(), 25, 36, [&](const RecordField& f) { return BoxPlace{page, boxRect, labelRect}; });
+//     boxes_->Build(VendorFields(), 25, 36, [&](const RecordField& f) { return BoxPlace{page, boxRect, labelRect}; },
+//                   this, QStringLiteral("Label4"));  // the window's event filter gets every box's events
 //     Text1 = boxes_->Boxes();  Label4 = boxes_->Labels();
 //     boxes_->Binding()->setRecordset(FactoryRs);     // after every list query
 //     FollowMode(EditMode, {boxes_, ManGrid}, [this] { CommandSty(!EditMode.isEmpty()); });  // locked while browsing
@@ -81,6 +82,13 @@ QString SaveWidthTitle();
 // The message for a box whose column refused its text: names the box by its caption and ends
 // with what the save did not do (the window's failure text).
 QString UnwritableMessage(const QString& caption, const QString& text, const QString& failureText);
+
+// Where a window's design puts a box and its label on a page (twips): the label's left, the
+// box's left, the row (the window knows its rows' tops) and the box's width.  The window turns
+// it into the BoxPlace the builder takes.
+struct Place {
+    int labelLeft, boxLeft, row, width;
+};
 
 // Where the builder puts a box and its label (pixels, on `page`).
 struct BoxPlace {

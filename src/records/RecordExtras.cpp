@@ -50,7 +50,7 @@ void AuditStrip::Clear()
         l->clear();
 }
 
-void AuditStrip::Show(const db::Recordset& rs)
+void AuditStrip::LoadRecord(const db::Recordset& rs)
 {
     if (!db::HasCurrentRow(rs)) {
         Clear();
@@ -75,7 +75,7 @@ void AuditStrip::StartChange(const QString& user, const QString& today)
     Values[3]->setText(today);
 }
 
-void AuditStrip::Write(db::Recordset& rs) const
+void AuditStrip::StoreRecord(db::Recordset& rs)
 {
     rs.setValue(columns_.createdBy, Values[0]->text());
     if (!Values[1]->text().isEmpty())
@@ -85,9 +85,9 @@ void AuditStrip::Write(db::Recordset& rs) const
         rs.setValue(columns_.changedOn, qint64(vb::Val(Values[3]->text())));
 }
 
-void AuditStrip::WriteChange(db::Recordset& rs, const QString& user, const QString& today) const
+void AuditStrip::StoreChange(db::Recordset& rs, const QString& user, const QString& today)
 {
-    Write(rs);
+    StoreRecord(rs);
     rs.setValue(columns_.changedBy, user);
     rs.setValue(columns_.changedOn, qint64(vb::Val(today)));
 }

@@ -2,10 +2,10 @@
 // kept in a setting between runs, and the completeness notes in the main window's help panel.
 //
 //     Audit = new AuditStrip(this, {"建檔者", "建檔日期", "修改者", "修改日期"});
-//     Audit->Show(FactoryRs);                 // on every row change
+//     Audit->LoadRecord(FactoryRs);           // on every row change
 //     Audit->StartAdd(gUserName, today);      // AddNew;  StartChange on a change
-//     Audit->Write(FactoryRs);                // inside the save, before the row's update
-//     Audit->WriteChange(FactoryRs, gUserName, today);  // the same, stamping a change
+//     Audit->StoreRecord(FactoryRs);          // inside the save, before the row's update
+//     Audit->StoreChange(FactoryRs, gUserName, today);  // the same, stamping a change
 //     RestoreSortChoice(Combo1, settings::FactoryShowSRT, settings::kMain);  // load; StoreSortChoice on close
 //     ShowNotes(RecordNotesText(!EditMode.isEmpty(), kVendorNotes, boxText), "廠商管理");
 #pragma once
@@ -53,21 +53,18 @@ public:
     std::array<QLabel*, 4> Captions{};  // Label1: "建檔者:", "建檔日期:", "修改者:", "修改日期:"
     std::array<QLabel*, 4> Values{};    // Label2: the current record's values
 
-    // The current row's values (each Null as ""); all empty without a current row.
-    void Show(const db::Recordset& rs);
+    // Shows the current row's values (each Null as ""); all empty without a current row.
+    void LoadRecord(const db::Recordset& rs) override;
     void Clear();
     // A new record: created by `user` today, no change yet.
     void StartAdd(const QString& user, const QString& today);
     // A change: changed by `user` today.
     void StartChange(const QString& user, const QString& today);
     // The shown values into the record's row (a date only when one is shown).
-    void Write(db::Recordset& rs) const;
+    void StoreRecord(db::Recordset& rs) override;
     // The same for a changed record, stamped changed by `user` on `today`: the strip shows the
     // stamp only once the saved row is shown again.
-    void WriteChange(db::Recordset& rs, const QString& user, const QString& today) const;
-    // As a part of the record cycle: Show and Write.
-    void LoadRecord(const db::Recordset& rs) override { Show(rs); }
-    void StoreRecord(db::Recordset& rs) override { Write(rs); }
+    void StoreChange(db::Recordset& rs, const QString& user, const QString& today);
 
 private:
     AuditColumns columns_;

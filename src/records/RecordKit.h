@@ -96,34 +96,8 @@
 //
 // The vendor window (vendors/FactorFrm*, Vendor*) is built the same way with one contacts grid.
 //
-// Which window uses which piece beyond what all five share.  All five - customers (CustomFrom),
-// vendors (FactorFrm), employees (PersonnelFrm), personal contacts (OtherFrm) and members
-// (DBtable_fm) - derive from RecordWindow and hold a ModeText, a RecordList, a RecordBoxes with
-// its focus colour and RefuseUnwritable, PickLists with a LeaveGuard, RealFocusChange (the
-// vendor window's through DispatchBoxEvent), the button bar through ApplyButtonModes and their
-// buttons' steps through RunButtonSteps, the title picture, SaveRecord and ButtonSteps.  Besides:
-//   - FollowMode: customers, vendors, employees, personal contacts (the member window's mode
-//     runs its boxes and CommandSty itself: its boxes are built when the table is known, and
-//     its query mode keeps its own bar);
-//   - RecordWindowOf (one instance, title strip and list panel), ArrayButton, TabBar and
-//     TabPages: customers, vendors, employees, personal contacts;
-//   - QuickFindBox and FindCodeOrName: customers, vendors, employees, personal contacts;
-//   - BoxMap and StockText tables: customers, vendors, employees, personal contacts;
-//   - help-panel notes (ShowNotes): customers, vendors, employees, personal contacts;
-//   - the title strip hidden on wide frames (TitleStripTop): customers, vendors, employees;
-//   - RefuseTooWide and a transaction in the save (SaveInTransaction): customers, vendors,
-//     personal contacts; a single Update: employees and members;
-//   - DetailGrid with DetailStatements, DeleteInTransaction, the kept sort choice: customers
-//     and vendors;
-//   - AuditStrip and HoldFindCondition: customers, vendors (AuditStrip also members; stored as a
-//     part of the save by customers and members, the vendor window stamps a change itself);
-//   - FindDialog: customers (CustomFond), vendors (FactorFond), personal contacts (OtherFindFrm);
-//   - DispatchBoxEvent: customers, vendors, personal contacts and members;
-//   - FindRow: vendors and members; FindPrefix and BuildFindCondition (the query by form):
-//     members;
-//   - CaptionButtons: customers, vendors, personal contacts;
-//   - MaskedDateBox and ReadDate: employees (kEmployeeDateForm) and personal contacts
-//     (kBirthdayForm).
+// Where each window's buttons, save and entry rules live: the code map in README.md.
+//
 // The code/name-table window (codetables/CodeTableFrm) derives from RecordWindow too and holds a
 // ModeText and a RecordList; its buttons' steps go through RunButtonSteps.  Its library lies
 // beneath the vendor and employee windows, which open it in add mode the same way

@@ -76,7 +76,6 @@ public:
         RecordList& list_;
         bool was_;
     };
-    bool Held() const { return held_; }
 
     // Moves Rs and the list to the first row whose column equals the value (letter case
     // ignored); false when the listed rows hold none (a filter leaves it out).

@@ -38,7 +38,6 @@ public:
     QString ShownAddress() const;
     // The page's name: its title, else the file name of its address.
     QString LocationName() const;
-    bool Busy() const { return busy_; }
     // One tick of the busy poller.
     void timTimer_Timer();
     // Writes the two hints into the help panel when the panel is in use.

@@ -55,9 +55,6 @@ public:
     // Ctrl+Tab: the next tab, after the last the first.
     void NextTab();
 
-    // The data-folder text as shown at load.
-    QString DataFolderAtLoad() const { return dataFolderAtLoad_; }
-
     // The program the start-up entry starts: this program's own executable.
     QString QuickSearchProgram;
 

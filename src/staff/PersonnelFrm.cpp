@@ -55,10 +55,7 @@ constexpr int kWidth = 11070, kHeight = 7850;
 constexpr int kStripHeight = 495, kButtonWidth = 975, kButtonHeight = 435, kListWidth = 2955;
 constexpr int kRow = 360, kBoxHeight = 300;
 
-// Where a box sits on its page (twips): label left, box left, row, box width (label width 1000).
-struct Place {
-    int labelLeft, boxLeft, row, width;
-};
+// Where a box sits on its page (label width 1000).
 constexpr int kA = 60, kBoxA = 1100, kB = 3500, kBoxB = 4540;
 const Place kText1Places[20] = {
     {kA, kBoxA, 0, 900},     {kB, kBoxB, 0, 1500},   {kA, kBoxA, 1, 1800},  {kA, kBoxA, 2, 1800},
@@ -713,10 +710,10 @@ void PersonnelFrm::FileSave()
                 return false;
             if (refusal.width) {
                 ui::MsgBox(refusal.message, ui::Buttons::OK, ui::Icon::Question, LoadResString(660));
-                QWidget* box = Text1[size_t(refusal.box)];
-                if (auto* line = qobject_cast<QLineEdit*>(box))
-                    line->selectAll();
+                // Selected once it has the focus: taking the focus leaves no selection behind.
                 focusBox({BoxArray::Text1, refusal.box});
+                if (auto* line = qobject_cast<QLineEdit*>(Text1[size_t(refusal.box)]))
+                    line->selectAll();
             } else {
                 ui::MsgBox(refusal.message);
             }
@@ -725,7 +722,7 @@ void PersonnelFrm::FileSave()
         [this] {
             // A number another employee holds is refused here too, not only when its box is left.
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));
-            if (CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
+            if (CheckNoDuplicate(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
                                  vb::Trim(Text(1)), qint32(vb::Val(serial.toString())))) {
                 focusBox({BoxArray::Text1, 1});
                 return true;

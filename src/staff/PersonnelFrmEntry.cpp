@@ -246,7 +246,7 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
             bool duplicate = false;
             {
                 const LeaveGuard::Hold hold(guard_);
-                duplicate = CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV17A"),
+                duplicate = CheckNoDuplicate(QStringLiteral("RV17A"),
                                              QStringLiteral("RV17A1"), vb::Trim(Text(1)),
                                              qint32(vb::Val(serial.toString())));
             }

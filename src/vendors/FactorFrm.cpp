@@ -14,6 +14,7 @@
 #include "records/DetailGrid.h"
 #include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
+#include "vendors/FactorFond.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
 #include "vendors/VendorSave.h"
@@ -57,14 +58,15 @@ constexpr int kBoxHeight = 285, kRowStep = 330;
 constexpr int kRemarksTop = 3660, kRemarksLeft = 1140;
 
 // Where a box sits (twips): on the header or page 1, label left and width, box left and width,
-// top.  Two columns on page 1; the remarks box below them grows with the page.
-struct Place {
+// top - the header's rows and labels do not follow the kit's Place.  Two columns on page 1;
+// the remarks box below them grows with the page.
+struct LabelledPlace {
     int labelLeft, labelWidth, boxLeft, boxWidth, top;
 };
 constexpr int kColA = 60, kBoxA = 1140, kColB = 3960, kBoxB = 5040, kFieldLabelW = 1020;
 constexpr int kWide = 6600, kHalf = 2700, kWithButton = 2340;
 int Row(int r) { return 60 + r * kRowStep; }
-Place PlaceOf(int box)
+LabelledPlace PlaceOf(int box)
 {
     switch (box) {
     // Header: category code, its name and the status; the number and the short name.
@@ -256,7 +258,7 @@ void FactorFrm::buildRecord()
     boxes_->Build(
         VendorFields(), kBoxes, 36,
         [this](const RecordField& f) {
-            const Place p = PlaceOf(f.box);
+            const LabelledPlace p = PlaceOf(f.box);
             const bool top = VendorPageOf(f.box) == VendorPage::Top;
             BoxPlace place;
             place.page = top ? Picture5 : Picture3[1];
@@ -273,7 +275,7 @@ void FactorFrm::buildRecord()
     // The web and mail buttons beside their boxes.
     for (int i : {4, 5}) {
         const int box = i == 4 ? 17 : 18;
-        const Place p = PlaceOf(box);
+        const LabelledPlace p = PlaceOf(box);
         Command3[i]->setParent(Picture3[1]);
         Command3[i]->setText(QStringLiteral("..."));
         Command3[i]->setGeometry(Px(p.boxLeft + p.boxWidth + 30), Px(p.top), Px(kHalf - kWithButton - 30), Px(kBoxHeight));
@@ -415,7 +417,7 @@ void FactorFrm::ReadMinDate(const QString& vendorNumber) { ManGrid->Load(vb::Tri
 
 void FactorFrm::ShowRecordSide()
 {
-    Picture2->Show(FactoryRs());
+    Picture2->LoadRecord(FactoryRs());
     const QString number = vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("RV111")));
     TrapDbErrors([&] { ReadMinDate(number); });
     報告();
@@ -506,6 +508,10 @@ QString FactorFrm::取得廠商類別名稱(const QString& code)
         db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("Select RV1.* From RV1 Where RV10 = ?"), {code});
         return rs.Eof() ? QString() : vb::Nz(rs.value(QStringLiteral("RV11")));
     } catch (const db::DbError&) {
+        // The name only labels the code for the eye (box 9 is never stored): a file that cannot
+        // be read now leaves it blank rather than stopping the row's loading or the typing in
+        // the code box, and the next row or code reads it again.  A save reads the file itself
+        // and says what failed.
         return {};
     }
 }
@@ -607,6 +613,45 @@ void FactorFrm::BrisklookOtherDate()
         // The found vendor's contacts and audit come with it.
         ShowRecordSide();
     });
+}
+
+// ---- Button bar ----------------------------------------------------------------------------------
+
+void FactorFrm::Command2_Click(int index)
+{
+    switch (index) {
+    case kFind: {
+        FactorFond* find = FactorFond::Global();
+        if (!find)
+            find = new FactorFond(this, Image1->pixmap());
+        ui::ShowModal(find);
+        delete find;  // unloaded: the next opening starts empty
+        break;
+    }
+    case kAdd:
+        ButtonSteps({[this] { AddNew(); }});
+        break;
+    case kChange:
+        ButtonSteps({[this] { 修改(); }});
+        break;
+    case kClose:
+        close();
+        break;
+    case kDelete:
+        ButtonSteps({[this] { 刪除(); }});
+        break;
+    case kSave:
+        ButtonSteps({[this] { FileSave(); }, [this] { 報告(); }}, kNotSaved);
+        break;
+    case kCancel:
+        ButtonSteps({[this] { CancelEdit(); }});
+        break;
+    case kDeleteRow:
+        ManGrid->DeleteRow();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Window events -------------------------------------------------------------------------------

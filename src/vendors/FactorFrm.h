@@ -144,6 +144,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a failed save ends with.
+    static inline const QString kNotSaved = QStringLiteral("資料並未儲存。");
+
     void build(const QPixmap& titlePicture);
     void buildRecord();
     void tabOrder();

@@ -17,7 +17,6 @@
 #include "platform/widgets/Keys.h"
 #include "records/DetailGrid.h"
 #include "records/RecordCycle.h"
-#include "vendors/FactorFond.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
 #include "vendors/VendorNumbering.h"
@@ -41,7 +40,6 @@ namespace {
 
 const QString kRequiredHint = QStringLiteral("有打 [*] 號的欄位為必須輸入才能存檔");
 const QString kShowing = QStringLiteral("廠商顯示資料");
-const QString kNotSaved = QStringLiteral("資料並未儲存。");
 
 // The vendor window answers every data error of its buttons itself: a duplicate number in its
 // own words, anything else with its number in the title.
@@ -65,43 +63,6 @@ const ButtonErrorPolicy kButtonErrors = {.answer = [](const db::DbError& e, cons
 // ---- Button bar ----------------------------------------------------------------------------------
 
 ButtonErrorPolicy FactorFrm::ButtonErrors() { return kButtonErrors; }
-
-void FactorFrm::Command2_Click(int index)
-{
-    switch (index) {
-    case kFind: {
-        FactorFond* find = FactorFond::Global();
-        if (!find)
-            find = new FactorFond(this, Image1->pixmap());
-        ui::ShowModal(find);
-        delete find;  // unloaded: the next opening starts empty
-        break;
-    }
-    case kAdd:
-        ButtonSteps({[this] { AddNew(); }});
-        break;
-    case kChange:
-        ButtonSteps({[this] { 修改(); }});
-        break;
-    case kClose:
-        close();
-        break;
-    case kDelete:
-        ButtonSteps({[this] { 刪除(); }});
-        break;
-    case kSave:
-        ButtonSteps({[this] { FileSave(); }, [this] { 報告(); }}, kNotSaved);
-        break;
-    case kCancel:
-        ButtonSteps({[this] { CancelEdit(); }});
-        break;
-    case kDeleteRow:
-        ManGrid->DeleteRow();
-        break;
-    default:
-        break;
-    }
-}
 
 void FactorFrm::CommandSty(bool editing)
 {
@@ -302,9 +263,9 @@ void FactorFrm::FileSave()
                       [this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
     cycle.intoRow = [&] {
         if (added)
-            Picture2->Write(FactoryRs());
+            Picture2->StoreRecord(FactoryRs());
         else
-            Picture2->WriteChange(FactoryRs(), gUserName, AuditToday());
+            Picture2->StoreChange(FactoryRs(), gUserName, AuditToday());
     };
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
         number = vb::Trim(BoxText(1));
@@ -430,7 +391,7 @@ void FactorFrm::Text1_LostFocus(int index)
             return;
         }
         const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
-        if (CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV11"), QStringLiteral("RV111"),
+        if (CheckNoDuplicate(QStringLiteral("RV11"), QStringLiteral("RV111"),
                              vb::Trim(BoxText(1)), own))
             guard_.Return(Text1[1]);
         return;

@@ -18,8 +18,6 @@ const std::vector<int>& VendorWidthCheckedBoxes()
     return boxes;
 }
 
-int FirstTooWideVendorBox(const BoxTextFn& text) { return FirstTooWideBox(VendorFields(), VendorWidthCheckedBoxes(), text); }
-
 QString VendorTooWideMessage(int maxLength)
 {
     return LoadResString(316) + QString::number(maxLength) + LoadResString(317);
@@ -27,7 +25,7 @@ QString VendorTooWideMessage(int maxLength)
 
 bool RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
 {
-    if (CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("rv11"), QStringLiteral("RV111"),
+    if (CheckNoDuplicate(QStringLiteral("rv11"), QStringLiteral("RV111"),
                          vb::Trim(text(1)), ownSerial))
         return true;
     if (!VendorNumberPrefixOk(text(0), text(1))) {
@@ -35,22 +33,6 @@ bool RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
         return true;
     }
     return false;
-}
-
-VendorSaveRefusal CheckSaveFACTOR(const BoxTextFn& text, qint32 ownSerial)
-{
-    VendorSaveRefusal r;
-    if (RefuseVendorNumber(text, ownSerial)) {
-        r.refused = true;
-        return r;
-    }
-    const int wide = FirstTooWideVendorBox(text);
-    if (wide >= 0) {
-        ui::MsgBox(VendorTooWideMessage(VendorMaxLength(wide)), ui::Buttons::OK, ui::Icon::Question, SaveWidthTitle());
-        r.refused = true;
-        r.focusBox = wide;
-    }
-    return r;
 }
 
 db::Statement VendorContactsDeleteStatement(const QString& vendorNumber)

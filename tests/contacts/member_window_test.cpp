@@ -20,6 +20,7 @@
 #include "support/ListedColumn.h"
 #include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
+#include "support/RefusedSave.h"
 #include "support/Responder.h"
 
 #include <QAction>
@@ -735,5 +736,41 @@ TEST_F(MemberWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
         ASSERT_FALSE(r.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未存檔。"));
         EXPECT_EQ(w->EditMode, QStringLiteral("edit")) << fault.name;
+    }
+}
+
+// Every refusal of the member save, pressed through 存檔: a value its column cannot take, named
+// with the box's caption.  Each leaves its message, the focus in that box, the mode, and the
+// stored rows as they were.
+TEST_F(MemberWindow, EveryRefusalOfTheSaveThroughItsButton)
+{
+    add(QStringLiteral("2026120001"), QStringLiteral("甲"), QString(), 5);
+    struct Row {
+        const char* what;
+        bool adding;
+        std::vector<std::pair<int, QString>> typed;  // after the focus is put into the English name
+        QString text;
+    };
+    const Row table[] = {
+        {"a lone point in the points", true, {{kName, "乙"}, {kPoints, "."}},
+         QStringLiteral("「累積點數」不能存入「.」,請輸入正確的數值。\r\n資料並未存檔。")},
+        {"two decimal points in the points", false, {{kPoints, "1.2.3"}},
+         QStringLiteral("「累積點數」不能存入「1.2.3」,請輸入正確的數值。\r\n資料並未存檔。")},
+    };
+    const QString members = QStringLiteral("Select * From 會員管理 Order By 會員編號");
+    const QStringList stored = rows(members);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        auto w = open();
+        w->Command2[row.adding ? DBtable_fm::kNew : DBtable_fm::kChange]->click();
+        w->Fields_Text[kEnglish]->setFocus();
+        for (const auto& [box, text] : row.typed)
+            type(*w, box, text);
+        ScriptedResponder r;
+        r.answer(ui::Answer::OK);
+        w->Command2[DBtable_fm::kSave]->click();
+        testsupport::RefusedAsExpected(r, {{row.text}, ui::DefaultTitle(), ui::Icon::None, w->Fields_Text[kPoints], false});
+        EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("edit"));
+        EXPECT_EQ(rows(members), stored);
     }
 }

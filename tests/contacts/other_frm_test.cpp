@@ -17,7 +17,9 @@
 #include "support/ListedColumn.h"
 #include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
+#include "support/RefusedSave.h"
 #include "support/Responder.h"
+#include "support/ShowActive.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -759,4 +761,103 @@ TEST_F(ContactWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未存檔。"));
         EXPECT_EQ(w->EditMode, QStringLiteral("change")) << fault.name;
     }
+}
+
+// Every refusal of the personal-contact save, pressed through 存檔: the number another contact
+// holds (the duplicate check's message, then a second "編號重複"), then the widths (the sex and
+// picture boxes not measured) - a row with more than one fault shows the first only.  Each
+// leaves its messages, the focus where it says, the mode, and the stored rows as they were.
+TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
+{
+    add(QStringLiteral("001"), QStringLiteral("王"));
+    add(QStringLiteral("002"), QStringLiteral("李"));
+    const QString width25 = QStringLiteral("'欄位資料過長,請不要超過25個字元(一個中文字算2個字元)");
+    struct Row {
+        const char* what;
+        bool adding;
+        std::vector<std::pair<int, QString>> typed;  // after the focus is put into the phone box (8)
+        QStringList texts;
+        QString title;
+        ui::Icon icon;
+        int focus;  // the box with the focus afterwards
+        bool selected;
+    };
+    const Row table[] = {
+        {"a new contact under a stored number", true, {{2, "陳"}, {1, " 001"}, {3, QString(26, QChar('x'))}},
+         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, false},
+        {"a changed contact under another's number", false, {{1, "001"}},
+         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, false},
+        {"the English name too wide", true, {{2, "陳"}, {3, QString(26, QChar('x'))}, {18, QString(128, QChar(0x738B))}},
+         {width25}, QStringLiteral("取消存檔"), ui::Icon::Question, 3, true},
+        {"the remarks too wide", false, {{18, QString(128, QChar(0x738B))}},
+         {QStringLiteral("'欄位資料過長,請不要超過255個字元(一個中文字算2個字元)")}, QStringLiteral("取消存檔"),
+         ui::Icon::Question, 18, true},
+    };
+    const QString contacts = QStringLiteral("Select * From RV18A Order By 總序");
+    const QStringList stored = rows(contacts);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        auto w = testsupport::ShowActive<OtherFrm>();
+        ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));  // the contact a change starts from
+        w->Command2[row.adding ? OtherFrm::kNew : OtherFrm::kChange]->click();
+        w->Text1[8]->setFocus();
+        for (const auto& [box, text] : row.typed)
+            w->SetBoxText(box, text);
+        ScriptedResponder r;
+        for (int i = 0; i < row.texts.size(); ++i)
+            r.answer(ui::Answer::OK);
+        w->Command2[OtherFrm::kSave]->click();
+        testsupport::RefusedAsExpected(r, {row.texts, row.title, row.icon, w->Text1[size_t(row.focus)], row.selected});
+        EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
+        EXPECT_EQ(rows(contacts), stored);
+    }
+}
+
+// The quick find's list offers the names as saved, however the save places the contact: a
+// changed name in place of the old one, a new contact among the others, a change in a find's
+// list, which the save reads again.
+TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
+{
+    add(QStringLiteral("001"), QStringLiteral("王"));
+    add(QStringLiteral("002"), QStringLiteral("李"));
+    auto w = open();
+    auto offered = [&] {
+        w->DataCombo2[1]->showPopup();
+        QStringList names;
+        for (int i = 0; i < w->DataCombo2[1]->count(); ++i)
+            names << w->DataCombo2[1]->itemText(i);
+        w->DataCombo2[1]->hidePopup();
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(offered(), (QStringList{"李", "王"}));
+    ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));
+    w->Command2[OtherFrm::kChange]->click();
+    w->SetBoxText(2, QStringLiteral("李四"));
+    save(*w);
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(offered(), (QStringList{"李四", "王"}));
+
+    w->Command2[OtherFrm::kNew]->click();
+    w->SetBoxText(2, QStringLiteral("陳"));
+    save(*w);
+    w->Command2[OtherFrm::kCancel]->click();  // the add that follows a saved add
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(offered(), (QStringList{"李四", "王", "陳"}));
+
+    // A find's list, which the save reads again.
+    ScriptedResponder r;
+    r.modal([](QDialog* d) {
+        auto* find = static_cast<OtherFindFrm*>(d);
+        find->Text1[2]->setText(QStringLiteral("王"));
+        find->Command1[0]->click();
+        return int(QDialog::Accepted);
+    });
+    w->Command2[OtherFrm::kFind]->click();
+    ASSERT_EQ(offered(), QStringList{"王"});
+    w->Command2[OtherFrm::kChange]->click();
+    w->SetBoxText(2, QStringLiteral("王五"));
+    save(*w);
+    ASSERT_TRUE(w->EditMode.isEmpty());
+    EXPECT_EQ(offered(), QStringList{"王五"});
 }

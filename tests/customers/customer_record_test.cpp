@@ -12,6 +12,7 @@
 #include "support/CustomerDb.h"
 #include "support/OtherProgram.h"
 #include "support/LayerFaults.h"
+#include "support/RefusedSave.h"
 #include "support/Responder.h"
 #include "support/Utf8.h"
 
@@ -1251,5 +1252,78 @@ TEST_F(RecordTest, ASaveFailureOfTheDatabaseIsToldInChinese)
         testsupport::ExpectChineseFailure(user.last(), fault, K("資料並未存檔。"));
         EXPECT_EQ(mode(), "change") << fault.name;
         w.reset();
+    }
+}
+
+// Every refusal of the customer save, pressed through 存檔: the required fields (all missing ones
+// in one message, blanks counting as missing), a contact's e-mail, the widths (boxes 0 to 12)
+// and a value its column cannot take, in that order - a row with more than one fault shows the
+// first only.  Each leaves its message, the focus where it says, the mode, and the stored rows
+// as they were.
+TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
+{
+    addCustomer("000001", K("大同"));
+    const QString wideAddress(26, QChar(0x8DEF));  // 52 bytes of 50
+    const QString none = ui::DefaultTitle();
+    const QString width = K("取消存檔");
+    struct Row {
+        const char* what;
+        bool adding;
+        std::function<void()> type;  // after the focus is put into the fax box (4)
+        QString text, title;
+        ui::Icon icon;
+        std::function<QWidget*()> focus;
+        bool selected;
+    };
+    const auto fax = [this] { return static_cast<QWidget*>(box(4)); };
+    const Row table[] = {
+        {"nothing typed", true, [] {},
+         K("客戶簡稱必須輸入\r\n客戶全銜必須輸入\r\n客戶電話必須輸入\r\n負責的業務必須輸入\r\n"), none, ui::Icon::None,
+         fax, false},
+        {"blanks for the short name, an address too wide", false,
+         [&] {
+             box(1)->setText("   ");
+             box(8)->setText(wideAddress);
+         },
+         K("客戶簡稱必須輸入\r\n"), none, ui::Icon::None, fax, false},
+        {"a contact's e-mail beginning with @, an address too wide", false,
+         [&] {
+             box(8)->setText(wideAddress);
+             w->TabStrip2->setCurrentIndex(1);
+             typeRow(w->Grids->ManGrid(), w->Grids->ManGridTxt(), 1, {K("王大明"), "", "", "", ""});
+             type(w->Grids->ManGridTxt(), "@mail.com.tw");  // still in its cell
+         },
+         K("字串首字或尾字含有 @ 字元。"), none, ui::Icon::None, [this] { return w->Grids->ManGridTxt(); }, false},
+        {"the short name too wide", true,
+         [&] {
+             fillRequired(K("大同電子股份"));
+             box(8)->setText(wideAddress);
+             box(22)->setText("abc");
+         },
+         K("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
+         [this] { return static_cast<QWidget*>(box(1)); }, true},
+        {"the company address too wide", false, [&] { box(8)->setText(wideAddress); },
+         K("'欄位資料過長,請不要超過50個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
+         [this] { return static_cast<QWidget*>(box(8)); }, true},
+        {"a letter in the payment day", false, [&] { box(22)->setText("abc"); },
+         K("「付款條件日」不能存入「abc」,請輸入正確的數值。\r\n資料並未存檔。"), none, ui::Icon::None,
+         [this] { return static_cast<QWidget*>(box(22)); }, false},
+    };
+    const QString customers = QStringLiteral("Select * From RV12 Order By 總序");
+    const QStringList stored = rows(customers);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        w.reset();
+        ScriptedResponder user;
+        open(user);
+        press(row.adding ? CustomFrom::kAdd : CustomFrom::kChange);
+        focus(4);
+        row.type();
+        user.answer(ui::Answer::OK);
+        press(CustomFrom::kSave);
+        testsupport::RefusedAsExpected(user, {QStringList{row.text}, row.title, row.icon, row.focus(), row.selected});
+        EXPECT_EQ(mode(), row.adding ? "addnew" : "change");
+        EXPECT_EQ(rows(customers), stored);
+        EXPECT_EQ(count(QStringLiteral("RV12A")), 0);
     }
 }

@@ -1,6 +1,7 @@
 // The customer save and delete without the window: the checks, the detail statements and the
 // one transaction, against a real database file.
 #include "core/Globals.h"
+#include "customers/CustomFrom.h"
 #include "customers/CustomerEntryRules.h"
 #include "customers/CustomerSave.h"
 #include "platform/db/Db.h"
@@ -62,7 +63,9 @@ TEST(CustomerSaveChecks, WidthsCountChineseAsTwoBytesInBoxesZeroToTwelve)
         {16, QString(300, QChar(0x5927)), -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FirstTooWideBox([&](int box) { return box == c.box ? c.text : QString(); }), c.tooWide) << c.box;
+        EXPECT_EQ(FirstTooWideBox(CustomerFields(), WidthCheckedBoxes(), [&](int box) { return box == c.box ? c.text : QString(); }),
+                  c.tooWide)
+            << c.box;
     EXPECT_EQ(TooWideMessage(10), QStringLiteral("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
     EXPECT_EQ(SaveWidthTitle(), QStringLiteral("取消存檔"));
 }

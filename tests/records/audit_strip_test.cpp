@@ -47,30 +47,30 @@ TEST_F(AuditStripTest, ShowsEachColumnUnderItsCaptionAndNothingWithoutARow)
     const QStringList captions{K("建檔者:"), K("建檔日期:"), K("修改者:"), K("修改日期:")};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(strip.Captions[size_t(i)]->text(), captions[i]);
-    strip.Show(rs);
+    strip.LoadRecord(rs);
     EXPECT_EQ(Values(strip), (QStringList{K("甲"), "20240102", K("乙"), "20250304"}));
     rs.MoveNext();
-    strip.Show(rs);
+    strip.LoadRecord(rs);
     EXPECT_EQ(Values(strip), (QStringList{K("丙"), "20260101", "", ""}));  // Null shows as ""
     rs.MoveNext();
-    strip.Show(rs);
+    strip.LoadRecord(rs);
     EXPECT_EQ(Values(strip), (QStringList{"", "", "", ""}));
 }
 
 TEST_F(AuditStripTest, AnAddAndAChangeAreWrittenIntoTheRow)
 {
     // A change keeps who created the record and when.
-    strip.Show(rs);
+    strip.LoadRecord(rs);
     strip.StartChange(K("丁"), "20261210");
     EXPECT_EQ(Values(strip), (QStringList{K("甲"), "20240102", K("丁"), "20261210"}));
-    strip.Write(rs);
+    strip.StoreRecord(rs);
     rs.Update();
     // An add has no change yet: the change date is left as the row has it.
     rs.AddNew();
     rs.setValue(K("RV120"), K("000003"));
     strip.StartAdd(K("戊"), "20261211");
     EXPECT_EQ(Values(strip), (QStringList{K("戊"), "20261211", "", ""}));
-    strip.Write(rs);
+    strip.StoreRecord(rs);
     rs.Update();
     EXPECT_EQ(rows(K("Select RV120, 建檔者, 建檔日, 修改者, 修改日期 From RV12 Order By RV120")),
               (QStringList{K("000001|甲|20240102|丁|20261210"), K("000002|丙|20260101||"),

@@ -3,10 +3,12 @@
 // back as typed, a single Update's error handed to the caller, and the row placed before the
 // mode; the parts follow the mode.
 #include "records/RecordCycle.h"
+#include "records/RecordList.h"
 #include "records/RecordMode.h"
 #include "support/CustomerDb.h"
 #include "support/Utf8.h"
 
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,4 +175,53 @@ TEST_F(RecordCycle, PartsFollowTheMode)
         EXPECT_EQ(grid.readOnly_, m == ModeText::Browse);
     }
     EXPECT_EQ(bar, (QStringList{"edit", "browse", "edit", "edit"}));
+}
+
+// The list is held while the row is written, and only then: a move of the list inside the
+// write changes no record, while the window's own moves afterwards - placing the saved record,
+// or after a failed save - show the row moved to.
+TEST_F(RecordCycle, TheListIsHeldOnlyWhileTheRowIsWritten)
+{
+    gConn.Execute(K("Insert Into RV12 (RV120, RV121) Values ('000003', '華碩')"));
+    QTableView view;
+    RecordList list;
+    list.Attach(&view, {{K("RV120"), 1000, K("客戶代號")}});
+    list.Open(K("Select RV12.* From RV12 Order By RV120"));
+    int rowChanges = 0;
+    list.RowChanged = [&] { ++rowChanges; };
+    for (const bool commits : {true, false}) {
+        SCOPED_TRACE(commits ? "saved" : "failed");
+        list.ListRs.SetAbsolutePosition(1);
+        rowChanges = 0;
+        int inWrite = -1, after = -1;
+        SaveCycle c{.rs = &list.Rs, .list = &list, .failureText = K("資料並未存檔。")};
+        if (commits)
+            list.Rs.setValue(K("RV121"), K("大同公司"));
+        c.transaction = [&](const std::function<void()>& into, const std::function<void()>& write) {
+            if (!commits) {
+                list.ListRs.SetAbsolutePosition(2);
+                inWrite = rowChanges;
+                SaveOutcome out;
+                out.errorNumber = 3260;
+                return out;
+            }
+            return SaveInTransaction(gConn, K("資料並未存檔。"), into, {}, [&] {
+                write();
+                list.ListRs.SetAbsolutePosition(2);
+                inWrite = rowChanges;
+            });
+        };
+        c.failed = [&](const SaveOutcome&) {
+            list.ListRs.SetAbsolutePosition(1);
+            after = rowChanges;
+        };
+        c.place = [&] {
+            list.ListRs.SetAbsolutePosition(1);
+            after = rowChanges;
+        };
+        EXPECT_EQ(SaveRecord(c), commits);
+        EXPECT_EQ(inWrite, 0);
+        EXPECT_EQ(after, 1);
+    }
+    EXPECT_EQ(rows(K("Select RV121 From RV12 Order By RV120")), (QStringList{K("大同公司"), K("華碩")}));
 }

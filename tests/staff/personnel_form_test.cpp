@@ -11,6 +11,7 @@
 #include "support/LayerFaults.h"
 #include "support/ListedColumn.h"
 #include "support/RecordingSink.h"
+#include "support/RefusedSave.h"
 #include "support/Responder.h"
 #include "support/ShowActive.h"
 #include "support/UserKeys.h"
@@ -814,5 +815,71 @@ TEST_F(PersonnelWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
         ASSERT_FALSE(r.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未存檔。"));
         EXPECT_EQ(w->EditMode, QStringLiteral("change")) << fault.name;
+    }
+}
+
+// Every refusal of the employee save, pressed through 存檔: the number's department prefix, the
+// birth, hire and leaving dates, the widths (the title and the English name not measured), the
+// duplicate number and a value its column cannot take, in that order - a row with more than one
+// fault shows the first only.  Only the width message and the duplicate number move the focus;
+// each leaves its message, the mode, and the stored rows as they were.
+TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
+{
+    department("003", "業務部");
+    employee("003", "003-001", "王");
+    employee("003", "003-002", "李");
+    const QString sixChinese = QStringLiteral("歐陽中華民國");  // 12 bytes of 10
+    const QString prefix = QStringLiteral("編號的開頭必須是以部門編號+[_]");
+    const QString date = QStringLiteral("日期欄位必須輸入正確");
+    const QString none = ui::DefaultTitle();
+    const QString width = QStringLiteral("取消存檔");
+    struct Row {
+        const char* what;
+        bool adding;
+        std::vector<std::pair<BoxRef, QString>> typed;
+        QString text, title;
+        ui::Icon icon;
+        BoxRef focus;  // the box with the focus afterwards; the user typed in Text1(9)
+        bool selected;
+    };
+    using A = BoxArray;
+    const BoxRef typing{A::Text1, 9};
+    const Row table[] = {
+        {"no hyphen after the department", false, {{{A::Text1, 1}, "003001"}, {{A::Text1, 2}, sixChinese}},
+         prefix, none, ui::Icon::None, typing, false},
+        {"another department's prefix", true,
+         {{{A::Text1, 2}, "陳"}, {{A::Text1, 1}, "004-001"}, {{A::Text1, 7}, "2004/2/30"}},
+         prefix, none, ui::Icon::None, typing, false},
+        {"no such birth date", false, {{{A::Text1, 7}, "2004/2/30"}, {{A::Text1, 2}, sixChinese}},
+         date, none, ui::Icon::None, typing, false},
+        {"no such hire date", false, {{{A::Text1, 12}, "2004/13/01"}}, date, none, ui::Icon::None, typing, false},
+        {"a word for the leaving date", true, {{{A::Text1, 2}, "陳"}, {{A::Text1, 13}, "上個月"}}, date, none, ui::Icon::None, typing, false},
+        {"the name too wide", false, {{{A::Text1, 2}, sixChinese}, {{A::Text1, 17}, QString(26, QChar(0x8DEF))}},
+         QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
+         {A::Text1, 2}, true},
+        {"the home address too wide", true, {{{A::Text1, 2}, "陳"}, {{A::Text1, 17}, QString(26, QChar(0x8DEF))}},
+         QStringLiteral("欄位資料過長,請不要超過50個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
+         {A::Text1, 17}, true},
+        {"another employee's number", false, {{{A::Text1, 1}, "003-001"}, {{A::Text2, 6}, "上個月"}},
+         QStringLiteral("編號重複003-001"), none, ui::Icon::None, {A::Text1, 1}, false},
+        {"a word in a date column", false, {{{A::Text2, 6}, "上個月"}},
+         QStringLiteral("「勞保投保日」不能存入「上個月」,請輸入正確的數值。\r\n資料並未存檔。"), none,
+         ui::Icon::None, {A::Text2, 6}, false},
+    };
+    const QString employees = QStringLiteral("Select * From RV17A Order By 總序");
+    const QStringList stored = rows(employees);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        auto w = open();
+        w->Command2_Click(row.adding ? PersonnelFrm::kNew : PersonnelFrm::kChange);
+        w->Box(typing)->setFocus();
+        for (const auto& [box, text] : row.typed)
+            w->SetBoxText(box, text);
+        ScriptedResponder r;
+        r.answer(ui::Answer::OK);
+        w->Command2[PersonnelFrm::kSave]->click();
+        testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, w->Box(row.focus), row.selected});
+        EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
+        EXPECT_EQ(rows(employees), stored);
     }
 }

@@ -12,7 +12,9 @@
 #include "support/ListedColumn.h"
 #include "support/NoMailProgram.h"
 #include "support/RecordingSink.h"
+#include "support/RefusedSave.h"
 #include "support/Responder.h"
+#include "support/ShowActive.h"
 #include "support/UserKeys.h"
 #include "vendors/FactorFond.h"
 #include "vendors/FactorFrm.h"
@@ -725,5 +727,68 @@ TEST_F(VendorWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
         ASSERT_FALSE(r.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未儲存。"));
         EXPECT_EQ(w->EditMode, QStringLiteral("change")) << fault.name;
+    }
+}
+
+// Every refusal of the vendor save, pressed through 存檔: the duplicate number, the number's
+// category prefix, the widths (boxes 1 to 20 without the category name) and a value its column
+// cannot take, in that order - a row with more than one fault shows the first only.  Each
+// leaves its message, the focus where it says, the mode, and the stored rows as they were.
+TEST_F(VendorWindow, EveryRefusalOfTheSaveThroughItsButton)
+{
+    addCategory("001", "印刷");
+    addCategory("002", "紙業");
+    addVendor("001", "001-001", "甲");
+    addVendor("001", "001-002", "乙");
+    const QString sixChinese = QStringLiteral("大同電子股份");  // 12 bytes of 10
+    const QString wideMemo(151, QChar(0x5927));                   // 302 bytes of 300
+    const QString width10 = QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)");
+    const QString prefix = QStringLiteral("廠商編號的開頭必須是類別編號+[-]");
+    struct Row {
+        const char* what;
+        bool adding;
+        int typingIn;                        // the box the user types in last
+        std::vector<std::pair<int, QString>> typed;
+        QString text, title;
+        ui::Icon icon;
+        int focus;                           // the box with the focus afterwards,
+        bool listOver;                       // or the pick list over it
+        bool selected;
+    };
+    const Row table[] = {
+        {"a new vendor under a stored number", true, 1, {{1, "001-001"}, {2, sixChinese}},
+         "編號重複001-001", ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+        {"a changed vendor under another's number", false, 1, {{1, " 001-002 "}},
+         "編號重複001-002", ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+        {"another category's prefix", true, 1, {{1, "002-005"}, {2, sixChinese}},
+         prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+        {"no hyphen after the category", false, 1, {{1, "001002"}}, prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+        {"the lower of two boxes too wide", true, 3, {{2, sixChinese}, {19, wideMemo}},
+         width10, QStringLiteral("取消存檔"), ui::Icon::Question, 2, false, true},
+        {"the memo too wide", false, 3, {{19, wideMemo}},
+         QStringLiteral("欄位資料過長,請不要超過300個字元(一個中文字算2個字元)"), QStringLiteral("取消存檔"),
+         ui::Icon::Question, 19, false, true},
+        {"a letter in the closing day", false, 3, {{20, "abc"}},
+         QStringLiteral("「結帳日」不能存入「abc」,請輸入正確的數值。\r\n資料並未儲存。"), ui::DefaultTitle(),
+         ui::Icon::None, 20, true, false},
+    };
+    const QString vendors = QStringLiteral("Select * From RV11 Order By 總序");
+    const QStringList stored = rows(vendors);
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        auto w = testsupport::ShowActive<FactorFrm>();
+        ASSERT_EQ(w->BoxText(1), QStringLiteral("001-001"));  // the vendor a change starts from
+        click(w->Command2[row.adding ? FactorFrm::kAdd : FactorFrm::kChange]);
+        w->Text1[size_t(row.typingIn)]->setFocus();
+        for (const auto& [box, text] : row.typed)
+            w->SetBoxText(box, text);
+        ScriptedResponder r;
+        r.answer(ui::Answer::OK);
+        click(w->Command2[FactorFrm::kSave]);
+        QWidget* focus = row.listOver ? static_cast<QWidget*>(w->Combo3) : w->Text1[size_t(row.focus)];
+        testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, focus, row.selected});
+        EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
+        EXPECT_EQ(rows(vendors), stored);
+        EXPECT_EQ(count(QStringLiteral("廠商聯絡人")), 0);
     }
 }

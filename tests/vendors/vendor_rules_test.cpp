@@ -1,8 +1,8 @@
-// The vendor window's plain rules: list query, find condition, numbering, save check, contact
+// The vendor window's plain rules: list query, find condition, numbering, the widths the save measures, contact
 // statements, checklist and entry rules, against a real database file where they touch one.
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
-#include "support/Responder.h"
+#include "records/FieldTable.h"
 #include "vendors/VendorDb.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
@@ -10,10 +10,7 @@
 #include "vendors/VendorNumbering.h"
 #include "vendors/VendorSave.h"
 
-#include <QMap>
 #include <gtest/gtest.h>
-
-using testsupport::ScriptedResponder;
 
 namespace {
 
@@ -112,42 +109,6 @@ TEST_F(VendorRules, NextNumberFollowsTheGreatestNumericSerialOfTheCategory)
     EXPECT_EQ(GetfactoryNewNo("0'6"), QStringLiteral("0'6-005"));
 }
 
-TEST_F(VendorRules, SaveCheckRefusesDuplicatePrefixAndWidthInThatOrder)
-{
-    gLangOffset = 0;
-    addVendor("001", "001-001", "甲");
-    const long own = gConn.ExecuteQuery(QStringLiteral("Select 總序 From RV11")).value(0).toLongLong();
-    QMap<int, QString> box{{0, "001"}, {1, "001-001"}, {2, "甲"}};
-    auto text = [&](int b) { return box.value(b); };
-    {
-        ScriptedResponder r;
-        r.answer(ui::Answer::OK);
-        EXPECT_TRUE(CheckSaveFACTOR(text, 0).refused);  // a new vendor with a stored number
-        EXPECT_TRUE(r.last().text.contains(QStringLiteral("編號重複")));
-    }
-    EXPECT_FALSE(CheckSaveFACTOR(text, qint32(own)).refused);  // its own row
-    for (const QString& bad : {QStringLiteral("002-005"), QStringLiteral("001005")}) {
-        box[1] = bad;
-        ScriptedResponder r;
-        r.answer(ui::Answer::OK);
-        EXPECT_TRUE(CheckSaveFACTOR(text, 0).refused);
-        EXPECT_EQ(r.last().text, QStringLiteral("廠商編號的開頭必須是類別編號+[-]"));
-    }
-    box[1] = "001-002";
-    box[2] = "大同電子股份";  // 12 bytes of 10
-    box[19] = QString(151, QChar(0x5927));
-    {
-        ScriptedResponder r;
-        r.answer(ui::Answer::OK);
-        const VendorSaveRefusal refusal = CheckSaveFACTOR(text, 0);
-        EXPECT_TRUE(refusal.refused);
-        EXPECT_EQ(refusal.focusBox, 2);  // the lower box of two
-        EXPECT_EQ(r.last().text, QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
-        EXPECT_EQ(r.last().title, QStringLiteral("取消存檔"));
-        EXPECT_EQ(r.last().icon, ui::Icon::Question);
-    }
-}
-
 TEST(VendorSaveWidths, BoxesOneToTwentyWithoutTheCategoryName)
 {
     const struct {
@@ -160,7 +121,9 @@ TEST(VendorSaveWidths, BoxesOneToTwentyWithoutTheCategoryName)
         {20, QString(16, 'x'), 20}, {19, QString(150, QChar(0x5927)), -1}, {19, QString(151, QChar(0x5927)), 19},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FirstTooWideVendorBox([&](int b) { return b == c.box ? c.text : QString(); }), c.tooWide) << c.box;
+        EXPECT_EQ(FirstTooWideBox(VendorFields(), VendorWidthCheckedBoxes(), [&](int b) { return b == c.box ? c.text : QString(); }),
+                  c.tooWide)
+            << c.box;
 }
 
 // The contacts grid's statements: a stored contact updated by its key, a new one inserted (a

@@ -330,8 +330,7 @@ bool IsValueTaken(const QString& table, const QString& value, const QString& col
     return HeldByAnother(rs, ownSerial);
 }
 
-bool CheckNoDuplicate(const QString&, const QString& table, const QString& column, const QString& value,
-                      qint32 ownSerial)
+bool CheckNoDuplicate(const QString& table, const QString& column, const QString& value, qint32 ownSerial)
 {
     if (!TakenInMainDb(table, column, value, ownSerial))
         return false;

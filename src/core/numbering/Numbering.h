@@ -67,9 +67,8 @@ QString GetVendorNoByName(const QString& vendorShortName);
 bool IsValueTaken(const QString& table, const QString& value, const QString& column, qint32 ownSerial);
 
 // Whether another record than `ownSerial` (0 = a record being added) holds the trimmed value;
-// shows "編號重複" + value when it does.  `database` plays no part.
-bool CheckNoDuplicate(const QString& database, const QString& table, const QString& column,
-                      const QString& value, qint32 ownSerial);
+// shows "編號重複" + value when it does.
+bool CheckNoDuplicate(const QString& table, const QString& column, const QString& value, qint32 ownSerial);
 // The same test; the message is column + "重複: " + value.
 bool CheckDuplicate(const QString& database, const QString& table, const QString& column,
                     const QString& value, qint32 ownSerial);

@@ -32,7 +32,6 @@ public:
     void setColWidth(int col, int twips);
     int RowHeight(int row) const;     // twips
     void setRowHeight(int row, int twips);
-    int CellWidth() const { return ColWidth(col_); }
     int CellHeight() const { return RowHeight(row_); }
     int ColPos(int col) const;        // left edge of the column, twips from the grid's left
     int RowPos(int row) const;        // top edge of the row, twips from the grid's top

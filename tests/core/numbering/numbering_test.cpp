@@ -289,7 +289,7 @@ TEST_F(Numbering, DuplicateChecks)
         const bool expected = *c.message != '\0';
         if (expected)
             user.answer(ui::Answer::OK);
-        EXPECT_EQ(CheckNoDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("RV12"), QStringLiteral("RV120"),
+        EXPECT_EQ(CheckNoDuplicate(QStringLiteral("RV12"), QStringLiteral("RV120"),
                                    QString::fromUtf8(c.value), c.own),
                   expected)
             << c.value << " " << c.own;
