@@ -374,12 +374,10 @@ bool GoneSoon(const QString& pid)
     return true;
 }
 
-}  // namespace
-
-// 離開 while the agent hangs on the second of three messages: before the program ends, the
-// agent and the child it started (both deaf to the request to end) are ended, the agent is
-// reaped, and the user is told what went, without waiting for the agent's time-out.
-TEST_F(BatchMail, LeavingTheProgramDuringABatchEndsTheAgentAndSaysWhatWent)
+// The mail program of the batches below: it takes the message to wang@x.tw (noted in the log
+// whose path it returns) and hangs on any other, deaf to the request to end, as is the child it
+// starts (their pids in agent.pid and child.pid).
+QString UseDeafAgent(const testsupport::TempDir& folder)
 {
     const QString sent = folder.file(QStringLiteral("sent.log"));
     const QString path = folder.write(QStringLiteral("deaf-sendmail"), QStringLiteral(
@@ -388,6 +386,17 @@ TEST_F(BatchMail, LeavingTheProgramDuringABatchEndsTheAgentAndSaysWhatWent)
         "echo $$ > '%2agent.pid'\nsleep 600 &\necho $! > '%2child.pid'\nwait\n").arg(sent, folder.path()).toUtf8());
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("TESSARINE_SENDMAIL", path.toLocal8Bit());
+    return sent;
+}
+
+}  // namespace
+
+// 離開 while the agent hangs on the second of three messages: before the program ends, the
+// agent and the child it started (both deaf to the request to end) are ended, the agent is
+// reaped, and the user is told what went, without waiting for the agent's time-out.
+TEST_F(BatchMail, LeavingTheProgramDuringABatchEndsTheAgentAndSaysWhatWent)
+{
+    const QString sent = UseDeafAgent(folder);
 
     MDIForm1 main;
     frm客戶批次發信1 w;
@@ -434,13 +443,7 @@ TEST_F(BatchMail, LeavingTheProgramDuringABatchEndsTheAgentAndSaysWhatWent)
 // batch, and leaves it open.
 TEST_F(BatchMail, EndedFromOutsideDuringABatchTheNextStartSaysWhatWent)
 {
-    const QString sent = folder.file(QStringLiteral("sent.log"));
-    const QString path = folder.write(QStringLiteral("deaf-sendmail"), QStringLiteral(
-        "#!/bin/sh\ntrap '' TERM\ncat > /dev/null\n"
-        "if [ \"$3\" = wang@x.tw ]; then echo \"$3\" >> '%1'; exit 0; fi\n"
-        "echo $$ > '%2agent.pid'\nsleep 600 &\necho $! > '%2child.pid'\nwait\n").arg(sent, folder.path()).toUtf8());
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("TESSARINE_SENDMAIL", path.toLocal8Bit());
+    const QString sent = UseDeafAgent(folder);
     testsupport::TempDir programFolder;
     const QString savedProgram = gProgramPath;
     gProgramPath = programFolder.path();

@@ -224,7 +224,7 @@ namespace {
 
 // Whether a process has ended within a moment (a killed process dies when it next runs): gone,
 // or a zombie waiting for the parent it was handed to.
-bool Ended(const QString& pidFile)
+bool Ended(const QString& pidFile, int withinMs = 2000)
 {
     const QString pid = ReadAll(pidFile).trimmed();
     if (pid.isEmpty())
@@ -239,7 +239,7 @@ bool Ended(const QString& pidFile)
         if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
             return true;
         QThread::msleep(10);
-    } while (waited.elapsed() < 2000);
+    } while (waited.elapsed() < withinMs);
     return false;
 }
 
@@ -307,24 +307,6 @@ TEST(MailTransport, AHungAgentLeavesTheEventLoopRunningAndIsEndedWithWhatItStart
 
 namespace {
 const char kHungAgent[] = "TESS_HUNG_AGENT";
-
-// Whether the process of the pid in the file is gone (or a zombie) within ten seconds.
-bool EndedWithin10s(const QString& pidFile)
-{
-    const QString pid = ReadAll(pidFile).trimmed();
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
-            return true;
-        QThread::msleep(20);
-    } while (waited.elapsed() < 10000);
-    return false;
-}
 }  // namespace
 
 TEST(MailAgentOutlived, DISABLED_Step)
@@ -368,8 +350,8 @@ TEST(MailAgentOutlived, TheAgentEndsWithTheProgramHoweverItEnds)
         QThread::msleep(100);
         ::kill(pid_t(program.processId()), sig);
         program.waitForFinished();
-        EXPECT_TRUE(EndedWithin10s(dir.file(QStringLiteral("agent.pid"))));
-        EXPECT_TRUE(EndedWithin10s(dir.file(QStringLiteral("child.pid"))));
+        EXPECT_TRUE(Ended(dir.file(QStringLiteral("agent.pid")), 10000));  // the guard waits two seconds before KILL
+        EXPECT_TRUE(Ended(dir.file(QStringLiteral("child.pid")), 10000));
     }
 }
 
