@@ -769,8 +769,9 @@ TEST_F(ContactWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
 // leaves its messages, the focus where it says, the mode, and the stored rows as they were.
 TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
 {
+    // 002 comes first in the list by name (丁 has two strokes, 王 four).
     add(QStringLiteral("001"), QStringLiteral("王"));
-    add(QStringLiteral("002"), QStringLiteral("李"));
+    add(QStringLiteral("002"), QStringLiteral("丁"));
     const QString width25 = QStringLiteral("'欄位資料過長,請不要超過25個字元(一個中文字算2個字元)");
     struct Row {
         const char* what;
@@ -818,8 +819,9 @@ TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
 // list, which the save reads again.
 TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
 {
+    // 002 comes first in the list by name (丁 has two strokes, 王 four).
     add(QStringLiteral("001"), QStringLiteral("王"));
-    add(QStringLiteral("002"), QStringLiteral("李"));
+    add(QStringLiteral("002"), QStringLiteral("丁"));
     auto w = open();
     auto offered = [&] {
         w->DataCombo2[1]->showPopup();
@@ -830,7 +832,7 @@ TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
         names.sort();
         return names;
     };
-    ASSERT_EQ(offered(), (QStringList{"李", "王"}));
+    ASSERT_EQ(offered(), (QStringList{"丁", "王"}));
     ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));
     w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(2, QStringLiteral("李四"));

@@ -827,7 +827,7 @@ TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
 {
     department("003", "業務部");
     employee("003", "003-001", "王");
-    employee("003", "003-002", "李");
+    employee("003", "003-002", "丁");  // first in the list by name: 丁 has two strokes, 王 four
     const QString sixChinese = QStringLiteral("歐陽中華民國");  // 12 bytes of 10
     const QString prefix = QStringLiteral("編號的開頭必須是以部門編號+[_]");
     const QString date = QStringLiteral("日期欄位必須輸入正確");
