@@ -24,8 +24,8 @@ const char* const kTables[] = {"服務業", "製造業"};
         const char* caption;
         int top;
     } buttons[] = {
-        {&Command2[0], "轉換服務業", 240}, {&Command2[1], "轉換製造業", 960},
-        {&Command1[0], "列印服務業", 1680}, {&Command1[1], "列印製造業", 2280},
+        {&Command2[kService], "轉換服務業", 240}, {&Command2[kManufacturing], "轉換製造業", 960},
+        {&Command1[kService], "列印服務業", 1680}, {&Command1[kManufacturing], "列印製造業", 2280},
     };
     for (const auto& b : buttons) {
         *b.button = new QPushButton(QString::fromUtf8(b.caption), this);
