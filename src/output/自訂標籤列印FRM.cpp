@@ -60,12 +60,14 @@ void 自訂標籤列印FRM::Command1_Click(int index)
     if (index < 0 || index > 1)
         return;
     const QString table = QString::fromUtf8(kTables[index]);
-    if (!gConn.TableExists(table)) {
-        ui::MsgBox(QStringLiteral("還沒有%1的資料,請先按「轉換%1」。").arg(table), ui::Buttons::OK, ui::Icon::Exclamation);
-        return;
-    }
     LabelPairer pairer(NewLabelSheet());
     try {
+        // A file that cannot be read says so below, not that nothing was imported.
+        if (!gConn.TableExists(table)) {
+            ui::MsgBox(QStringLiteral("還沒有%1的資料,請先按「轉換%1」。").arg(table), ui::Buttons::OK,
+                       ui::Icon::Exclamation);
+            return;
+        }
         ui::WaitCursor wait;
         db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("Select [%1].* From [%1] ").arg(table));
         const auto column = [&rs](const char* name) {

@@ -12,6 +12,7 @@
 #include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "support/CustomerDb.h"
+#include "support/FileLocker.h"
 #include "support/PdfText.h"
 #include "support/Responder.h"
 #include "support/StatementSteps.h"
@@ -526,6 +527,12 @@ TEST_F(Labels, ImportedFirmsPrintToTheChairmanOrTheGeneralManager)
     EXPECT_EQ(w.lastSheet().RecordCount(), (rows + 1) / 2);
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司名稱1"), "台灣精密工業股份有限公司");
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址1"), "台北市中正區重慶南路一段122號");
+    // A file another program holds locked says so, never that nothing was imported.
+    testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
+    user.answer(ui::Answer::OK);
+    w.Command1_Click(自訂標籤列印FRM::kManufacturing);
+    EXPECT_TRUE(user.last().text.contains(QStringLiteral("3260"))) << user.last().text.toStdString();
+    lock.Release();
     gDataPathCopy = saved;
 }
 
