@@ -77,6 +77,14 @@ const CodeTableDef& DepartmentDef()
     return def;
 }
 
+int ButtonIndex(const CodeTableDef& def, CodeTableButton role)
+{
+    for (const CodeTableButtonDef& b : def.buttons)
+        if (b.role == role)
+            return b.index;
+    return -1;
+}
+
 CodeTableRefusal CodeTableSaveCheck(const CodeTableDef& def, const std::vector<QString>& texts)
 {
     auto textOf = [&](int i) { return i < int(texts.size()) ? texts[size_t(i)] : QString(); };

@@ -70,6 +70,9 @@ struct CodeTableDef {
 const CodeTableDef& VendorCategoryDef();
 const CodeTableDef& DepartmentDef();
 
+// The index in Command1 of the window's button for the role, -1 when it has none.
+int ButtonIndex(const CodeTableDef& def, CodeTableButton role);
+
 // ---- Checks ------------------------------------------------------------------------------------
 
 // Why a save is refused: the message, its title and icon, and the box to select (-1 none).

@@ -137,10 +137,8 @@ void CodeTableFrm::build(const QPixmap& titlePicture)
 
 QPushButton* CodeTableFrm::Button(CodeTableButton role) const
 {
-    for (const CodeTableButtonDef& b : def_.buttons)
-        if (b.role == role)
-            return Command1[size_t(b.index)];
-    return nullptr;
+    const int index = ButtonIndex(def_, role);
+    return index < 0 ? nullptr : Command1[size_t(index)];
 }
 
 // ---- The list ----------------------------------------------------------------------------------

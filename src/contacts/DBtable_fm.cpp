@@ -156,7 +156,7 @@ void DBtable_fm::build(const QPixmap& titlePicture)
     Text1[1] = new QLineEdit(Picture4);
     Text1[1]->setObjectName(QStringLiteral("Text1_1"));
     Text1[1]->setGeometry(Px(3300), Px(480), Px(1935), Px(315));
-    connect(Text1[1], &QLineEdit::textChanged, this, [this] { Command3_Click(1); });
+    connect(Text1[1], &QLineEdit::textChanged, this, [this] { Command3_Click(kQuickFind); });
     for (int i = 0; i < 2; ++i) {
         Command3[size_t(i)] = new QPushButton(QStringLiteral("..."), Picture4);
         Command3[size_t(i)]->setObjectName(QStringLiteral("Command3_%1").arg(i));
@@ -423,14 +423,14 @@ void DBtable_fm::Combo1_Click(int index)
 void DBtable_fm::Combo3_Change()
 {
     顯示訊息();
-    Command3_Click(0);
+    Command3_Click(kApplyFilter);
 }
 
 void DBtable_fm::Command3_Click(int index)
 {
-    if (index == 0)
+    if (index == kApplyFilter)
         ButtonSteps({[this] { ReConnObj(); }});
-    else if (index == 1)
+    else if (index == kQuickFind)
         quickFind();
 }
 
@@ -496,7 +496,7 @@ void DBtable_fm::CommandSty(bool editing)
 // criteria are typed.
 void DBtable_fm::enableList(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[0], Combo1[1], Combo3, Command3[0], Command3[1], Text1[1],
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[0], Combo1[1], Combo3, Command3[kApplyFilter], Command3[kQuickFind], Text1[1],
                                                        DataGrid1})
         w->setEnabled(enabled);
 }

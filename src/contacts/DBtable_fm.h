@@ -58,7 +58,8 @@ public:
     std::array<QLabel*, 4> Label2{};              // 排序欄位, 過濾欄位, 快速查詢, 過濾條件
     std::array<QComboBox*, 2> Combo1{};           // 0 filter column, 1 sort column
     QComboBox* Combo3 = nullptr;                  // filter value
-    std::array<QPushButton*, 2> Command3{};       // 0 apply the filter, 1 quick find
+    std::array<QPushButton*, 2> Command3{};       // by ListButton
+    enum ListButton { kApplyFilter = 0, kQuickFind };  // Command3's indexes
     std::array<QLineEdit*, 2> Text1{};            // 1 quick-find text
     QTableView* DataGrid1 = nullptr;
     AuditStrip* Picture3 = nullptr;               // status bar

@@ -124,8 +124,8 @@ void OtherFrm::build(const QPixmap& titlePicture)
     BuildTitleAndList(titlePicture, kOtherWidth);
 
     // The list panel.
-    Command3[3] = new QPushButton(kAllCategories, Picture4);
-    Command3[3]->setToolTip(QStringLiteral("不分類別顯示或是只顯示該類別清單"));
+    Command3[kCategoryView] = new QPushButton(kAllCategories, Picture4);
+    Command3[kCategoryView]->setToolTip(QStringLiteral("不分類別顯示或是只顯示該類別清單"));
     Combo2 = new QComboBox(Picture4);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setEnabled(false);
@@ -196,7 +196,7 @@ void OtherFrm::build(const QPixmap& titlePicture)
     side(1, 15, QString());
     side(4, 13, QString());
     side(5, 14, QString());
-    Command3[1]->hide();
+    Command3[kPicture]->hide();
     for (int i : {1, 3, 4, 5}) {
         Command3[size_t(i)]->setAttribute(Qt::WA_Hover);
         Command3[size_t(i)]->installEventFilter(this);
@@ -281,7 +281,7 @@ void OtherFrm::LinkDatag2()
     QString filter;
     db::Params params;
     const QString category = vb::Trim(Combo2->currentText());
-    if (Command3[3]->text() != kAllCategories && !category.isEmpty()) {
+    if (Command3[kCategoryView]->text() != kAllCategories && !category.isEmpty()) {
         filter = QStringLiteral(" Where (RV18A.類別 = ?) ");
         params << category;
     }
@@ -399,30 +399,30 @@ OtherFindFrm* OtherFrm::FindWindow()
 void OtherFrm::Command3_Click(int index)
 {
     switch (index) {
-    case 1: {
+    case kPicture: {
         const QString chosen = ui::GetOpenFileName(QString(), QStringLiteral("選取圖檔"),
                                                    QStringLiteral("Bmp Files (*.bmp)|*.bmp|Jpg Files (*.jpg)|*.jpg"));
         if (!chosen.isEmpty())
             SetBoxText(15, chosen);
         break;
     }
-    case 3:
-        if (Command3[3]->text() == kAllCategories) {
-            Command3[3]->setText(kByCategory);
+    case kCategoryView:
+        if (Command3[kCategoryView]->text() == kAllCategories) {
+            Command3[kCategoryView]->setText(kByCategory);
             Combo2->setEnabled(true);
         } else {
-            Command3[3]->setText(kAllCategories);
+            Command3[kCategoryView]->setText(kAllCategories);
             Combo2->setEnabled(false);
             ButtonSteps({[this] { LinkDatag2(); }});
         }
         break;
-    case 4:
+    case kMail:
         if (vb::Trim(BoxText(13)).isEmpty())
             ui::MsgBox(QStringLiteral("郵件地址為空"));
         else
             OpenMailLink(BoxText(13));
         break;
-    case 5:
+    case kWebPage:
         if (vb::Trim(BoxText(14)).isEmpty())
             ui::MsgBox(QStringLiteral("網址為空"));
         else
@@ -439,7 +439,7 @@ void OtherFrm::CommandSty(bool editing)
 {
     ApplyButtonModes({Command2.begin(), Command2.end()}, kButtonBar, editing);
     Command2[kSave]->setEnabled(true);
-    Command3[1]->setVisible(editing);
+    Command3[kPicture]->setVisible(editing);
     Picture4->setEnabled(!editing);
     報告();
 }
@@ -467,7 +467,7 @@ void OtherFrm::AddNew()
     DataCombo2[1]->setEnabled(false);
     CanEdit = true;
     DataChanged = false;
-    Command3[1]->setEnabled(true);
+    Command3[kPicture]->setEnabled(true);
     boxes_->ClearWriteFailures();
     EditMode = ModeText::AddNew;
     Text1[0]->setFocus(Qt::OtherFocusReason);
@@ -488,7 +488,7 @@ void OtherFrm::Modification()
     boxes_->ClearWriteFailures();
     DataCombo2[1]->setEnabled(false);
     Text1[1]->setFocus(Qt::OtherFocusReason);
-    Command3[1]->setEnabled(true);
+    Command3[kPicture]->setEnabled(true);
     SaveCommandCheck();
 }
 
@@ -567,7 +567,7 @@ void OtherFrm::FileSave()
         報告();
         CanEdit = false;
         Combo1[0]->setEnabled(false);
-        Command3[1]->setEnabled(false);
+        Command3[kPicture]->setEnabled(false);
         selectTab(1);
         DataCombo2[1]->setEnabled(true);
         loadPhoto();
@@ -580,9 +580,9 @@ void OtherFrm::FileSave()
 void OtherFrm::showSaved(const QString& number)
 {
     LinkDatag2();
-    if (List.ShowRow(QStringLiteral("RV18A1"), number) || Command3[3]->text() == kAllCategories)
+    if (List.ShowRow(QStringLiteral("RV18A1"), number) || Command3[kCategoryView]->text() == kAllCategories)
         return;
-    Command3[3]->setText(kAllCategories);
+    Command3[kCategoryView]->setText(kAllCategories);
     Combo2->setEnabled(false);
     LinkDatag2();
     List.ShowRow(QStringLiteral("RV18A1"), number);
@@ -606,7 +606,7 @@ void OtherFrm::放棄()
     Combo1[0]->setEnabled(false);
     Combo1[0]->hide();
     DateMaskTXT->hide();
-    Command3[1]->setEnabled(false);
+    Command3[kPicture]->setEnabled(false);
     DataChanged = false;
     DataCombo2[1]->setEnabled(true);
     if (mode == ModeText::Change)
@@ -722,7 +722,7 @@ void OtherFrm::Form_Resize()
     const int panelHeight = std::max(kPanelHeight, Tw(height()) - top - (kOtherHeight - kOtherButtonTop) + 120 - 240);
     Picture4->setGeometry(0, Px(top), Px(kListWidth), Px(panelHeight));
     const int captionW = 780, rowH = 315, fieldW = kListWidth - captionW - 80;
-    Command3[3]->setGeometry(Px(20), Px(30), Px(captionW), Px(rowH));
+    Command3[kCategoryView]->setGeometry(Px(20), Px(30), Px(captionW), Px(rowH));
     Combo2->setGeometry(Px(captionW + 40), Px(30), Px(fieldW), Px(rowH));
     PanelLabel[0]->setGeometry(Px(20), Px(30 + 345), Px(captionW), Px(rowH));
     Combo1[1]->setGeometry(Px(captionW + 40), Px(30 + 345), Px(fieldW), Px(rowH));

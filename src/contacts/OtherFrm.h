@@ -26,7 +26,10 @@ public:
     ~OtherFrm() override;
 
     // ---- Controls (and the kit's Picture1, Image1, Picture4) ------------------------------
-    std::array<QPushButton*, 6> Command3{};  // 1 picture, 3 category view, 4 e-mail, 5 web page
+    std::array<QPushButton*, 6> Command3{};  // by SideButton
+    // Command3's buttons (0 and 2 do not exist): the picture's "...", the category view
+    // "類別顯示" / "不分類", mail to the e-mail address, open the web page.
+    enum SideButton { kPicture = 1, kCategoryView = 3, kMail = 4, kWebPage = 5 };
     QComboBox* Combo2 = nullptr;             // categories of the category view
     std::array<QComboBox*, 2> Combo1{};      // 0 floating pick list, 1 sort choice
     std::array<QLabel*, 2> PanelLabel{};     // "排序:", "速查:"

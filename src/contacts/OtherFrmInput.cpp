@@ -212,7 +212,7 @@ bool OtherFrm::Text1_Key(int index, QKeyEvent* key)
     if (!enter)
         return false;
     if (index == 7 && vb::UCase(BoxText(7)) == QStringLiteral("P")) {
-        Command3[1]->click();
+        Command3[kPicture]->click();
         return true;
     }
     if (index == kOtherRemarksBox) {

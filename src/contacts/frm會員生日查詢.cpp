@@ -160,9 +160,9 @@ void frm會員生日查詢::會員生日查詢()
 
 void frm會員生日查詢::Command1_Click(int index)
 {
-    if (index == 0)
+    if (index == kQuery)
         會員生日查詢();
-    else if (index == 1)
+    else if (index == kClose)
         close();
 }
 

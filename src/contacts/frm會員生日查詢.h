@@ -49,7 +49,8 @@ public:
     QWidget* Picture1 = nullptr;
     std::array<QLabel*, 2> Label1{};
     std::array<QDateEdit*, 2> DTPicker1{};
-    std::array<QPushButton*, 2> Command1{};  // 0 query, 1 close
+    std::array<QPushButton*, 2> Command1{};  // by Button
+    enum Button { kQuery = 0, kClose };      // Command1's indexes
     QTableView* DataGrid1 = nullptr;
     MemberBirthdayModel* Model = nullptr;
 

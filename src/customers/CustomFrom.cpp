@@ -228,10 +228,10 @@ void CustomFrom::build(const QPixmap& titlePicture)
     Text1 = boxes_->Boxes();
     Label3 = boxes_->Labels();
     Text1[14]->hide();
-    Command5[1] = ArrayButton(page, this, QStringLiteral("Command5"), 1, [this] { Command5_Click(1); });
-    Command5[1]->setText(QStringLiteral("..."));
-    Command5[1]->setToolTip(QStringLiteral("開啟瀏覽器連上這個網址"));
-    Command5[1]->setGeometry(Px(kBoxB + 2220 + 30), Px(RowTop(11)), Px(660), Px(285));
+    Command5[kOpenWebSite] = ArrayButton(page, this, QStringLiteral("Command5"), kOpenWebSite, [this] { Command5_Click(kOpenWebSite); });
+    Command5[kOpenWebSite]->setText(QStringLiteral("..."));
+    Command5[kOpenWebSite]->setToolTip(QStringLiteral("開啟瀏覽器連上這個網址"));
+    Command5[kOpenWebSite]->setGeometry(Px(kBoxB + 2220 + 30), Px(RowTop(11)), Px(660), Px(285));
 
     // Floating lists and the hidden hand-over box.
     Combo2 = new QComboBox(page);
@@ -370,7 +370,7 @@ void CustomFrom::LinkMainRs()
         order = QStringLiteral("Order by RV120");
     QString filter;
     db::Params params;
-    if (Command1[0]->text() == kByCategory && !Combo3->currentText().isEmpty()) {
+    if (Command1[kCategoryView]->text() == kByCategory && !Combo3->currentText().isEmpty()) {
         filter = QStringLiteral(" Where (類別= ?) ");
         params << Combo3->currentText();
     }
@@ -462,8 +462,8 @@ void CustomFrom::Command1_Click(int index)
 {
     if (index != 0)
         return;
-    if (Command1[0]->text() == kAllCategories) {
-        Command1[0]->setText(kByCategory);
+    if (Command1[kCategoryView]->text() == kAllCategories) {
+        Command1[kCategoryView]->setText(kByCategory);
         Combo3->setEnabled(true);
         ui::DoEvents();
         // Refilled and left empty: the list stays whole until a category is picked.
@@ -472,7 +472,7 @@ void CustomFrom::Command1_Click(int index)
             Combo3->setCurrentIndex(-1);
         });
     } else {
-        Command1[0]->setText(kAllCategories);
+        Command1[kCategoryView]->setText(kAllCategories);
         Combo3->setEnabled(false);
         ui::DoEvents();
     }
@@ -504,7 +504,7 @@ void CustomFrom::TabStrip2_Click()
 
 void CustomFrom::Command5_Click(int index)
 {
-    if (index != 1)
+    if (index != kOpenWebSite)
         return;
     const QString address = vb::Trim(BoxText(15));
     if (address.isEmpty()) {
@@ -650,11 +650,11 @@ void CustomFrom::Form_Resize()
     const int listHeight = std::max(0, scaleHeight - top - kAuditHeight - kButtonHeight - 200);
     Picture4->setGeometry(0, Px(top), Px(kListWidth), Px(listHeight));
     const int rowH = 315, captionW = 840;
-    Command1[1]->setGeometry(Px(20), Px(30), Px(captionW), Px(rowH));
+    Command1[kSortCaption]->setGeometry(Px(20), Px(30), Px(captionW), Px(rowH));
     Combo1->setGeometry(Px(captionW + 40), Px(30), Px(kListWidth - captionW - 80), Px(rowH));
-    Command1[0]->setGeometry(Px(20), Px(30 + 345), Px(captionW), Px(rowH));
+    Command1[kCategoryView]->setGeometry(Px(20), Px(30 + 345), Px(captionW), Px(rowH));
     Combo3->setGeometry(Px(captionW + 40), Px(30 + 345), Px(kListWidth - captionW - 80), Px(rowH));
-    Command1[2]->setGeometry(Px(20), Px(30 + 690), Px(captionW), Px(rowH));
+    Command1[kQuickFindCaption]->setGeometry(Px(20), Px(30 + 690), Px(captionW), Px(rowH));
     DataCombo1[0]->setGeometry(Px(captionW + 40), Px(30 + 690), Px(kListWidth - captionW - 80), Px(rowH));
     const int gridTop = 30 + 1035 + 30;
     DataGrid1[0]->setGeometry(Px(20), Px(gridTop), std::max(0, Picture4->width() - Px(20) - Px(40)),
@@ -698,12 +698,12 @@ bool CustomFrom::eventFilter(QObject* watched, QEvent* event)
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             return true;  // a category is picked from the list only
     }
-    if (type == QEvent::FocusIn && (watched == Combo1 || watched == Combo2 || watched == Combo3 || watched == Command1[0]))
+    if (type == QEvent::FocusIn && (watched == Combo1 || watched == Combo2 || watched == Combo3 || watched == Command1[kCategoryView]))
         SetStatusText(widget->toolTip());
     if (type == QEvent::HoverEnter || type == QEvent::HoverMove) {
         if (watched == DataGrid1[0]->viewport()) {
             SetStatusText(DataGrid1[0]->toolTip());
-        } else if (watched == DataCombo1[0] || watched == Command5[1]) {
+        } else if (watched == DataCombo1[0] || watched == Command5[kOpenWebSite]) {
             SetStatusText(widget->toolTip());
         } else if (std::find(Command1.begin(), Command1.end(), watched) != Command1.end()) {
             if (!NewRecordFlag)

@@ -48,7 +48,10 @@ public:
 
     // ---- Controls (and the kit's Picture1, Image1, Picture4) ------------------------------
     QComboBox* Combo1 = nullptr;  // sort choice "簡稱" / "代號"
-    std::array<QPushButton*, 3> Command1{};  // 0 category toggle, 1 "排序", 2 "速查"
+    std::array<QPushButton*, 3> Command1{};  // by ListButton
+    // The buttons beside the list (Command1's indexes): the category toggle "分類顯示" /
+    // "不分類", the captions "排序" and "速查".
+    enum ListButton { kCategoryView = 0, kSortCaption, kQuickFindCaption };
     QComboBox* Combo3 = nullptr;             // category list
     std::array<QComboBox*, 2> DataCombo1{};  // 0 quick find, 1 salesperson list (floating)
     std::array<QTableView*, 1> DataGrid1{};  // the customer list
@@ -62,7 +65,8 @@ public:
     std::vector<QWidget*> Text1;             // record boxes (QLineEdit; box 16 QPlainTextEdit)
     std::vector<QLabel*> Label3;
     std::vector<QPushButton*> Command2;       // action buttons 0..10
-    std::array<QPushButton*, 2> Command5{};   // 1: open the web site
+    std::array<QPushButton*, 2> Command5{};   // kOpenWebSite only
+    static constexpr int kOpenWebSite = 1;    // Command5's "..." beside the web address
     AuditStrip* Audit = nullptr;              // audit strip
     QWidget* Picture2 = nullptr;              // the same
     std::array<QLabel*, 4> Label1{};          // "建檔者:" ...

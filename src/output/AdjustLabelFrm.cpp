@@ -98,16 +98,16 @@ bool AdjustLabelFrm::RefuseOutOfRange()
 void AdjustLabelFrm::Command1_Click(int index)
 {
     switch (index) {
-    case 0:
+    case kOK:
         if (RefuseOutOfRange())
             break;
-        Command1_Click(2);
+        Command1_Click(kApply);
         close();
         break;
-    case 1:
+    case kExit:
         close();
         break;
-    case 2:
+    case kApply:
         // An offset the labels cannot be printed with is refused here, never moved elsewhere.
         if (RefuseOutOfRange())
             break;

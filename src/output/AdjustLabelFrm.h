@@ -24,7 +24,8 @@ public:
     QGroupBox* Frame1 = nullptr;
     std::array<QLineEdit*, 4> Text2{};      // 0 up, 1 left, 2 pitch, 3 page footer
     std::array<QLabel*, 4> cmlabel{};
-    std::array<QPushButton*, 3> Command1{}; // 0 OK, 1 exit, 2 apply
+    std::array<QPushButton*, 3> Command1{}; // by Button
+    enum Button { kOK = 0, kExit, kApply };  // Command1's indexes
 
     void Command1_Click(int index);
 

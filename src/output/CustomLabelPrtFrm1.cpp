@@ -63,8 +63,8 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
 
     // Tab 2: picked customers.
     auto* pick = new QFrame;
-    Command1[0] = new QPushButton(this);
-    picker = new ListPicker(pick, Command1[0], false);
+    Command1[kPrint] = new QPushButton(this);
+    picker = new ListPicker(pick, Command1[kPrint], false);
     Combo2 = new QComboBox(pick);
     Combo3 = new QComboBox(pick);
     Combo3->setEditable(true);
@@ -271,16 +271,16 @@ void CustomLabelPrtFrm1::TabStrip1_Click()
     const int tab = TabStrip1->currentIndex();
     frames->setCurrentIndex(tab);
     Picture2->setEnabled(tab == 1);
-    Command1[3]->setEnabled(tab == 1);
+    Command1[kRegisteredMail]->setEnabled(tab == 1);
 }
 
 void CustomLabelPrtFrm1::Command1_Click(int index)
 {
     switch (index) {
-    case 1:
+    case kExit:
         close();
         return;
-    case 2:
+    case kOffsets:
         AdjustLabelFrm::Open();
         return;
     default:
@@ -288,7 +288,7 @@ void CustomLabelPrtFrm1::Command1_Click(int index)
     }
     // A failing print is reported with Abort, Retry (the whole job anew) and Ignore.
     const std::function<void()> job = [this, index] {
-        if (index == 3) {
+        if (index == kRegisteredMail) {
             大宗掛號單列印();
             return;
         }

@@ -42,7 +42,8 @@ public:
     QLineEdit* Text2 = nullptr;               // number of rows
     std::array<QCheckBox*, 2> Check1{};       // 0 with code, 1 responsible person as recipient
     QComboBox* Combo1 = nullptr;              // recipient text
-    std::array<QPushButton*, 4> Command1{};   // print, exit, offsets, bulk registered mail
+    std::array<QPushButton*, 4> Command1{};   // by Button
+    enum Button { kPrint = 0, kExit, kOffsets, kRegisteredMail };  // the last: bulk registered mail
     QFrame* Picture2 = nullptr;               // bulk registered-mail panel
     std::unique_ptr<BulkMailPanel> bulkMail;
 

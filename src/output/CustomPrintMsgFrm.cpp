@@ -353,8 +353,8 @@ void CustomPrintMsgFrm::build(const QPixmap& titlePicture)
 void CustomPrintMsgFrm::formLoad()
 {
     setWindowTitle(LoadResString(793));
-    Command2[0]->setText(LoadResString(732));
-    Command2[1]->setText(LoadResString(733));
+    Command2[kConfirm]->setText(LoadResString(732));
+    Command2[kClose]->setText(LoadResString(733));
     CenterInMDI(this);
     ui::RunSteps(
         {
@@ -431,11 +431,11 @@ void CustomPrintMsgFrm::TabStrip1_Click(int index)
 
 void CustomPrintMsgFrm::Command2_Click(int index)
 {
-    if (index == 1) {
+    if (index == kClose) {
         close();
         return;
     }
-    if (index != 0)
+    if (index != kConfirm)
         return;
     switch (SelectedTab()) {
     case Customers: guarded(&CustomPrintMsgFrm::客戶資料列印); break;

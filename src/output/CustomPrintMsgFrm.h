@@ -91,7 +91,8 @@ public:
     QComboBox* Combo1 = nullptr;                  // customer sort
     QComboBox* Combo2 = nullptr;                  // employee sort
     QComboBox* Combo3 = nullptr;                  // member sort
-    std::array<QPushButton*, 2> Command2{};       // 0 confirm, 1 close
+    std::array<QPushButton*, 2> Command2{};       // by Button
+    enum Button { kConfirm = 0, kClose };         // 確定(&Y), 取消(&C)
 
     int LastTabIndex = 0;
     QLineEdit* CodeTarget = nullptr;

@@ -39,8 +39,8 @@ frmListPickerTemplate1::frmListPickerTemplate1(const QPixmap& titlePicture, QWid
     Image1 = NewTitleBanner(this, titlePicture);
     for (QPushButton*& b : Command1)
         b = new QPushButton(this);
-    Command1[0]->setEnabled(false);
-    picker = new ListPicker(this, Command1[0], true);
+    Command1[kPrint]->setEnabled(false);
+    picker = new ListPicker(this, Command1[kPrint], true);
 
     Check1[0] = new QCheckBox(this);
     Check1[1] = new QCheckBox(this);
@@ -187,10 +187,10 @@ void frmListPickerTemplate1::Command1_Click(int index)
 {
     try {
         switch (index) {
-        case 0: 廠商標籤列印(); break;
-        case 1: close(); break;
-        case 2: AdjustLabelFrm::Open(); break;
-        case 3: 大宗掛號單列印(); break;
+        case kPrint: 廠商標籤列印(); break;
+        case kExit: close(); break;
+        case kOffsets: AdjustLabelFrm::Open(); break;
+        case kRegisteredMail: 大宗掛號單列印(); break;
         default: break;
         }
     } catch (const db::DbError& e) {

@@ -30,7 +30,8 @@ public:
     ~frmListPickerTemplate1() override;
 
     QLabel* Image1 = nullptr;
-    std::array<QPushButton*, 4> Command1{};   // print, exit, offsets, bulk registered mail
+    std::array<QPushButton*, 4> Command1{};   // by Button
+    enum Button { kPrint = 0, kExit, kOffsets, kRegisteredMail };  // the last: bulk registered mail
     std::array<QCheckBox*, 2> Check1{};       // 0 with vendor number, 1 all vendors
     QComboBox* DataCombo1 = nullptr;          // vendor categories
     std::array<QGroupBox*, 2> Frame2{};       // address, recipient

@@ -152,8 +152,8 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
 
     // Captions from the string table.
     setWindowTitle(LoadResString(2001));
-    Command1[0]->setText(LoadResString(2002));
-    Command1[1]->setText(LoadResString(841));
+    Command1[kSend]->setText(LoadResString(2002));
+    Command1[kExit]->setText(LoadResString(841));
     Command3->setText(LoadResString(845));
     for (int id : {795, 796, 797})
         Combo2->addItem(LoadResString(id));
@@ -183,8 +183,8 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
         移回左邊一列();
     });
     connect(Text1, &QLineEdit::textChanged, this, &frm客戶批次發信1::Text1_Change);
-    connect(Command1[0], &QPushButton::clicked, this, &frm客戶批次發信1::發信);
-    connect(Command1[1], &QPushButton::clicked, this, &QWidget::close);
+    connect(Command1[kSend], &QPushButton::clicked, this, &frm客戶批次發信1::發信);
+    connect(Command1[kExit], &QPushButton::clicked, this, &QWidget::close);
     connect(Command2, &QPushButton::clicked, this, &frm客戶批次發信1::Command2_Click);
 
     // The message boxes stand right of the lists: the window opens wide enough to show them.
@@ -367,7 +367,7 @@ void frm客戶批次發信1::顯示查詢清單()
 void frm客戶批次發信1::按鍵狀態()
 {
     if (recipients_.IsOpen())
-        Command1[0]->setEnabled(recipients_.Clone().RecordCount() >= 1);
+        Command1[kSend]->setEnabled(recipients_.Clone().RecordCount() >= 1);
 }
 
 void frm客戶批次發信1::加入右邊一列()
@@ -383,7 +383,7 @@ void frm客戶批次發信1::加入右邊一列()
             return;
         }
         CopyRow(candidates_, recipients_);
-        Command1[0]->setEnabled(true);
+        Command1[kSend]->setEnabled(true);
         const long position = candidates_.AbsolutePosition();
         candidates_.Delete();
         candidates_.Requery();
@@ -403,7 +403,7 @@ void frm客戶批次發信1::移回左邊一列()
     try {
         if (!OnRow(recipients_)) {
             ui::MsgBox(QStringLiteral("已無資料"));
-            Command1[0]->setEnabled(false);
+            Command1[kSend]->setEnabled(false);
             按鍵狀態();
             return;
         }
@@ -467,7 +467,7 @@ void frm客戶批次發信1::cmdLeftAll_Click()
             ShowDbError(e);
         }
     }
-    Command1[0]->setEnabled(OnRow(recipients_));
+    Command1[kSend]->setEnabled(OnRow(recipients_));
 }
 
 void frm客戶批次發信1::Text1_Change()
@@ -510,7 +510,7 @@ void frm客戶批次發信1::closeEvent(QCloseEvent* event)
 void frm客戶批次發信1::SetBusy(bool busy)
 {
     busy_ = busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{Picture3[0], Picture3[1], Picture3[2], Command1[0], Command1[1],
+    for (QWidget* w : std::initializer_list<QWidget*>{Picture3[0], Picture3[1], Picture3[2], Command1[kSend], Command1[kExit],
                                                       Command2, txtSubject, txtAttachment, txtNewMessage})
         w->setEnabled(!busy);
 }

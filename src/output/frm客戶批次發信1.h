@@ -45,7 +45,8 @@ public:
     QPushButton* cmdLeftAll = nullptr;
     std::array<QLabel*, 3> Label1{};
     QLabel* Label2 = nullptr;
-    std::array<QPushButton*, 2> Command1{};     // 0 send, 1 exit
+    std::array<QPushButton*, 2> Command1{};     // by Button
+    enum Button { kSend = 0, kExit };            // Command1's indexes
     std::array<QLabel*, 3> SkinLabel2{};        // subject, attachment, body captions
     QLineEdit* txtSubject = nullptr;
     QLineEdit* txtAttachment = nullptr;

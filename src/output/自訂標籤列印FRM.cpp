@@ -24,8 +24,8 @@ const char* const kTables[] = {"服務業", "製造業"};
         const char* caption;
         int top;
     } buttons[] = {
-        {&Command2[0], "轉換服務業", 240}, {&Command2[1], "轉換製造業", 960},
-        {&Command1[0], "列印服務業", 1680}, {&Command1[1], "列印製造業", 2280},
+        {&Command2[kService], "轉換服務業", 240}, {&Command2[kManufacturing], "轉換製造業", 960},
+        {&Command1[kService], "列印服務業", 1680}, {&Command1[kManufacturing], "列印製造業", 2280},
     };
     for (const auto& b : buttons) {
         *b.button = new QPushButton(QString::fromUtf8(b.caption), this);
@@ -60,12 +60,14 @@ void 自訂標籤列印FRM::Command1_Click(int index)
     if (index < 0 || index > 1)
         return;
     const QString table = QString::fromUtf8(kTables[index]);
-    if (!gConn.TableExists(table)) {
-        ui::MsgBox(QStringLiteral("還沒有%1的資料,請先按「轉換%1」。").arg(table), ui::Buttons::OK, ui::Icon::Exclamation);
-        return;
-    }
     LabelPairer pairer(NewLabelSheet());
     try {
+        // A file that cannot be read says so below, not that nothing was imported.
+        if (!gConn.TableExists(table)) {
+            ui::MsgBox(QStringLiteral("還沒有%1的資料,請先按「轉換%1」。").arg(table), ui::Buttons::OK,
+                       ui::Icon::Exclamation);
+            return;
+        }
         ui::WaitCursor wait;
         db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("Select [%1].* From [%1] ").arg(table));
         const auto column = [&rs](const char* name) {

@@ -17,8 +17,9 @@ class 自訂標籤列印FRM : public QWidget, public OneInstance<自訂標籤列
 public:
     explicit 自訂標籤列印FRM(QWidget* parent = nullptr);
 
-    std::array<QPushButton*, 2> Command2{};  // import service / manufacturing firms
-    std::array<QPushButton*, 2> Command1{};  // labels of service / manufacturing firms
+    std::array<QPushButton*, 2> Command2{};  // import the firms, by Firms
+    std::array<QPushButton*, 2> Command1{};  // labels of the firms, by Firms
+    enum Firms { kService = 0, kManufacturing };  // 服務業, 製造業: both arrays' indexes
 
     void Command2_Click(int index);
     void Command1_Click(int index);

@@ -10,8 +10,8 @@
 //         {{"項次", 500, 0, "項次"}, {"聯絡人", 1300, 16, "聯絡人"}, ... {"備註", 4000, 0, "備註"}},
 //         /*emailColumn*/ 7, DetailGridDef::kKeepBlankSecondRow | DetailGridDef::kLimitsOnlyWithRows};
 //     contacts_ = new DetailGrid(kContacts, Picture3[3], this);
-//     contacts_->SetChangeHook([this] { DataChanged = true; Command2[5]->setEnabled(...); });
-//     contacts_->SetDeleteRowButton(Command2[10]);
+//     contacts_->SetChangeHook([this] { DataChanged = true; Command2[kSave]->setEnabled(...); });
+//     contacts_->SetDeleteRowButton(Command2[kDeleteRow]);
 //     ...  contacts_->Load(vendorNumber);            // on every change of the current record
 //     ...  contacts_->SetEditMode(EditMode);         // ModeText::changed does this
 //     ...  DetailStatements(kContacts, number, contacts_->RowSet())   // inside the save

@@ -91,7 +91,7 @@ FindDialog::FindDialog(const std::vector<FindBox>& boxes, int okTextId, int canc
         Command1[i]->setAutoDefault(false);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
-    Command1[0]->setDefault(false);
+    Command1[kOK]->setDefault(false);
     setFixedSize(Px(right + kMargin), Px(buttonTop + kButtonHeight + kMargin));
     Image1->setGeometry(0, 0, width(), Px(kTitleStripHeight));
     CheckCommandStyl();
@@ -121,18 +121,18 @@ void FindDialog::CheckCommandStyl()
     bool any = false;
     for (QLineEdit* box : Text1)
         any = any || !vb::Trim(box->text()).isEmpty();
-    Command1[0]->setEnabled(any);
+    Command1[kOK]->setEnabled(any);
 }
 
 void FindDialog::Command1_Click(int index)
 {
-    if (index == 0) {
+    if (index == kOK) {
         const FindCondition condition = BuildFindCondition(Terms(), Wording);
         if (condition.isEmpty())
             return;
         done(QDialog::Accepted);
         Found(condition);
-    } else if (index == 1) {
+    } else if (index == kCancel) {
         Cancelled();
         done(QDialog::Rejected);
     }

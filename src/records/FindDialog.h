@@ -73,7 +73,8 @@ public:
     std::vector<QLabel*> Label1;
     std::vector<QLineEdit*> Text1;
     std::vector<QString> DataField;          // the column each box searches
-    std::array<QPushButton*, 2> Command1{};  // 0 OK, 1 Cancel
+    std::array<QPushButton*, 2> Command1{};  // by Button
+    enum Button { kOK = 0, kCancel };        // Command1's indexes
 
     // OK is enabled while at least one box holds more than blanks.
     void CheckCommandStyl();

@@ -250,14 +250,14 @@ void MDIForm1::buildButtons()
         void (MDIForm1::*action)();
     };
     static const Row rows[] = {
-        {0, "客戶", 0, 675, &MDIForm1::ShowCustomFrom},
-        {1, "廠商", 660, 675, &MDIForm1::ShowFactorFrm},
-        {2, "員工", 1320, 675, &MDIForm1::ShowPersonnelFrm},
-        {3, "個人", 1980, 675, &MDIForm1::ShowOtherFrm},
-        {8, "會員", 2640, 675, &MDIForm1::OpenMemberWindow},
-        {6, "報表", 3300, 675, &MDIForm1::ShowCustomPrintMsgFrm},
-        {4, "離開", 3960, 975, nullptr},
-        {7, "技術支援", 5940, 1275, &MDIForm1::ShowTechnicalSupport},
+        {kCustomers, "客戶", 0, 675, &MDIForm1::ShowCustomFrom},
+        {kVendors, "廠商", 660, 675, &MDIForm1::ShowFactorFrm},
+        {kEmployees, "員工", 1320, 675, &MDIForm1::ShowPersonnelFrm},
+        {kContacts, "個人", 1980, 675, &MDIForm1::ShowOtherFrm},
+        {kMembers, "會員", 2640, 675, &MDIForm1::OpenMemberWindow},
+        {kReports, "報表", 3300, 675, &MDIForm1::ShowCustomPrintMsgFrm},
+        {kExit, "離開", 3960, 975, nullptr},
+        {kSupport, "技術支援", 5940, 1275, &MDIForm1::ShowTechnicalSupport},
     };
     QWidget* holder = ToolBarPicture->findChild<QWidget*>(QStringLiteral("ButtonHolder"));
     for (const Row& r : rows) {

@@ -44,7 +44,17 @@ public:
     std::array<QLabel*, 2> Label6{};            // 0 "報告", 1 the caption other windows set
     QPlainTextEdit* Text2 = nullptr;            // notes written by the record windows
     QMdiArea* MdiArea = nullptr;                // the inner windows
-    std::array<QPushButton*, 9> Command1{};     // button bar; indices 0-4, 6-8 exist
+    std::array<QPushButton*, 9> Command1{};     // button bar, by BarButton (5 does not exist)
+    enum BarButton {
+        kCustomers = 0,  // 客戶
+        kVendors = 1,    // 廠商
+        kEmployees = 2,  // 員工
+        kContacts = 3,   // 個人
+        kExit = 4,       // 離開
+        kReports = 6,    // 報表
+        kSupport = 7,    // 技術支援
+        kMembers = 8,    // 會員
+    };
 
     // The title picture at full size (720 x 77), for the banners of other windows.
     QPixmap TitlePixmap() const { return titlePixmap_; }

@@ -47,11 +47,11 @@ bkmdbfrm::bkmdbfrm(QWidget* parent) : QDialog(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Command2 = new QPushButton(QStringLiteral("..."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command1[0] = new QPushButton(this);
-    Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-    Command1[1] = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Command1[1]->setObjectName(QStringLiteral("Command1_1"));
-    Command1[0]->setDefault(true);
+    Command1[kStart] = new QPushButton(this);
+    Command1[kStart]->setObjectName(QStringLiteral("Command1_0"));
+    Command1[kCancel] = new QPushButton(QStringLiteral("取消(&C)"), this);
+    Command1[kCancel]->setObjectName(QStringLiteral("Command1_1"));
+    Command1[kStart]->setDefault(true);
     for (QPushButton* b : Command1)
         b->setMinimumSize(96, 30);
     Command2->setMinimumWidth(36);
@@ -69,23 +69,23 @@ bkmdbfrm::bkmdbfrm(QWidget* parent) : QDialog(parent)
     body->addWidget(SkinLabel1[0], 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    buttons->addWidget(Command1[0]);
-    buttons->addWidget(Command1[1]);
+    buttons->addWidget(Command1[kStart]);
+    buttons->addWidget(Command1[kCancel]);
     body->addLayout(buttons, 3, 0, 1, 3);
     grid->addLayout(body, 1, 0, 1, 4);
 
-    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(Command1[kStart], &QPushButton::clicked, this, [this] { Command1_Click(kStart); });
+    connect(Command1[kCancel], &QPushButton::clicked, this, [this] { Command1_Click(kCancel); });
     connect(Command2, &QPushButton::clicked, this, &bkmdbfrm::Command2_Click);
     // A refused folder keeps the start button off until the folder is changed.
     connect(Text1, &QLineEdit::textChanged, this, [this] {
         if (!copying_)
-            Command1[0]->setEnabled(true);
+            Command1[kStart]->setEnabled(true);
     });
 
     setWindowTitle(LoadResString(175));
     SkinLabel1[4]->setText(LoadResString(178));
-    Command1[0]->setText(LoadResString(179));
+    Command1[kStart]->setText(LoadResString(179));
 
     const QString last = vb::Trim(ReadSetting(settings::BackupDate, kSection));
     const QString packPath = vb::Trim(ReadSetting(settings::pack_path, kSection));
@@ -104,7 +104,7 @@ bkmdbfrm::bkmdbfrm(QWidget* parent) : QDialog(parent)
 
 void bkmdbfrm::Command1_Click(int index)
 {
-    if (index != 0) {
+    if (index != kStart) {
         // During a copy 取消 stops it; the window stays for another try.
         if (copying_)
             cancelRequested_ = true;
@@ -117,12 +117,12 @@ void bkmdbfrm::Command1_Click(int index)
     const QString source = SourceFile();
     const QString target = backup::BackupTarget(backup::BackupFolder(Text1->text()), source);
     copying_ = true;
-    Command1[0]->setEnabled(false);
+    Command1[kStart]->setEnabled(false);
     Command2->setEnabled(false);
     const auto finish = [this] {
         copying_ = false;
         cancelRequested_ = false;
-        Command1[0]->setEnabled(true);
+        Command1[kStart]->setEnabled(true);
         Command2->setEnabled(true);
     };
     backup::CopyOptions options;
@@ -167,7 +167,7 @@ void bkmdbfrm::refuseFolder()
 {
     // The same folder would only be refused again (Enter pressing the start button over and
     // over): the start waits for another folder, and the folder box takes the focus.
-    Command1[0]->setEnabled(false);
+    Command1[kStart]->setEnabled(false);
     Text1->setFocus(Qt::OtherFocusReason);
     Text1->selectAll();
 }

@@ -15,7 +15,8 @@ public:
 
     QLabel* Image1 = nullptr;                 // title picture
     QLineEdit* Text1 = nullptr;               // backup folder (this backup only)
-    std::array<QPushButton*, 2> Command1{};   // 0 start, 1 cancel
+    std::array<QPushButton*, 2> Command1{};   // by Button
+    enum Button { kStart = 0, kCancel };       // Command1's indexes: start the backup, 取消
     QPushButton* Command2 = nullptr;          // browse for the folder
     std::array<QLabel*, 5> SkinLabel1{};      // 0 progress, 2 last backup, 4 folder caption
 

@@ -163,10 +163,10 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
         }
         grid->addWidget(lblPath[0], 0, 0, 1, 4);
         grid->addWidget(Text2, 1, 0, 1, 3);
-        grid->addWidget(Command2[0], 1, 3);
+        grid->addWidget(Command2[kPickDataFile], 1, 3);
         grid->addWidget(lblPath[1], 2, 0, 1, 4);
         grid->addWidget(BackPathText, 3, 0, 1, 3);
-        grid->addWidget(Command2[1], 3, 3);
+        grid->addWidget(Command2[kPickBackupFolder], 3, 3);
         grid->addWidget(lblPath[2], 4, 0);
         grid->addWidget(BackDateTXT, 4, 1);
         grid->addWidget(lblPath[3], 4, 2, 1, 2);
@@ -352,14 +352,14 @@ void frmOptions::Command1_Click(int)
 
 void frmOptions::Command2_Click(int index)
 {
-    if (index == 0) {
+    if (index == kPickDataFile) {
         const QString start = Text2->text().isEmpty() ? gDataPath : Text2->text();
         const QString chosen = ui::GetOpenFileName(
             QString(), JoinPath(start, QStringLiteral("Tessarine.Mdb")),
             QStringLiteral("Tessarine.Mdb|[Tt]essarine.[Mm][Dd][Bb]"));
         if (!chosen.isEmpty())
             Text2->setText(QFileInfo(chosen).absolutePath());
-    } else if (index == 1) {
+    } else if (index == kPickBackupFolder) {
         const QString chosen = ui::GetFolder(QStringLiteral("選取備份的目錄"), BackPathText->text());
         if (!chosen.isEmpty())
             BackPathText->setText(chosen);

@@ -125,11 +125,11 @@ void PersonnelFrm::build(const QPixmap& titlePicture)
     Check2->setToolTip(QStringLiteral("包含已經離職之員工資料"));
     Check2->setGeometry(Px(1700), Px(390), Px(1200), Px(kBoxHeight));
     connect(Check2, &QCheckBox::clicked, this, [this] { LinkDataGWorkMan(); });
-    for (int i : {5, 7})
+    for (int i : {kPhoto, kGrouping})
         Command3[size_t(i)] = ArrayButton(Picture4, this, QStringLiteral("Command3"), i, [this, i] { Command3_Click(i); });
-    Command3[7]->setText(kAll);
-    Command3[7]->setToolTip(QStringLiteral("顯示全部資料或以部門分類顯示"));
-    Command3[7]->setGeometry(Px(20), Px(750), Px(1200), Px(kBoxHeight + 30));
+    Command3[kGrouping]->setText(kAll);
+    Command3[kGrouping]->setToolTip(QStringLiteral("顯示全部資料或以部門分類顯示"));
+    Command3[kGrouping]->setGeometry(Px(20), Px(750), Px(1200), Px(kBoxHeight + 30));
     label(S("速查:"), Picture4, 1260, 780, 600)->setObjectName(QStringLiteral("Label3_1"));
     // The employee find offers the names of the list as it stands when it is opened.
     DataCombo1[1] = new QuickFindBox(Picture4, QStringLiteral("RV17A2"));
@@ -273,11 +273,11 @@ void PersonnelFrm::buildPages()
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setEnabled(false);
     place(Check1, basic, kBoxA + 1560, 6, 300);
-    Command3[5]->setParent(basic);
-    Command3[5]->setText(QStringLiteral("..."));
-    place(Command3[5], basic, kBoxA + 4660, 9, 280);
-    Command3[5]->setEnabled(false);
-    Command3[5]->show();
+    Command3[kPhoto]->setParent(basic);
+    Command3[kPhoto]->setText(QStringLiteral("..."));
+    place(Command3[kPhoto], basic, kBoxA + 4660, 9, 280);
+    Command3[kPhoto]->setEnabled(false);
+    Command3[kPhoto]->show();
     Picture3 = new QLabel(basic);
     Picture3->setObjectName(QStringLiteral("Picture3"));
     Picture3->setFrameShape(QFrame::Box);
@@ -347,7 +347,7 @@ void PersonnelFrm::LinkDataGWorkMan()
     if (editing())
         return;
     const QString dept = DepartRs.IsOpen() ? db::Nz(DepartRs.field(QStringLiteral("RV170"))) : QString();
-    const db::Statement q = WorkmanListQuery(Command3[7]->text() == kAll, dept, Check2->isChecked(),
+    const db::Statement q = WorkmanListQuery(Command3[kGrouping]->text() == kAll, dept, Check2->isChecked(),
                                         Combo2->currentText() == kByName);
     try {
         List.Open(q.sql, q.params);
@@ -373,8 +373,8 @@ void PersonnelFrm::LinkDbgridWkmRs() { List.Relink(); }
 void PersonnelFrm::EditButtonsFollowList()
 {
     const bool any = EmployeeGridClone.IsOpen() && EmployeeGridClone.RecordCount() > 0;
-    Command2[2]->setEnabled(any);
-    Command2[4]->setEnabled(any);
+    Command2[kChange]->setEnabled(any);
+    Command2[kDelete]->setEnabled(any);
 }
 
 void PersonnelFrm::showPhoto()
@@ -389,12 +389,12 @@ void PersonnelFrm::showPhoto()
 
 void PersonnelFrm::Command3_Click(int index)
 {
-    if (index == 7) {
-        const bool toDepartments = Command3[7]->text() == kAll;
-        Command3[7]->setText(toDepartments ? kByDepartment : kAll);
+    if (index == kGrouping) {
+        const bool toDepartments = Command3[kGrouping]->text() == kAll;
+        Command3[kGrouping]->setText(toDepartments ? kByDepartment : kAll);
         DataCombo1[0]->setEnabled(toDepartments);
         LinkDataGWorkMan();
-    } else if (index == 5) {
+    } else if (index == kPhoto) {
         TargetBox = {BoxArray::Text1, 16};
         const QString file = ui::GetOpenFileName(QStringLiteral("選取圖檔"), QString(),
                                                  QStringLiteral("Bmp Files (*.bmp);;Jpg Files (*.jpg)"));
@@ -542,7 +542,7 @@ void PersonnelFrm::CommandSty(bool editing)
 {
     報告();
     ApplyButtonModes({Command2.begin(), Command2.end()}, kBarModes, editing);
-    Command3[7]->setEnabled(!editing);
+    Command3[kGrouping]->setEnabled(!editing);
 }
 
 void PersonnelFrm::EDITTrueORFalse(bool browse)
@@ -550,7 +550,7 @@ void PersonnelFrm::EDITTrueORFalse(bool browse)
     DataGrid1->setEnabled(browse);
     DataCombo1[1]->setEnabled(browse);
     Combo1->setEnabled(!browse);
-    Command3[5]->setEnabled(!browse);
+    Command3[kPhoto]->setEnabled(!browse);
 }
 
 void PersonnelFrm::AddNew()

@@ -32,7 +32,9 @@ public:
     std::array<QComboBox*, 3> DataCombo1{};    // 0 department, 1 employee find, 2 floating department picker
     QComboBox* Combo2 = nullptr;               // sort "姓名" / "編號"
     QCheckBox* Check2 = nullptr;               // 包含離職
-    std::array<QPushButton*, 8> Command3{};    // 5 photo "...", 7 grouping
+    std::array<QPushButton*, 8> Command3{};    // kPhoto and kGrouping only
+    // Command3's buttons: the photo's "..." and the department grouping "部門分類" / "全部".
+    enum SideButton { kPhoto = 5, kGrouping = 7 };
     QTableView* DataGrid1 = nullptr;
     QTabBar* TabStrip1 = nullptr;
     std::array<QWidget*, 5> Picture2{};        // 0 bottom strip, 1-4 pages

@@ -377,7 +377,7 @@ bool PersonnelFrm::boxKey(BoxRef b, QKeyEvent* key)
     }
     if (b == BoxRef{BoxArray::Text1, 16}) {
         if (vb::UCase(Text(16)) == QStringLiteral("P"))
-            Command3_Click(5);
+            Command3_Click(kPhoto);
         return true;
     }
     const int to = NextOnEnter(b.array, i);

@@ -148,14 +148,14 @@ void FactorFrm::build(const QPixmap& titlePicture)
     const char* tips3[6] = {"重新從資料庫讀取類別資料,當您使用查詢功能以後,按此鍵回到依據烈別顯示",
                             "不分類別顯示所有廠商資料.方便您從左方的清單中輸入廠商編號或簡稱尋找", "", "",
                             "連接到這個網址", "寫一封電子郵件到這個e-mail信箱"};
-    for (int i : {0, 1, 4, 5}) {
+    for (int i : {kRefresh, kCategoryView, kHomePage, kMail}) {
         Command3[i] = ArrayButton(i <= 1 ? this : nullptr, this, QStringLiteral("Command3"), i,
                                   [this, i] { Command3_Click(i); });
         Command3[i]->setToolTip(QString::fromUtf8(tips3[i]));
     }
-    Command3[1]->setParent(Picture4);
-    Command3[1]->setText(kByCategory);
-    Command3[0]->setText(QStringLiteral("重整"));
+    Command3[kCategoryView]->setParent(Picture4);
+    Command3[kCategoryView]->setText(kByCategory);
+    Command3[kRefresh]->setText(QStringLiteral("重整"));
     for (int i = 0; i < 2; ++i) {
         DataCombo2[i] = i == 0 ? new QComboBox(Picture4) : (vendorFind_ = new QuickFindBox(Picture4, QStringLiteral("RV112")));
         DataCombo2[i]->setObjectName(QStringLiteral("DataCombo2_%1").arg(i));
@@ -215,7 +215,7 @@ void FactorFrm::build(const QPixmap& titlePicture)
         Command2[i]->hide();
     ManGrid->SetDeleteRowButton(Command2[kDeleteRow]);
     ManGrid->SetCancelButton(Command2[kCancel]);
-    Command3[0]->setParent(this);
+    Command3[kRefresh]->setParent(this);
 
     // Audit strip.
     Picture2 = new AuditStrip(this, {"建檔者", "建檔日期", "修改者", "修改日期"});
@@ -237,9 +237,9 @@ void FactorFrm::tabOrder()
     std::vector<QWidget*> order;
     for (int box : {0, 1, 2, 16, 3, 4, 5, 13, 14, 6, 7, 11, 12, 17})
         order.push_back(Text1[size_t(box)]);
-    order.push_back(Command3[4]);
+    order.push_back(Command3[kHomePage]);
     order.push_back(Text1[18]);
-    order.push_back(Command3[5]);
+    order.push_back(Command3[kMail]);
     for (int box : {8, 23, 10, 15, 20, 21, 22, 24, 19})
         order.push_back(Text1[size_t(box)]);
     for (QCheckBox* flag : Check2)
@@ -247,7 +247,7 @@ void FactorFrm::tabOrder()
     order.push_back(ManGrid->Grid());
     for (int i : {kFind, kAdd, kChange, kClose, kDelete, kSave, kCancel, kDeleteRow})
         order.push_back(Command2[size_t(i)]);
-    order.push_back(Command3[0]);
+    order.push_back(Command3[kRefresh]);
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -273,7 +273,7 @@ void FactorFrm::buildRecord()
     Text1[16]->setEnabled(true);
 
     // The web and mail buttons beside their boxes.
-    for (int i : {4, 5}) {
+    for (int i : {kHomePage, kMail}) {
         const int box = i == 4 ? 17 : 18;
         const LabelledPlace p = PlaceOf(box);
         Command3[i]->setParent(Picture3[1]);
@@ -327,7 +327,7 @@ void FactorFrm::formLoad()
         const QSignalBlocker block(Check1);
         Check1->setChecked(vb::Val(ReadSetting(kInactiveKey, kFactorySection, 0)) != 0);
     }
-    Command3[1]->setText(vb::Val(ReadSetting(kViewKey, kFactorySection, 0)) == 0 ? kByCategory : kAll);
+    Command3[kCategoryView]->setText(vb::Val(ReadSetting(kViewKey, kFactorySection, 0)) == 0 ? kByCategory : kAll);
     分類狀況();
     TabStrip1->raise();
 }
@@ -351,7 +351,7 @@ void FactorFrm::LoadLanguage()
 
 QString FactorFrm::ViewCategoryCode() const
 {
-    return Command3[1]->text() == kByCategory ? CurrentCategoryCode() : QString();
+    return Command3[kCategoryView]->text() == kByCategory ? CurrentCategoryCode() : QString();
 }
 
 QString FactorFrm::CurrentCategoryCode() const
@@ -518,7 +518,7 @@ QString FactorFrm::取得廠商類別名稱(const QString& code)
 
 void FactorFrm::setViewColour()
 {
-    const bool byCategory = Command3[1]->text() == kByCategory;
+    const bool byCategory = Command3[kCategoryView]->text() == kByCategory;
     QPalette p = DataCombo2[0]->palette();
     p.setColor(QPalette::Base, byCategory ? palette().color(QPalette::Base) : BoxColours::Record());
     DataCombo2[0]->setPalette(p);
@@ -527,7 +527,7 @@ void FactorFrm::setViewColour()
 
 void FactorFrm::分類狀況()
 {
-    Command3[1]->setText(Command3[1]->text() == kAll ? kByCategory : kAll);
+    Command3[kCategoryView]->setText(Command3[kCategoryView]->text() == kAll ? kByCategory : kAll);
     LinkGridData1(ViewCategoryCode());
     setViewColour();
 }
@@ -535,7 +535,7 @@ void FactorFrm::分類狀況()
 void FactorFrm::Command3_Click(int index)
 {
     switch (index) {
-    case 0: {
+    case kRefresh: {
         Command2[kAdd]->setEnabled(true);
         DataCombo1->setEnabled(true);
         Option1->setChecked(false);
@@ -546,23 +546,23 @@ void FactorFrm::Command3_Click(int index)
             FactoryTypeRs = rs;
         });
         fillCategoryPickers();
-        Command3[1]->setText(kAll);
+        Command3[kCategoryView]->setText(kAll);
         LinkGridData1(QString());
         setViewColour();
         SetStatusPanel(QStringLiteral("廠商") + LoadResString(321), 0);
         break;
     }
-    case 1:
+    case kCategoryView:
         分類狀況();
         break;
-    case 4:
-    case 5: {
-        const int box = index == 4 ? 17 : 18;
+    case kHomePage:
+    case kMail: {
+        const int box = index == kHomePage ? 17 : 18;
         if (vb::Trim(BoxText(box)).isEmpty()) {
-            ui::MsgBox(index == 4 ? QStringLiteral("網址是空的") : QStringLiteral("郵件地址是空的"));
+            ui::MsgBox(index == kHomePage ? QStringLiteral("網址是空的") : QStringLiteral("郵件地址是空的"));
             break;
         }
-        if (index == 4)
+        if (index == kHomePage)
             OpenWebPage(WithScheme(BoxText(box), QStringLiteral("http://")));
         else
             OpenMailLink(WithScheme(BoxText(box), QStringLiteral("mailto:")));
@@ -662,7 +662,7 @@ void FactorFrm::Form_Unload()
 {
     StoreSortChoice(Combo1, kSortKey, kMainSection);
     WriteSetting(kInactiveKey, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), kFactorySection, 0);
-    WriteSetting(kViewKey, Command3[1]->text() == kAll ? QStringLiteral("0") : QStringLiteral("1"), kFactorySection, 0);
+    WriteSetting(kViewKey, Command3[kCategoryView]->text() == kAll ? QStringLiteral("0") : QStringLiteral("1"), kFactorySection, 0);
     SetHelpPanelText(QString());
     SetHelpPanelCaption(QStringLiteral("專家視窗"));
 }
@@ -680,7 +680,7 @@ void FactorFrm::Form_Resize()
     const int rowH = 315, captionW = 600, inner = kListWidth - 60;
     Label5[0]->setGeometry(Px(20), Px(30), Px(captionW), Px(rowH));
     Combo1->setGeometry(Px(captionW + 40), Px(30), Px(inner - captionW - 20), Px(rowH));
-    Command3[1]->setGeometry(Px(20), Px(375), Px(1100), Px(rowH));
+    Command3[kCategoryView]->setGeometry(Px(20), Px(375), Px(1100), Px(rowH));
     Check1->setGeometry(Px(1180), Px(375), Px(inner - 1160), Px(rowH));
     DataCombo2[0]->setGeometry(Px(20), Px(720), Px(inner), Px(rowH));
     Label5[1]->setGeometry(Px(20), Px(1065), Px(captionW), Px(rowH));
@@ -709,7 +709,7 @@ void FactorFrm::Form_Resize()
     const struct {
         QPushButton* button;
         int slot;
-    } places[] = {{Command2[kFind], 0}, {Command2[kAdd], 1}, {Command2[kChange], 2}, {Command2[kDelete], 3}, {Command3[0], 4},
+    } places[] = {{Command2[kFind], 0}, {Command2[kAdd], 1}, {Command2[kChange], 2}, {Command2[kDelete], 3}, {Command3[kRefresh], 4},
                  {Command2[kClose], 6}, {Command2[kSave], 0}, {Command2[kCancel], 1}, {Command2[kDeleteRow], 2}};
     for (const auto& s : places)
         s.button->setGeometry(Px(tabLeft + 60 + s.slot * (kButtonWidth + 60)), Px(buttonTop), Px(kButtonWidth),

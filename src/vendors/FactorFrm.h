@@ -45,7 +45,9 @@ public:
     std::array<QLabel*, 2> Label5{};         // "排序:", "速查:"
     QComboBox* Combo1 = nullptr;             // sort choice
     QCheckBox* Check1 = nullptr;             // "不含無往來"
-    std::array<QPushButton*, 6> Command3{};  // 0 refresh, 1 view switch, 4 home page, 5 e-mail
+    std::array<QPushButton*, 6> Command3{};  // by ListButton
+    // The buttons beside the list and the boxes (Command3's indexes; 2 and 3 do not exist).
+    enum ListButton { kRefresh = 0, kCategoryView = 1, kHomePage = 4, kMail = 5 };
     std::array<QComboBox*, 2> DataCombo2{};  // 0 category type-ahead, 1 vendor type-ahead
     std::array<QTableView*, 2> DataGrid1{};  // 1: the vendor list
     QRadioButton* Option1 = nullptr;         // "查詢狀態"

@@ -41,7 +41,7 @@ protected:
     {
         w.DTPicker1[0]->setDate(from);
         w.DTPicker1[1]->setDate(to);
-        w.Command1[0]->click();
+        w.Command1[frm會員生日查詢::kQuery]->click();
         QStringList out;
         QAbstractItemModel* m = w.DataGrid1->model();
         for (int r = 0; r < m->rowCount(); ++r)
@@ -122,7 +122,7 @@ TEST_F(BirthdayQuery, CloseButtonClosesTheWindow)
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frm會員生日查詢> alive = w;
     w->show();
-    w->Command1[1]->click();
+    w->Command1[frm會員生日查詢::kClose]->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 }

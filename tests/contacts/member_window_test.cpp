@@ -102,8 +102,8 @@ TEST_F(MemberWindow, OpensWithBoxesAndListColumnsFromTheTable)
         EXPECT_EQ(c->currentText(), QStringLiteral("會員編號"));
     }
     // An empty table: nothing to change or delete.
-    EXPECT_FALSE(w->Command2[1]->isEnabled());
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
+    EXPECT_FALSE(w->Command2[DBtable_fm::kChange]->isEnabled());
+    EXPECT_FALSE(w->Command2[DBtable_fm::kDelete]->isEnabled());
     EXPECT_EQ(sink.status, QStringLiteral("只顯示  以 [會員編號 ] 欄位來排序"));
     // The list shows one column per box, 120 twips per byte.
     int shown = 0;
@@ -134,49 +134,49 @@ TEST_F(MemberWindow, OpensWithBoxesAndListColumnsFromTheTable)
 TEST_F(MemberWindow, AddsMembersNumberedByYearAndMonthOneAfterAnother)
 {
     auto w = open();
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2026120001"));
-    EXPECT_TRUE(w->Command2[8]->isVisible());
-    EXPECT_TRUE(w->Command2[8]->isEnabled());
-    EXPECT_FALSE(w->Command2[0]->isVisible());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kSave]->isVisible());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kSave]->isEnabled());
+    EXPECT_FALSE(w->Command2[DBtable_fm::kNew]->isVisible());
     EXPECT_FALSE(w->DataGrid1->isEnabled());
     EXPECT_EQ(w->CreatTxt[0]->text(), QStringLiteral("20261210"));
     type(*w, kName, QStringLiteral("王小明"));
     type(*w, kCategory, QStringLiteral("VIP"));
     w->MemoFieldTxt->setPlainText(QStringLiteral("第一行"));
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     // Continuous entry: the next member starts at once with the next number.
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2026120002"));
     EXPECT_TRUE(text(*w, kName).isEmpty());
     EXPECT_TRUE(w->MemoFieldTxt->toPlainText().isEmpty());
     type(*w, kName, QStringLiteral("林"));
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2026120003"));
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_TRUE(w->Command2[0]->isVisible());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kNew]->isVisible());
     EXPECT_EQ(rows(QStringLiteral("Select 會員編號, 中文姓名, 類別, 備註, 建檔日期, 建檔者, 修改日期 From 會員管理 "
                                   "Order By 會員編號")),
               QStringList({"2026120001|王小明|VIP|第一行|20261210||", "2026120002|林|||20261210||"}));
     EXPECT_EQ(listed(*w), QStringList({"2026120001", "2026120002"}));
-    EXPECT_TRUE(w->Command2[1]->isEnabled());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kChange]->isEnabled());
 }
 
 TEST_F(MemberWindow, NumberFollowsTheLargestStoredOneAlsoOfALaterMonth)
 {
     add(QStringLiteral("2027010005"), QStringLiteral("甲"));
     auto w = open();
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2027010006"));
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_EQ(count(QStringLiteral("會員管理")), 1);
     // A stored number of an earlier month: the month starts again at 0001.
     gConn.Execute(QStringLiteral("Update 會員管理 Set 會員編號 = '2026110042'"));
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2026120001"));
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
 }
 
 TEST_F(MemberWindow, ChangeKeepsCreationValuesAndStampsTheChange)
@@ -184,29 +184,29 @@ TEST_F(MemberWindow, ChangeKeepsCreationValuesAndStampsTheChange)
     add(QStringLiteral("2008010001"), QStringLiteral("甲"));
     add(QStringLiteral("2008010002"), QStringLiteral("乙"));
     auto w = open();
-    w->Command2[6]->click();  // >>
+    w->Command2[DBtable_fm::kLast]->click();  // >>
     EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
     EXPECT_EQ(w->CreatTxt[0]->text(), QStringLiteral("20080101"));
     EXPECT_EQ(w->CreatTxt[1]->text(), QStringLiteral("甲"));
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("edit"));
-    EXPECT_FALSE(w->Command2[8]->isEnabled());  // nothing changed yet
+    EXPECT_FALSE(w->Command2[DBtable_fm::kSave]->isEnabled());  // nothing changed yet
     EXPECT_FALSE(w->ChangFlagOpt->isChecked());
     type(*w, kName, QStringLiteral("丙"));
-    EXPECT_TRUE(w->Command2[8]->isEnabled());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kSave]->isEnabled());
     EXPECT_TRUE(w->ChangFlagOpt->isChecked());
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_FALSE(w->Command2[8]->isEnabled());
+    EXPECT_FALSE(w->Command2[DBtable_fm::kSave]->isEnabled());
     EXPECT_EQ(rows(QStringLiteral("Select 中文姓名, 建檔日期, 建檔者, 修改日期 From 會員管理 Where 會員編號 = '2008010002'")),
               QStringList({"丙|20080101|甲|20261210"}));
     // The window stays on the changed member.
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2008010002"));
     EXPECT_EQ(w->CreatTxt[2]->text(), QStringLiteral("20261210"));
     // 放棄 of a change puts the stored values back.
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kName, QStringLiteral("丁"));
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_EQ(text(*w, kName), QStringLiteral("丙"));
     EXPECT_EQ(rows(QStringLiteral("Select 中文姓名 From 會員管理 Where 會員編號 = '2008010002'")), QStringList({"丙"}));
 }
@@ -217,23 +217,23 @@ TEST_F(MemberWindow, DuplicateNumberKeepsTheNewMemberForACorrection)
 {
     add(QStringLiteral("2026120001"), QStringLiteral("甲"));
     auto w = open();
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     type(*w, kNo, QStringLiteral("2026120001"));
     type(*w, kName, QStringLiteral("乙"));
     for (const ui::Answer a : {ui::Answer::Abort, ui::Answer::Ignore}) {
         ScriptedResponder r;
         r.answer(a);
-        w->Command2[8]->click();
+        w->Command2[DBtable_fm::kSave]->click();
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(r.last().buttons, ui::Buttons::AbortRetryIgnore);
         EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-        EXPECT_TRUE(w->Command2[8]->isVisible());
+        EXPECT_TRUE(w->Command2[DBtable_fm::kSave]->isVisible());
         EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
     }
     EXPECT_EQ(count(QStringLiteral("會員管理")), 1);
     type(*w, kNo, QStringLiteral("2026120002"));
-    w->Command2[8]->click();
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kSave]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_EQ(rows(QStringLiteral("Select 會員編號, 中文姓名 From 會員管理 Order By 會員編號")),
               QStringList({"2026120001|甲", "2026120002|乙"}));
 }
@@ -251,33 +251,33 @@ TEST_F(MemberWindow, MemberChangedOrDeletedElsewhereRefusesTheSaveAndCancelLeave
     const auto saveRefused = [&](const QString& typed) {
         ScriptedResponder r;
         r.answer(ui::Answer::Abort);
-        w->Command2[8]->click();
+        w->Command2[DBtable_fm::kSave]->click();
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(r.last().buttons, ui::Buttons::AbortRetryIgnore);
         EXPECT_EQ(w->EditMode, QStringLiteral("edit"));
         EXPECT_EQ(text(*w, kName), typed);
     };
     ASSERT_EQ(text(*w, kNo), QStringLiteral("2008010001"));
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kName, QStringLiteral("我的"));
     other.Execute(QStringLiteral("Update 會員管理 Set 中文姓名 = '他的' Where 會員編號 = '2008010001'"));
     saveRefused(QStringLiteral("我的"));
     EXPECT_EQ(rows(QStringLiteral("Select 中文姓名 From 會員管理 Where 會員編號 = '2008010001'")), QStringList({"他的"}));
-    w->Command2[9]->click();
-    w->Command2[3]->click();  // <<
+    w->Command2[DBtable_fm::kCancel]->click();
+    w->Command2[DBtable_fm::kFirst]->click();  // <<
     EXPECT_EQ(text(*w, kName), QStringLiteral("他的"));
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kName, QStringLiteral("我的"));
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select 中文姓名 From 會員管理 Where 會員編號 = '2008010001'")), QStringList({"我的"}));
 
-    w->Command2[6]->click();  // >>
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kLast]->click();  // >>
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kName, QStringLiteral("再改"));
     other.Execute(QStringLiteral("Delete From 會員管理 Where 會員編號 = '2008010002'"));
     saveRefused(QStringLiteral("再改"));
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_EQ(listed(*w), QStringList({"2008010001"}));
     EXPECT_EQ(text(*w, kName), QStringLiteral("我的"));
 }
@@ -290,30 +290,30 @@ TEST_F(MemberWindow, SaveAndDeleteKeepTheListWithoutReadingTheTableAgain)
     add(QStringLiteral("2008010003"), QStringLiteral("丙"));
     auto w = open();
     add(QStringLiteral("2008010002"), QStringLiteral("乙"));  // on another computer
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kName, QStringLiteral("甲二"));
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_EQ(listed(*w), QStringList({"2008010001", "2008010003"}));
     EXPECT_EQ(text(*w, kName), QStringLiteral("甲二"));
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     type(*w, kName, QStringLiteral("新"));
-    w->Command2[8]->click();
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kSave]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_EQ(listed(*w), QStringList({"2008010001", "2008010003", "2026120001"}));
     // Sorted by name, a changed name takes its place in that order.
     add(QStringLiteral("2008010004"), QStringLiteral("一"));
     w->Combo1[1]->setCurrentText(QStringLiteral("中文姓名"));  // read again: 乙 and 一 come in
-    w->Command2[3]->click();
+    w->Command2[DBtable_fm::kFirst]->click();
     ASSERT_EQ(text(*w, kName), QStringLiteral("一"));
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kName, QStringLiteral("戊"));
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丙", "戊", "甲二", "新"}));
     EXPECT_EQ(text(*w, kName), QStringLiteral("戊"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[2]->click();
+        w->Command2[DBtable_fm::kDelete]->click();
     }
     EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丙", "甲二", "新"}));
     EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
@@ -333,24 +333,24 @@ TEST_F(MemberWindow, AddWhileTheFileIsLockedStartsNothing)
         testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
         ScriptedResponder r;
         r.answer(ui::Answer::Abort);
-        w->Command2[0]->click();
+        w->Command2[DBtable_fm::kNew]->click();
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(r.last().buttons, ui::Buttons::AbortRetryIgnore);
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_TRUE(w->Command2[0]->isVisible());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kNew]->isVisible());
     EXPECT_EQ(w->MainRs().EditMode(), db::adEditNone);
     EXPECT_EQ(text(*w, kName), QStringLiteral("甲"));
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kEnglish, QStringLiteral("Jia"));
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_EQ(rows(QStringLiteral("Select 會員編號, 中文姓名, 英文姓名 From 會員管理")), QStringList({"2008010001|甲|Jia"}));
 }
 
 TEST_F(MemberWindow, PointsTakeDigitsOnlyAndAFractionIsRoundedOrRefused)
 {
     auto w = open();
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     QLineEdit* points = w->Fields_Text[kPoints];
     points->setFocus();
     {
@@ -359,20 +359,20 @@ TEST_F(MemberWindow, PointsTakeDigitsOnlyAndAFractionIsRoundedOrRefused)
         EXPECT_EQ(r.beeps, 1);
     }
     EXPECT_EQ(points->text(), QStringLiteral("12.5"));
-    w->Command2[8]->click();  // 12.5 is stored as VB rounds it: 12
+    w->Command2[DBtable_fm::kSave]->click();  // 12.5 is stored as VB rounds it: 12
     points = w->Fields_Text[kPoints];
     points->setFocus();
     QTest::keyClicks(points, QStringLiteral("."));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command2[8]->click();
+        w->Command2[DBtable_fm::kSave]->click();
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_TRUE(r.last().text.contains(QStringLiteral("累積點數"))) << r.last().text.toStdString();
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(rows(QStringLiteral("Select 會員編號, 累積點數 From 會員管理")), QStringList({"2026120001|12"}));
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     EXPECT_EQ(count(QStringLiteral("會員管理")), 1);
     // While browsing no key reaches a box.
     QTest::keyClicks(w->Fields_Text[kName], QStringLiteral("xyz"));
@@ -426,23 +426,23 @@ TEST_F(MemberWindow, QueryByFormShowsTheMatchingMembersUntilRefresh)
     add(QStringLiteral("2008010002"), QStringLiteral("林"), QStringLiteral("VIP"));
     add(QStringLiteral("2008010003"), QStringLiteral("王小"), QStringLiteral("一般"));
     auto w = open();
-    w->Command2[10]->click();
+    w->Command2[DBtable_fm::kEnterQuery]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("fond"));
     EXPECT_EQ(w->Label3[1]->text(), QStringLiteral("查詢"));
-    EXPECT_TRUE(w->Command2[11]->isVisible());
-    EXPECT_FALSE(w->Command2[0]->isVisible());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kRunQuery]->isVisible());
+    EXPECT_FALSE(w->Command2[DBtable_fm::kNew]->isVisible());
     for (QLineEdit* box : w->Fields_Text)
         EXPECT_TRUE(box->text().isEmpty());
     // Criteria are not written into the member the boxes showed.
     type(*w, kName, QStringLiteral("王"));
-    EXPECT_TRUE(w->Command2[11]->isEnabled());
+    EXPECT_TRUE(w->Command2[DBtable_fm::kRunQuery]->isEnabled());
     type(*w, kCategory, QStringLiteral("一"));
     type(*w, kEnglish, QStringLiteral("nobody"));
-    w->Command2[11]->click();  // nothing matches: the criteria stay
+    w->Command2[DBtable_fm::kRunQuery]->click();  // nothing matches: the criteria stay
     EXPECT_EQ(w->EditMode, QStringLiteral("fond"));
     EXPECT_EQ(text(*w, kName), QStringLiteral("王"));
     type(*w, kEnglish, QString());
-    w->Command2[11]->click();
+    w->Command2[DBtable_fm::kRunQuery]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_TRUE(w->QueryMode);
     EXPECT_EQ(listed(*w), QStringList({"2008010003"}));
@@ -450,19 +450,19 @@ TEST_F(MemberWindow, QueryByFormShowsTheMatchingMembersUntilRefresh)
     EXPECT_EQ(w->Label3[1]->text(), QStringLiteral("查詢"));
     EXPECT_EQ(rows(QStringLiteral("Select 中文姓名 From 會員管理 Order By 會員編號")), QStringList({"王大", "林", "王小"}));
     // A member found so can be changed and saved.
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     type(*w, kEnglish, QStringLiteral("Wang"));
-    EXPECT_TRUE(w->Command2[8]->isEnabled());
-    w->Command2[8]->click();
+    EXPECT_TRUE(w->Command2[DBtable_fm::kSave]->isEnabled());
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_EQ(rows(QStringLiteral("Select 英文姓名 From 會員管理 Where 會員編號 = '2008010003'")), QStringList({"Wang"}));
     w->Command1->click();
     EXPECT_FALSE(w->QueryMode);
     EXPECT_EQ(w->Label3[1]->text(), QStringLiteral("一般"));
     EXPECT_EQ(listed(*w).size(), 3);
     // 取消 leaves the query with every member listed.
-    w->Command2[10]->click();
+    w->Command2[DBtable_fm::kEnterQuery]->click();
     type(*w, kName, QStringLiteral("林"));
-    w->Command2[12]->click();
+    w->Command2[DBtable_fm::kLeaveQuery]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_FALSE(w->QueryMode);
     EXPECT_EQ(listed(*w).size(), 3);
@@ -478,22 +478,22 @@ TEST_F(MemberWindow, DeleteAsksAndMovesTellTheEnds)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command2[4]->click();  // < on the first row
+        w->Command2[DBtable_fm::kPrevious]->click();  // < on the first row
         EXPECT_EQ(r.texts(), QStringList({"已經在第一筆"}));
     }
     EXPECT_EQ(text(*w, kName), QStringLiteral("甲"));
-    w->Command2[5]->click();
+    w->Command2[DBtable_fm::kNext]->click();
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command2[5]->click();
+        w->Command2[DBtable_fm::kNext]->click();
         EXPECT_EQ(r.texts(), QStringList({"已經在最後一筆"}));
     }
     EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
-        w->Command2[2]->click();
+        w->Command2[DBtable_fm::kDelete]->click();
         EXPECT_EQ(r.texts(), QStringList({"確定刪除? "}));
         EXPECT_EQ(r.last().buttons, ui::Buttons::YesNo);
     }
@@ -501,7 +501,7 @@ TEST_F(MemberWindow, DeleteAsksAndMovesTellTheEnds)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[2]->click();
+        w->Command2[DBtable_fm::kDelete]->click();
     }
     EXPECT_EQ(rows(QStringLiteral("Select 中文姓名 From 會員管理")), QStringList({"甲"}));
     EXPECT_EQ(listed(*w), QStringList({"2008010001"}));
@@ -512,7 +512,7 @@ TEST_F(MemberWindow, PickListsOfferCategoriesAndSex)
     add(QStringLiteral("2008010001"), QStringLiteral("甲"), QStringLiteral("VIP"));
     add(QStringLiteral("2008010002"), QStringLiteral("乙"), QStringLiteral("一般"));
     auto w = open();
-    w->Command2[0]->click();
+    w->Command2[DBtable_fm::kNew]->click();
     w->Fields_Text[kCategory]->setFocus();
     QComboBox* pick = w->Combo2;
     ASSERT_TRUE(pick->isVisible());
@@ -548,15 +548,15 @@ TEST_F(MemberWindow, PickListsOfferCategoriesAndSex)
     EXPECT_EQ(QApplication::focusWidget(), w->MemoFieldTxt);
     QTest::keyClick(w->MemoFieldTxt, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), pick);  // box 1 (類別) opened its list again
-    w->Command2[9]->click();
+    w->Command2[DBtable_fm::kCancel]->click();
     // A query by form gets no criterion the user did not type.
-    w->Command2[10]->click();
+    w->Command2[DBtable_fm::kEnterQuery]->click();
     w->Fields_Text[kSex]->setFocus();
     ASSERT_TRUE(pick->isVisible());
     EXPECT_TRUE(pick->currentText().isEmpty());
     w->Fields_Text[kName]->setFocus();
     EXPECT_TRUE(text(*w, kSex).isEmpty());
-    w->Command2[12]->click();
+    w->Command2[DBtable_fm::kLeaveQuery]->click();
 }
 
 TEST_F(MemberWindow, LeaveChecksHoldWhileAddingOrChanging)
@@ -568,7 +568,7 @@ TEST_F(MemberWindow, LeaveChecksHoldWhileAddingOrChanging)
     w->Fields_Text[kMail]->setFocus();
     w->Fields_Text[kId]->setFocus();
     w->Fields_Text[kName]->setFocus();
-    w->Command2[1]->click();
+    w->Command2[DBtable_fm::kChange]->click();
     w->Fields_Text[kMail]->setFocus();
     {
         ScriptedResponder r;
@@ -598,14 +598,14 @@ TEST_F(MemberWindow, LeaveChecksHoldWhileAddingOrChanging)
     WriteSetting(QStringLiteral("iDCardNO"), QStringLiteral("3"), QStringLiteral("Tessarine"), 0);
     w->Fields_Text[kName]->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), w->Fields_Text[kName]);
-    w->Command2[8]->click();
+    w->Command2[DBtable_fm::kSave]->click();
     EXPECT_EQ(rows(QStringLiteral("Select 電子信箱, 身分證號 From 會員管理")), QStringList({"a@b.com.tw|A12"}));
     // A query by form takes partial criteria.
-    w->Command2[10]->click();
+    w->Command2[DBtable_fm::kEnterQuery]->click();
     type(*w, kMail, QStringLiteral("@b"));
     w->Fields_Text[kMail]->setFocus();
     w->Fields_Text[kName]->setFocus();
-    w->Command2[11]->click();
+    w->Command2[DBtable_fm::kRunQuery]->click();
     EXPECT_EQ(listed(*w), QStringList({"2008010001"}));
 }
 
@@ -653,11 +653,11 @@ TEST_F(MemberWindow, MainWindowOpensOneMemberWindowAtATime)
     main.會員資料管理Item->trigger();
     EXPECT_EQ(user.texts(), QStringList({"會員資料管理已經開啟"}));
     EXPECT_EQ(main.MdiArea->subWindowList().size(), 1);
-    w->Command2[7]->click();
+    w->Command2[DBtable_fm::kClose]->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(main.會員資料管理Item->isChecked());
     // The button bar's 會員 button opens it again; the frame's close box closes it.
-    main.Command1[8]->click();
+    main.Command1[MDIForm1::kMembers]->click();
     EXPECT_TRUE(main.會員資料管理Item->isChecked());
     ASSERT_EQ(main.MdiArea->subWindowList().size(), 1);
     main.MdiArea->subWindowList()[0]->close();
@@ -685,12 +685,12 @@ TEST_F(MemberWindow, ShowsEachControlWholeInBothLanguages)
                                            << clipped.join(QLatin1Char('\n')).toStdString();
         };
         check("browse");
-        w->Command2[1]->click();
+        w->Command2[DBtable_fm::kChange]->click();
         check("edit");
-        w->Command2[9]->click();
-        w->Command2[10]->click();
+        w->Command2[DBtable_fm::kCancel]->click();
+        w->Command2[DBtable_fm::kEnterQuery]->click();
         check("query");
-        w->Command2[12]->click();
+        w->Command2[DBtable_fm::kLeaveQuery]->click();
         // A narrow window shows the title band above the panes.
         w->resize(vb::TwipsToPixels(9000), w->height());
         EXPECT_TRUE(w->TopPicture->isVisible());
@@ -715,7 +715,7 @@ TEST_F(MemberWindow, FailingReadIsReportedAndTheListStays)
         EXPECT_EQ(r.last().buttons, ui::Buttons::AbortRetryIgnore);
     }
     EXPECT_EQ(listed(*w), QStringList({"2008010001", "2008010002"}));
-    w->Command2[6]->click();
+    w->Command2[DBtable_fm::kLast]->click();
     EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
 }
 
@@ -726,12 +726,12 @@ TEST_F(MemberWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     add(QStringLiteral("2008010001"), QStringLiteral("甲"));
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
-        w->Command2[1]->click();
+        w->Command2[DBtable_fm::kChange]->click();
         type(*w, kName, QStringLiteral("我的"));
         testsupport::FaultInPlace held(fault, path, "UPDATE 會員管理 SET 中文姓名 = '他的';");
         ScriptedResponder r;
         r.answer(ui::Answer::Abort);
-        w->Command2[8]->click();
+        w->Command2[DBtable_fm::kSave]->click();
         held.letGo();
         ASSERT_FALSE(r.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未存檔。"));

@@ -69,7 +69,7 @@ protected:
     static QStringList listed(OtherFrm& w) { return testsupport::ListedColumn(w.ListRs(), QStringLiteral("RV18A1")); }
 
     // Saves through the button; the new add that follows a saved add is left with 放棄.
-    static void save(OtherFrm& w) { w.Command2[5]->click(); }
+    static void save(OtherFrm& w) { w.Command2[OtherFrm::kSave]->click(); }
 
     QString photoFile(const QString& name)
     {
@@ -90,8 +90,8 @@ TEST_F(ContactWindow, EmptyTableOpensWithNothingToFindChangeOrDelete)
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("個人通訊管理"));
     EXPECT_EQ(w->ListRs().RecordCount(), 0);
-    for (int i : {0, 2, 4})
-        EXPECT_FALSE(w->Command2[size_t(i)]->isEnabled()) << i;
+    for (OtherFrm::BarButton b : {OtherFrm::kFind, OtherFrm::kChange, OtherFrm::kDelete})
+        EXPECT_FALSE(w->Command2[b]->isEnabled()) << b;
     EXPECT_TRUE(w->Picture3->pixmap().isNull());
     // A quick find on the empty list does nothing.
     w->DataCombo2[1]->setEditText(QStringLiteral("王"));
@@ -101,12 +101,12 @@ TEST_F(ContactWindow, EmptyTableOpensWithNothingToFindChangeOrDelete)
 TEST_F(ContactWindow, AddsNumberedContactsOneAfterAnother)
 {
     auto w = open();
-    w->Command2[1]->click();
+    w->Command2[OtherFrm::kNew]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(w->BoxText(1), QStringLiteral("001"));
-    EXPECT_FALSE(w->Command2[5]->isEnabled());  // no name yet
+    EXPECT_FALSE(w->Command2[OtherFrm::kSave]->isEnabled());  // no name yet
     w->SetBoxText(2, QStringLiteral("王小明"));
-    EXPECT_TRUE(w->Command2[5]->isEnabled());
+    EXPECT_TRUE(w->Command2[OtherFrm::kSave]->isEnabled());
     w->SetBoxText(8, QStringLiteral("02-2345"));
     save(*w);
     // The next contact starts at once with the next number.
@@ -117,12 +117,12 @@ TEST_F(ContactWindow, AddsNumberedContactsOneAfterAnother)
     save(*w);
     EXPECT_EQ(w->BoxText(1), QStringLiteral("003"));
     // Leaving the untouched third one asks nothing.
-    w->Command2[6]->click();
+    w->Command2[OtherFrm::kCancel]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV18A1, RV18A2, RV18A9 From RV18A Order By RV18A1")),
               QStringList({"001|王小明|02-2345", "002|林|"}));
     EXPECT_EQ(listed(*w), QStringList({"001", "002"}));  // by name, in stroke order: 王 (4 strokes), 林 (8)
-    EXPECT_TRUE(w->Command2[2]->isEnabled());
+    EXPECT_TRUE(w->Command2[OtherFrm::kChange]->isEnabled());
 }
 
 // A number typed into its box and saved straight from there, by Alt+S or by a click on 存檔: the
@@ -134,7 +134,7 @@ TEST_F(ContactWindow, DuplicateNumberSavedFromItsBoxGivesBothMessages)
     w->activateWindow();
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "Alt+S" : "click");
-        w->Command2[1]->click();
+        w->Command2[OtherFrm::kNew]->click();
         w->SetBoxText(2, QStringLiteral("陳"));
         w->Text1[1]->setFocus();
         QApplication::processEvents();
@@ -147,7 +147,7 @@ TEST_F(ContactWindow, DuplicateNumberSavedFromItsBoxGivesBothMessages)
                 QKeyEvent alt(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
                 EXPECT_TRUE(PressAccessKey(w.get(), &alt));
             } else {
-                QTest::mouseClick(w->Command2[5], Qt::LeftButton);
+                QTest::mouseClick(w->Command2[OtherFrm::kSave], Qt::LeftButton);
             }
             QApplication::processEvents();
             EXPECT_EQ(r.texts(), QStringList({"編號重複001", "編號重複"}));
@@ -158,7 +158,7 @@ TEST_F(ContactWindow, DuplicateNumberSavedFromItsBoxGivesBothMessages)
         EXPECT_EQ(count(QStringLiteral("RV18A")), 1);
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[6]->click();  // 確定要放棄嗎?
+        w->Command2[OtherFrm::kCancel]->click();  // 確定要放棄嗎?
         ASSERT_TRUE(w->EditMode.isEmpty());
     }
 }
@@ -167,10 +167,10 @@ TEST_F(ContactWindow, SaveNeedsNumberAndNameAndRefusesADuplicateNumberWithTwoMes
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
-    w->Command2[1]->click();
+    w->Command2[OtherFrm::kNew]->click();
     EXPECT_EQ(w->BoxText(1), QStringLiteral("002"));
     w->SetBoxText(2, QStringLiteral("  "));
-    EXPECT_FALSE(w->Command2[5]->isEnabled());
+    EXPECT_FALSE(w->Command2[OtherFrm::kSave]->isEnabled());
     w->SetBoxText(2, QStringLiteral("陳"));
     w->SetBoxText(1, QStringLiteral("001"));
     {
@@ -204,7 +204,7 @@ TEST_F(ContactWindow, SaveNeedsNumberAndNameAndRefusesADuplicateNumberWithTwoMes
     EXPECT_EQ(w->TabStrip1->currentIndex(), 1);
     w->SetBoxText(18, QString());
     save(*w);
-    w->Command2[6]->click();
+    w->Command2[OtherFrm::kCancel]->click();
     EXPECT_EQ(count(QStringLiteral("RV18A")), 2);
 }
 
@@ -213,7 +213,7 @@ TEST_F(ContactWindow, FailedSaveKeepsTheEditForACorrection)
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("change"));
     w->SetBoxText(5, QStringLiteral("其他其他其"));  // the sex column holds four characters
     {
@@ -256,22 +256,22 @@ TEST_F(ContactWindow, ContactChangedOrDeletedElsewhereRefusesTheSaveAndCancelSho
     const auto cancel = [&] {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[6]->click();
+        w->Command2[OtherFrm::kCancel]->click();
     };
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(2, QStringLiteral("我的"));
     other.Execute(QStringLiteral("Update RV18A Set RV18A2 = '他的' Where RV18A1 = '002'"));
     saveRefused(QStringLiteral("我的"));
     EXPECT_EQ(rows(QStringLiteral("Select RV18A2 From RV18A Where RV18A1 = '002'")), QStringList({"他的"}));
     cancel();
     EXPECT_EQ(w->BoxText(2), QStringLiteral("他的"));
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(2, QStringLiteral("我的"));
     save(*w);
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV18A2 From RV18A Where RV18A1 = '002'")), QStringList({"我的"}));
 
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(2, QStringLiteral("再改"));
     other.Execute(QStringLiteral("Delete From RV18A Where RV18A1 = '002'"));
     saveRefused(QStringLiteral("再改"));
@@ -286,7 +286,7 @@ TEST_F(ContactWindow, SaveWhileAnotherProgramLocksTheFileAsksToTryLaterAndKeepsT
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
-    w->Command2[1]->click();
+    w->Command2[OtherFrm::kNew]->click();
     w->SetBoxText(2, QStringLiteral("陳"));
     {
         testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
@@ -305,7 +305,7 @@ TEST_F(ContactWindow, SaveWhileAnotherProgramLocksTheFileAsksToTryLaterAndKeepsT
     EXPECT_EQ(w->BoxText(2), QStringLiteral("陳"));
     EXPECT_EQ(count(QStringLiteral("RV18A")), 1);
     save(*w);
-    w->Command2[6]->click();
+    w->Command2[OtherFrm::kCancel]->click();
     EXPECT_EQ(rows(QStringLiteral("Select RV18A1, RV18A2 From RV18A Order By RV18A1")), QStringList({"001|王", "002|陳"}));
 }
 
@@ -319,14 +319,14 @@ TEST_F(ContactWindow, AddWhileTheFileIsLockedStartsNothing)
         testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command2[1]->click();
+        w->Command2[OtherFrm::kNew]->click();
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_TRUE(r.last().text.endsWith(QStringLiteral("請稍後再試"))) << r.last().text.toStdString();
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(w->MainRs().EditMode(), db::adEditNone);
     EXPECT_EQ(w->BoxText(2), QStringLiteral("王"));
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(3, QStringLiteral("Wang"));
     save(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV18A1, RV18A2, RV18A3 From RV18A")), QStringList({"001|王|Wang"}));
@@ -342,21 +342,21 @@ TEST_F(ContactWindow, FindByANameWithAQuoteShowsThePhotoOfTheFoundContact)
     ScriptedResponder r;
     r.modal([](QDialog* d) {
         auto* find = static_cast<OtherFindFrm*>(d);
-        EXPECT_FALSE(find->Command1[0]->isEnabled());
+        EXPECT_FALSE(find->Command1[FindDialog::kOK]->isEnabled());
         find->Text1[2]->setText(QStringLiteral("O'N"));
-        find->Command1[0]->click();
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
-    w->Command2[0]->click();
+    w->Command2[OtherFrm::kFind]->click();
     EXPECT_EQ(listed(*w), QStringList({"002"}));
     EXPECT_EQ(w->BoxText(2), QStringLiteral("O'Neil"));
     EXPECT_FALSE(w->Picture3->pixmap().isNull());
     EXPECT_EQ(gOtherFindWhere, QStringLiteral("RV18A2 LIKE '%O'N%'"));
     EXPECT_EQ(sink.status, QStringLiteral("查詢條件:RV18A2 LIKE '%O'N%'"));
     // A new contact starts without a photo.
-    w->Command2[1]->click();
+    w->Command2[OtherFrm::kNew]->click();
     EXPECT_TRUE(w->Picture3->pixmap().isNull());
-    w->Command2[6]->click();
+    w->Command2[OtherFrm::kCancel]->click();
 }
 
 TEST_F(ContactWindow, FindWithoutResultSaysSoAndListsEveryoneAgain)
@@ -368,11 +368,11 @@ TEST_F(ContactWindow, FindWithoutResultSaysSoAndListsEveryoneAgain)
     r.modal([](QDialog* d) {
         auto* find = static_cast<OtherFindFrm*>(d);
         find->Text1[13]->setText(QStringLiteral("台北"));
-        find->Command1[0]->click();
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     r.answer(ui::Answer::OK);
-    w->Command2[0]->click();
+    w->Command2[OtherFrm::kFind]->click();
     EXPECT_EQ(r.texts(), QStringList({"查無資料"}));
     EXPECT_EQ(listed(*w).size(), 2);
 }
@@ -397,13 +397,13 @@ TEST_F(ContactWindow, CategoryViewListsOneCategoryByBoundValue)
     add(QStringLiteral("003"), QStringLiteral("陳"), QStringLiteral("朋友"));
     auto w = open();
     EXPECT_FALSE(w->Combo2->isEnabled());
-    w->Command3[3]->click();
-    EXPECT_EQ(w->Command3[3]->text(), QStringLiteral("類別顯示"));
+    w->Command3[OtherFrm::kCategoryView]->click();
+    EXPECT_EQ(w->Command3[OtherFrm::kCategoryView]->text(), QStringLiteral("類別顯示"));
     EXPECT_EQ(listed(*w).size(), 3);  // not re-read yet
     w->Combo2->setCurrentText(QStringLiteral("O'家人"));
     emit w->Combo2->activated(w->Combo2->currentIndex());
     EXPECT_EQ(listed(*w), QStringList({"002"}));
-    w->Command3[3]->click();
+    w->Command3[OtherFrm::kCategoryView]->click();
     EXPECT_EQ(listed(*w).size(), 3);
     // Sort by number.
     w->Combo1[1]->setCurrentText(QStringLiteral("編號"));
@@ -418,16 +418,16 @@ TEST_F(ContactWindow, DeleteAsksWithTheName)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
-        w->Command2[4]->click();
+        w->Command2[OtherFrm::kDelete]->click();
         EXPECT_EQ(r.texts(), QStringList({"確定要刪除 王的資料嗎? "}));
     }
     EXPECT_EQ(count(QStringLiteral("RV18A")), 1);
     EXPECT_EQ(sink.status, QStringLiteral("顯示全部資料"));
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
-    w->Command2[4]->click();
+    w->Command2[OtherFrm::kDelete]->click();
     EXPECT_EQ(count(QStringLiteral("RV18A")), 0);
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
+    EXPECT_FALSE(w->Command2[OtherFrm::kChange]->isEnabled());
 }
 
 // Saving a change and deleting keep the list without reading the contacts again (a list of
@@ -439,18 +439,18 @@ TEST_F(ContactWindow, ChangeAndDeleteKeepTheListWithoutReadingTheTableAgain)
     auto w = open();
     add(QStringLiteral("002"), QStringLiteral("陳"));  // on another computer
     ASSERT_EQ(w->BoxText(2), QStringLiteral("丁"));
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(2, QStringLiteral("黃"));
     save(*w);
     EXPECT_EQ(listed(*w), QStringList({"001", "003"}));  // by name: 王, 黃
     EXPECT_EQ(w->BoxText(2), QStringLiteral("黃"));
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
-    w->Command2[4]->click();
+    w->Command2[OtherFrm::kDelete]->click();
     EXPECT_EQ(listed(*w), QStringList({"001"}));
     EXPECT_EQ(w->BoxText(2), QStringLiteral("王"));
     EXPECT_EQ(count(QStringLiteral("RV18A")), 2);
-    w->Command2[7]->click();
+    w->Command2[OtherFrm::kRefresh]->click();
     EXPECT_EQ(listed(*w), QStringList({"001", "002"}));
 }
 
@@ -458,18 +458,18 @@ TEST_F(ContactWindow, CancelAfterAChangeAsksAndRestoresTheRecord)
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->SetBoxText(2, QStringLiteral("李"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
-        w->Command2[6]->click();
+        w->Command2[OtherFrm::kCancel]->click();
         EXPECT_EQ(r.texts(), QStringList({"確定要放棄嗎?"}));
         EXPECT_EQ(w->EditMode, QStringLiteral("change"));
     }
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
-    w->Command2[6]->click();
+    w->Command2[OtherFrm::kCancel]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(w->BoxText(2), QStringLiteral("王"));
     EXPECT_EQ(sink.status, QStringLiteral("顯示全部資料"));
@@ -478,7 +478,7 @@ TEST_F(ContactWindow, CancelAfterAChangeAsksAndRestoresTheRecord)
 TEST_F(ContactWindow, ChecklistGoesToTheHelpPanelOnlyWhileItIsInUse)
 {
     auto w = open();
-    w->Command2[1]->click();
+    w->Command2[OtherFrm::kNew]->click();
     EXPECT_EQ(sink.caption, QStringLiteral("個人通訊"));
     EXPECT_TRUE(sink.help.contains(QStringLiteral("※ 中文姓名以及編號一定要輸入才能存檔")));
     EXPECT_TRUE(sink.help.contains(QStringLiteral("◆ 中文姓名 未輸入")));
@@ -502,7 +502,7 @@ TEST_F(ContactWindow, KeysWalkTheBoxesAndAreRefusedWhileBrowsing)
         EXPECT_EQ(sink.status, QStringLiteral("必須先在新增或是修改模式才能編輯資料"));
         EXPECT_EQ(w->BoxText(3), QString());
     }
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     // F3 in the registered address, F5 in the current address.
     QTest::keyClick(w->Text1[16], Qt::Key_F3);
     EXPECT_EQ(w->BoxText(16), QStringLiteral("縣市區街路段巷弄號樓之"));
@@ -521,7 +521,7 @@ TEST_F(ContactWindow, BirthdayBoxReadsStrictDatesAndKeepsAnUntouchedValue)
     gConn.Execute(QStringLiteral("Update RV18A Set RV18A4 = '民國93年'"));
     auto w = open();
     QApplication::setActiveWindow(w.get());
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     w->Text1[4]->setFocus();
     EXPECT_TRUE(w->DateMaskTXT->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), w->DateMaskTXT);
@@ -563,26 +563,26 @@ TEST_F(ContactWindow, SideButtonsOpenMailAndWebAndPickThePicture)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK).answer(ui::Answer::OK);
-        w->Command3[4]->click();
-        w->Command3[5]->click();
+        w->Command3[OtherFrm::kMail]->click();
+        w->Command3[OtherFrm::kWebPage]->click();
         EXPECT_EQ(r.texts(), QStringList({"郵件地址為空", "網址為空"}));
     }
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     const QString photo = photoFile(QStringLiteral("p.bmp"));
     ScriptedResponder r;
     r.openFile(photo);
-    w->Command3[1]->click();
+    w->Command3[OtherFrm::kPicture]->click();
     EXPECT_EQ(w->BoxText(15), photo);
     EXPECT_FALSE(w->Picture3->pixmap().isNull());
     w->SetBoxText(13, QStringLiteral("a@b.com.tw"));
     w->SetBoxText(14, QStringLiteral("http://x.tw"));
     shellsvc::Recorder rec;
-    w->Command3[4]->click();
-    w->Command3[5]->click();
+    w->Command3[OtherFrm::kMail]->click();
+    w->Command3[OtherFrm::kWebPage]->click();
     ASSERT_EQ(rec.calls.size(), 2u);
     EXPECT_EQ(rec.calls[0].target, QStringLiteral("mailto:a@b.com.tw"));
     EXPECT_EQ(rec.calls[1].target, QStringLiteral("http://http://x.tw"));
-    testsupport::ExpectNoMailProgramSaid([&] { w->Command3[4]->click(); }, QStringLiteral("a@b.com.tw"));
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command3[OtherFrm::kMail]->click(); }, QStringLiteral("a@b.com.tw"));
     save(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV18A14 From RV18A")), QStringList({photo}));
 }
@@ -609,15 +609,15 @@ TEST_F(ContactWindow, CommandLineFillsTheHiddenFindWindowsNameBox)
         OtherFindFrm* find = w->FindWindow();
         EXPECT_FALSE(find->isVisible());
         EXPECT_EQ(find->Text1[2]->text(), QStringLiteral("王"));
-        EXPECT_TRUE(find->Command1[0]->isEnabled());
+        EXPECT_TRUE(find->Command1[FindDialog::kOK]->isEnabled());
         ScriptedResponder r;
         r.modal([](QDialog* d) {
             auto* f = static_cast<OtherFindFrm*>(d);
             EXPECT_EQ(f->Text1[2]->text(), QStringLiteral("王"));
-            f->Command1[0]->click();
+            f->Command1[FindDialog::kOK]->click();
             return int(QDialog::Accepted);
         });
-        w->Command2[0]->click();
+        w->Command2[OtherFrm::kFind]->click();
         EXPECT_EQ(listed(*w), QStringList({"001"}));
         // The menu brings the same window back.
         main.ShowOtherFrm();
@@ -631,7 +631,7 @@ TEST_F(ContactWindow, PickListsOverCategoryAndSexWriteIntoTheirBoxes)
     add(QStringLiteral("002"), QStringLiteral("林"), QStringLiteral("同事"));
     auto w = open();
     QApplication::setActiveWindow(w.get());
-    w->Command2[1]->click();
+    w->Command2[OtherFrm::kNew]->click();
     // 新增 puts the focus into the category box: the list of the categories in use opens over it.
     QComboBox* pick = w->Combo1[0];
     ASSERT_TRUE(pick->isVisible());
@@ -651,7 +651,7 @@ TEST_F(ContactWindow, PickListsOverCategoryAndSexWriteIntoTheirBoxes)
     EXPECT_EQ(pick->currentText(), QStringLiteral("男"));
     pick->setEditText(QStringLiteral("女"));
     save(*w);
-    w->Command2[6]->click();
+    w->Command2[OtherFrm::kCancel]->click();
     EXPECT_EQ(rows(QStringLiteral("Select 類別, RV18A2, 性別 From RV18A Where RV18A1 = '003'")),
               QStringList({"同學|陳|女"}));
 }
@@ -677,17 +677,17 @@ TEST_F(ContactWindow, SaveInTheCategoryViewKeepsTheViewOrShowsTheContact)
         add(QStringLiteral("002"), QStringLiteral("林"), QStringLiteral("家人"));
         add(QStringLiteral("003"), QStringLiteral("陳"));
         auto w = open();
-        w->Command3[3]->click();
+        w->Command3[OtherFrm::kCategoryView]->click();
         w->Combo2->setCurrentText(QStringLiteral("朋友"));
         emit w->Combo2->activated(w->Combo2->currentIndex());
         ASSERT_EQ(listed(*w), QStringList({"001"}));
-        w->Command2[2]->click();
+        w->Command2[OtherFrm::kChange]->click();
         w->SetBoxText(c.box, QString::fromUtf8(c.value));
         save(*w);
         ASSERT_TRUE(w->EditMode.isEmpty());
         EXPECT_EQ(w->BoxText(1), QStringLiteral("001"));
         EXPECT_EQ(w->BoxText(c.box), QString::fromUtf8(c.value));
-        EXPECT_EQ(w->Command3[3]->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->Command3[OtherFrm::kCategoryView]->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(listed(*w).size(), c.listed.size());
         if (!*c.category)
             continue;
@@ -713,10 +713,10 @@ TEST_F(ContactWindow, ANewCategoryIsOfferedByTheCategoryViewAsSoonAsSaved)
     };
     ASSERT_FALSE(offered().contains(QStringLiteral("同學")));
     struct Case {
-        int button;  // 1 add, 2 change
+        OtherFrm::BarButton button;  // kNew or kChange
         const char* category;
     };
-    for (const Case& c : {Case{1, "同學"}, Case{2, "同事"}}) {
+    for (const Case& c : {Case{OtherFrm::kNew, "同學"}, Case{OtherFrm::kChange, "同事"}}) {
         SCOPED_TRACE(c.category);
         w->Command2[c.button]->click();
         // Typed into the list of the categories in use, which opens over the category box.
@@ -727,19 +727,19 @@ TEST_F(ContactWindow, ANewCategoryIsOfferedByTheCategoryViewAsSoonAsSaved)
         pick->setEditText(QString::fromUtf8(c.category));
         QTest::keyClick(pick, Qt::Key_Return);
         ASSERT_EQ(w->BoxText(0), QString::fromUtf8(c.category));
-        if (c.button == 1)
+        if (c.button == OtherFrm::kNew)
             w->SetBoxText(2, QStringLiteral("林"));
         const QString number = w->BoxText(1);
         save(*w);
         if (!w->EditMode.isEmpty())
-            w->Command2[6]->click();  // the add goes on with a next, untouched contact
+            w->Command2[OtherFrm::kCancel]->click();  // the add goes on with a next, untouched contact
         EXPECT_TRUE(offered().contains(QString::fromUtf8(c.category))) << offered().join('/').toStdString();
-        if (w->Command3[3]->text() == QStringLiteral("不分類"))
-            w->Command3[3]->click();
+        if (w->Command3[OtherFrm::kCategoryView]->text() == QStringLiteral("不分類"))
+            w->Command3[OtherFrm::kCategoryView]->click();
         w->Combo2->setCurrentText(QString::fromUtf8(c.category));
         emit w->Combo2->activated(w->Combo2->currentIndex());
         EXPECT_EQ(listed(*w), QStringList{number});
-        w->Command3[3]->click();  // every category again
+        w->Command3[OtherFrm::kCategoryView]->click();  // every category again
     }
 }
 
@@ -750,7 +750,7 @@ TEST_F(ContactWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     add(QStringLiteral("001"), QStringLiteral("王"));
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
-        w->Command2[2]->click();
+        w->Command2[OtherFrm::kChange]->click();
         w->SetBoxText(2, QStringLiteral("王大"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV18A SET RV18A2 = '林';");
         ScriptedResponder r;
@@ -852,7 +852,7 @@ TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
     r.modal([](QDialog* d) {
         auto* find = static_cast<OtherFindFrm*>(d);
         find->Text1[2]->setText(QStringLiteral("王"));
-        find->Command1[0]->click();
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     w->Command2[OtherFrm::kFind]->click();

@@ -51,16 +51,16 @@ protected:
         QApplication::processEvents();
     }
     // 查詢 with the find window filled in by `fill`, then closed with the given button.
-    static void find(OtherFrm& w, const std::function<void(OtherFindFrm&)>& fill, int button)
+    static void find(OtherFrm& w, const std::function<void(OtherFindFrm&)>& fill, FindDialog::Button button)
     {
         ScriptedResponder r;
         r.modal([&](QDialog* d) {
             auto* f = static_cast<OtherFindFrm*>(d);
             fill(*f);
-            f->Command1[size_t(button)]->click();
-            return button == 0 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            f->Command1[button]->click();
+            return button == FindDialog::kOK ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
-        w.Command2[0]->click();
+        w.Command2[OtherFrm::kFind]->click();
     }
 
     testsupport::RecordingSink sink;
@@ -99,7 +99,7 @@ TEST_F(ContactInput, LeavingTheIdentityAndEmailBoxesChecksAndStoresThem)
     for (const auto& c : cases) {
         if (c.setting)
             WriteSetting(QStringLiteral("iDCardNO"), QString::fromUtf8(c.setting), QStringLiteral("Tessarine"), 0);
-        w->Command2[2]->click();
+        w->Command2[OtherFrm::kChange]->click();
         ASSERT_EQ(w->EditMode, QStringLiteral("change"));
         QLineEdit* box = w->Box(c.box);
         box->setFocus();
@@ -117,10 +117,10 @@ TEST_F(ContactInput, LeavingTheIdentityAndEmailBoxesChecksAndStoresThem)
         if (c.refused) {
             ScriptedResponder r;
             r.answer(ui::Answer::Yes);
-            QTest::mouseClick(w->Command2[6], Qt::LeftButton);
+            QTest::mouseClick(w->Command2[OtherFrm::kCancel], Qt::LeftButton);
             continue;
         }
-        QTest::mouseClick(w->Command2[5], Qt::LeftButton);
+        QTest::mouseClick(w->Command2[OtherFrm::kSave], Qt::LeftButton);
         ASSERT_TRUE(w->EditMode.isEmpty()) << c.typed;
         EXPECT_EQ(rows(QStringLiteral("Select ") + QString::fromUtf8(columns[c.box]) + QStringLiteral(" From RV18A")),
                   QStringList{QString::fromUtf8(c.shown)})
@@ -134,7 +134,7 @@ TEST_F(ContactInput, EnterInTheRemarksBoxBreaksLinesUntilAnEmptyLastLine)
 {
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     const struct {
         const char* text;
         int caret;
@@ -161,7 +161,7 @@ TEST_F(ContactInput, EnterInTheRemarksBoxBreaksLinesUntilAnEmptyLastLine)
         EXPECT_EQ(remarks->toPlainText(), QString::fromUtf8(c.after)) << c.text << " @" << c.caret;
         EXPECT_EQ(QApplication::focusWidget(), c.leaves ? w->Text1[1] : w->Text1[18]) << c.text << " @" << c.caret;
     }
-    w->Command2[5]->click();
+    w->Command2[OtherFrm::kSave]->click();
     EXPECT_EQ(rows(QStringLiteral("Select RV18A17 From RV18A")).value(0).count(QLatin1Char('\n')), 1);
 }
 
@@ -212,18 +212,18 @@ TEST_F(ContactInput, EachFindBoxSearchesItsOwnColumn)
     for (int k = 0; k < 14; ++k) {
         find(*w, [k](OtherFindFrm& f) {
             f.Text1[size_t(k)]->setText(QStringLiteral("q%1").arg(k, 2, 10, QChar('0')));
-            EXPECT_TRUE(f.Command1[0]->isEnabled());
-        }, 0);
+            EXPECT_TRUE(f.Command1[FindDialog::kOK]->isEnabled());
+        }, FindDialog::kOK);
         const QString number = k == 1 ? QStringLiteral("q01") : QStringLiteral("%1").arg(k + 10);
         EXPECT_EQ(listed(*w), QStringList{number}) << columns[k];
     }
     // Blanks: alone they enable nothing; beside a number they look for a blank in the English name.
     find(*w, [](OtherFindFrm& f) {
         f.Text1[3]->setText(QStringLiteral(" "));
-        EXPECT_FALSE(f.Command1[0]->isEnabled());
+        EXPECT_FALSE(f.Command1[FindDialog::kOK]->isEnabled());
         f.Text1[1]->setText(QStringLiteral("1"));
-        EXPECT_TRUE(f.Command1[0]->isEnabled());
-    }, 0);
+        EXPECT_TRUE(f.Command1[FindDialog::kOK]->isEnabled());
+    }, FindDialog::kOK);
     EXPECT_EQ(listed(*w), QStringList{"10"});
     EXPECT_EQ(gOtherFindWhere, QStringLiteral("RV18A1 LIKE '%1%' and  RV18A3 LIKE '% %'"));
 }
@@ -235,19 +235,19 @@ TEST_F(ContactInput, FindCancelledLeavesTheListAndEmptiesTheStatusLine)
     add(QStringLiteral("002"), QStringLiteral("林"));
     add(QStringLiteral("003"), QStringLiteral("陳"));
     auto w = open();
-    find(*w, [](OtherFindFrm& f) { f.Text1[2]->setText(QStringLiteral("林")); }, 0);
+    find(*w, [](OtherFindFrm& f) { f.Text1[2]->setText(QStringLiteral("林")); }, FindDialog::kOK);
     ASSERT_EQ(listed(*w), QStringList{"002"});
     ASSERT_EQ(sink.status, QStringLiteral("查詢條件:RV18A2 LIKE '%林%'"));
 
     find(*w, [](OtherFindFrm& f) {
-        EXPECT_FALSE(f.Command1[0]->isEnabled());
+        EXPECT_FALSE(f.Command1[FindDialog::kOK]->isEnabled());
         for (int i : {0, 5, 13}) {
             f.Text1[size_t(i)]->setText(QStringLiteral("   "));
-            EXPECT_FALSE(f.Command1[0]->isEnabled()) << i;
+            EXPECT_FALSE(f.Command1[FindDialog::kOK]->isEnabled()) << i;
         }
         f.Text1[2]->setText(QStringLiteral("王"));
-        EXPECT_TRUE(f.Command1[0]->isEnabled());
-    }, 1);
+        EXPECT_TRUE(f.Command1[FindDialog::kOK]->isEnabled());
+    }, FindDialog::kCancel);
     EXPECT_EQ(listed(*w), QStringList{"002"});
     EXPECT_EQ(w->BoxText(2), QStringLiteral("林"));
     EXPECT_EQ(sink.status, QString());
@@ -265,7 +265,7 @@ TEST_F(ContactInput, PAloneInTheIdentityBoxAndEnterPicksThePicture)
     const QString photo = folder.file(QStringLiteral("p.bmp"));
     ASSERT_TRUE(image.save(photo, "BMP"));
     auto w = open();
-    w->Command2[2]->click();
+    w->Command2[OtherFrm::kChange]->click();
     const struct {
         const char* typed;
         bool dialog;

@@ -146,8 +146,8 @@ TEST_F(CustomerDb, EmptyTableOpensOnAnEmptyRecordWithFindModifyDeleteOff)
     r.answer(ui::Answer::OK);
     auto w = open();
     EXPECT_EQ(r.texts(), QStringList{"第一次使用資料庫"});
-    for (int i : {0, 2, 4})
-        EXPECT_FALSE(w->Command2[i]->isEnabled()) << i;
+    for (CustomFrom::Button b : {CustomFrom::kFind, CustomFrom::kChange, CustomFrom::kDelete})
+        EXPECT_FALSE(w->Command2[b]->isEnabled()) << b;
     const QString notes = Notes(QStringList{kBrowse1, kBrowse2} + kEveryMissing + QStringList{kNoContact});
     EXPECT_EQ(w->NotesText, notes);
     EXPECT_EQ(sink.help, notes);
@@ -155,8 +155,8 @@ TEST_F(CustomerDb, EmptyTableOpensOnAnEmptyRecordWithFindModifyDeleteOff)
     // Switching tabs leaves them off while there is no customer.
     w->TabStrip2->setCurrentIndex(1);
     w->TabStrip2->setCurrentIndex(0);
-    for (int i : {0, 2, 4})
-        EXPECT_FALSE(w->Command2[i]->isEnabled()) << i;
+    for (CustomFrom::Button b : {CustomFrom::kFind, CustomFrom::kChange, CustomFrom::kDelete})
+        EXPECT_FALSE(w->Command2[b]->isEnabled()) << b;
 }
 
 TEST_F(CustomerDb, OpensOnTheLastCustomerByShortNameWithItsUnboundFields)
@@ -171,8 +171,8 @@ TEST_F(CustomerDb, OpensOnTheLastCustomerByShortNameWithItsUnboundFields)
     EXPECT_EQ(w->BoxText(2), QStringLiteral("華碩股份有限公司"));
     EXPECT_EQ(w->BoxText(18), QStringLiteral("隨貨附發票"));
     EXPECT_EQ(w->Label2[1]->text(), QStringLiteral("20261201"));
-    for (int i : {0, 2, 4})
-        EXPECT_TRUE(w->Command2[i]->isEnabled()) << i;
+    for (CustomFrom::Button b : {CustomFrom::kFind, CustomFrom::kChange, CustomFrom::kDelete})
+        EXPECT_TRUE(w->Command2[b]->isEnabled()) << b;
 
     // The list shows the code and the short name only.
     QTableView* grid = w->DataGrid1[0];
@@ -248,8 +248,8 @@ TEST_F(CustomerDb, CategoryViewListsOneCategory)
     add({"000004", "O'Hara", "O'Hara Ltd", "", "It's", 0});
     auto w = open();
     EXPECT_FALSE(w->Combo3->isEnabled());
-    w->Command1[0]->click();
-    EXPECT_EQ(w->Command1[0]->text(), QStringLiteral("分類顯示"));
+    w->Command1[CustomFrom::kCategoryView]->click();
+    EXPECT_EQ(w->Command1[CustomFrom::kCategoryView]->text(), QStringLiteral("分類顯示"));
     ASSERT_TRUE(w->Combo3->isEnabled());
     // The category list is refilled and left empty: the list stays whole until one is picked.
     EXPECT_EQ(w->Combo3->currentText(), QString());
@@ -263,7 +263,7 @@ TEST_F(CustomerDb, CategoryViewListsOneCategory)
     emit w->Combo3->activated(w->Combo3->currentIndex());
     EXPECT_EQ(listColumn(*w, "RV121"), (QStringList{"台塑", "華碩"}));
     EXPECT_EQ(current(*w), QStringLiteral("000001"));
-    w->Command1[0]->click();
+    w->Command1[CustomFrom::kCategoryView]->click();
     EXPECT_EQ(w->CustomerListRs.RecordCount(), 4);
 }
 
@@ -310,12 +310,12 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
     r.modal([](QDialog* d) {
         auto* find = dynamic_cast<CustomFond*>(d);
         EXPECT_EQ(find->windowTitle(), QStringLiteral("客戶資料查詢"));
-        EXPECT_FALSE(find->Command1[0]->isEnabled());
+        EXPECT_FALSE(find->Command1[FindDialog::kOK]->isEnabled());
         find->Text1[3]->setText(QStringLiteral("02"));
-        find->Command1[0]->click();
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
-    w->Command2[0]->click();
+    w->Command2[CustomFrom::kFind]->click();
     EXPECT_EQ(sink.status, QStringLiteral("查詢條件: RV123 Like '%02%'"));
     EXPECT_EQ(listColumn(*w, "RV120"), (QStringList{"000002", "000001"}));
     EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), current(*w));
@@ -324,11 +324,11 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
     r.modal([](QDialog* d) {
         auto* find = dynamic_cast<CustomFond*>(d);
         find->Text1[1]->setText(QStringLiteral("O'"));
-        find->Command1[0]->click();
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     r.answer(ui::Answer::OK);
-    w->Command2[0]->click();
+    w->Command2[CustomFrom::kFind]->click();
     EXPECT_EQ(r.texts(), QStringList{"查無資料"});
     EXPECT_EQ(w->CustomerListRs.RecordCount(), 3);
     EXPECT_EQ(w->Text6->text(), QStringLiteral("RV121 Like '%O'%'"));
@@ -349,7 +349,7 @@ TEST_F(CustomerDb, FindWindowBoxes)
     find.Text1[1]->setFocus();
     QTest::keyClicks(find.Text1[1], QStringLiteral("ab"));
     EXPECT_EQ(find.Text1[2]->text(), QStringLiteral("大ab"));
-    EXPECT_TRUE(find.Command1[0]->isEnabled());
+    EXPECT_TRUE(find.Command1[FindDialog::kOK]->isEnabled());
     // Receivables and closing day take digits only.
     ScriptedResponder r;
     QTest::keyClicks(find.Text1[9], QStringLiteral("1a2.5"));
@@ -359,8 +359,8 @@ TEST_F(CustomerDb, FindWindowBoxes)
     for (QLineEdit* box : find.Text1)
         box->clear();
     find.Text1[4]->setText(QStringLiteral("  "));
-    EXPECT_FALSE(find.Command1[0]->isEnabled());
-    find.Command1[1]->click();
+    EXPECT_FALSE(find.Command1[FindDialog::kOK]->isEnabled());
+    find.Command1[FindDialog::kCancel]->click();
     EXPECT_EQ(sink.panels[0].last(), QStringLiteral("客戶顯示全部內容"));
 }
 
@@ -382,7 +382,7 @@ TEST_F(CustomerDb, WebSiteButtonOpensTheTrimmedAddress)
         if (!*c.opened)
             r.answer(ui::Answer::OK);
         w->SetBoxText(15, QString::fromUtf8(c.box));
-        w->Command5[1]->click();
+        w->Command5[CustomFrom::kOpenWebSite]->click();
         if (*c.opened) {
             ASSERT_EQ(rec.calls.size(), 1u) << c.box;
             EXPECT_EQ(rec.calls[0].target, QString::fromUtf8(c.opened));

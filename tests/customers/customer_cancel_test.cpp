@@ -43,7 +43,7 @@ protected:
         CustomerDb::TearDown();
     }
     QLineEdit* box(int n) const { return w->Box(n); }
-    void press(int button) { w->Command2[size_t(button)]->click(); }
+    void press(CustomFrom::Button button) { w->Command2[button]->click(); }
     // What the window shows of the current customer: boxes, unbound values, detail rows.
     QStringList shown() const
     {
@@ -64,7 +64,7 @@ const QStringList kStored = {"000001", K("大同"), "02-1234", K("不開發票")
 TEST_F(CancelTest, CancelAfterAnAddShowsTheListsCustomerWithItsOwnValues)
 {
     ASSERT_EQ(shown(), kStored);
-    press(1);
+    press(CustomFrom::kAdd);
     ASSERT_EQ(QString(w->EditMode), QStringLiteral("addnew"));
     ASSERT_NE(shown(), kStored);  // the empty new customer with its defaults
     box(1)->setFocus();
@@ -72,17 +72,17 @@ TEST_F(CancelTest, CancelAfterAnAddShowsTheListsCustomerWithItsOwnValues)
 
     ScriptedResponder user;
     user.answer(ui::Answer::Yes);  // 放棄編輯 ?
-    press(6);
+    press(CustomFrom::kCancel);
     EXPECT_EQ(user.texts(), QStringList{K("放棄編輯 ?")});
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(shown(), kStored);
     EXPECT_EQ(rows(QStringLiteral("Select RV120, RV121 From RV12")), QStringList{K("000001|大同")});
-    EXPECT_TRUE(w->Command2[1]->isVisible());
+    EXPECT_TRUE(w->Command2[CustomFrom::kAdd]->isVisible());
 }
 
 TEST_F(CancelTest, CancelAfterAChangeShowsTheCustomerAsStoredNow)
 {
-    press(2);
+    press(CustomFrom::kChange);
     ASSERT_EQ(QString(w->EditMode), QStringLiteral("change"));
     box(1)->setFocus();
     QTest::keyClicks(box(1), QStringLiteral("X"));
@@ -92,7 +92,7 @@ TEST_F(CancelTest, CancelAfterAChangeShowsTheCustomerAsStoredNow)
 
     ScriptedResponder user;
     user.answer(ui::Answer::Yes);
-    press(6);
+    press(CustomFrom::kCancel);
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(shown(), (QStringList{"000001", K("大同"), "03-5555", K("隨貨附發票"), K("阿美"), "20261201", K("小王"),
                                     "20261209", "2", "1"}));

@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
     QLineEdit* box(int n) const { return w->Box(n); }
-    void press(int button) { w->Command2[size_t(button)]->click(); }
+    void press(CustomFrom::Button button) { w->Command2[button]->click(); }
     void focus(int n)
     {
         w->Text1[size_t(n)]->setFocus(Qt::OtherFocusReason);
@@ -121,19 +121,19 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
 {
     ScriptedResponder user;
     open(user, true);
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
-    press(1);
+    EXPECT_FALSE(w->Command2[CustomFrom::kChange]->isEnabled());
+    press(CustomFrom::kAdd);
     EXPECT_EQ(mode(), "addnew");
     EXPECT_EQ(box(0)->text(), "000001");
     EXPECT_EQ(box(18)->text(), K("隨貨附發票"));
     EXPECT_EQ(box(21)->text(), K("次月結"));
     EXPECT_EQ(box(22)->text(), "60");
-    EXPECT_FALSE(w->Command2[1]->isVisible());
-    EXPECT_TRUE(w->Command2[5]->isVisible());
-    EXPECT_TRUE(w->Command2[6]->isVisible());
+    EXPECT_FALSE(w->Command2[CustomFrom::kAdd]->isVisible());
+    EXPECT_TRUE(w->Command2[CustomFrom::kSave]->isVisible());
+    EXPECT_TRUE(w->Command2[CustomFrom::kCancel]->isVisible());
 
     user.answer(ui::Answer::OK);
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.last().text, K("客戶簡稱必須輸入\r\n客戶全銜必須輸入\r\n客戶電話必須輸入\r\n負責的業務必須輸入\r\n"));
     EXPECT_EQ(mode(), "addnew");
 
@@ -141,7 +141,7 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
     fillRequired(K("大同電子股份"));  // six Chinese characters, 12 bytes of 10, set by the program
     EXPECT_EQ(box(1)->text(), K("大同電子股份"));
     user.answer(ui::Answer::OK);
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.last().text, K("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
     EXPECT_EQ(user.last().icon, ui::Icon::Question);
     EXPECT_EQ(user.last().title, K("取消存檔"));
@@ -167,7 +167,7 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
     QTest::keySequence(box(1), QKeySequence::Paste);
     EXPECT_EQ(box(1)->text(), K("超長名稱超長名稱"));
     user.answer(ui::Answer::OK);
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.last().text, K("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
     EXPECT_EQ(box(1)->selectedText(), K("超長名稱超長名稱"));
     EXPECT_EQ(mode(), "addnew");
@@ -175,9 +175,9 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
 
     // With automatic numbering switched off the code box starts empty.
     user.answer(ui::Answer::Yes);
-    press(6);
+    press(CustomFrom::kCancel);
     WriteSetting(QStringLiteral("CustomAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
-    press(1);
+    press(CustomFrom::kAdd);
     EXPECT_EQ(box(0)->text(), "");
 }
 
@@ -187,7 +187,7 @@ TEST_F(RecordTest, SaveWritesTheCustomerWithContactsAndDeliveries)
 {
     ScriptedResponder user;
     open(user, true);
-    press(1);
+    press(CustomFrom::kAdd);
     box(0)->setText(QStringLiteral(" c01 "));
     focus(1);
     EXPECT_EQ(box(0)->text(), "C01");  // upper-cased and trimmed on leaving
@@ -203,7 +203,7 @@ TEST_F(RecordTest, SaveWritesTheCustomerWithContactsAndDeliveries)
     typeRow(g->DeliveGrid(), g->EditGridTXT(), 1, {K("大同總倉"), K("陳"), "02-1", "02-2", K("台北市中山北路")});
     w->TabStrip2->setCurrentIndex(0);
 
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.messages.size(), shown) << user.texts().join(" / ").toStdString();
     EXPECT_EQ(mode(), "");
     const QString today = QString::number(vb::DateNumber(ui::Today()));
@@ -218,8 +218,8 @@ TEST_F(RecordTest, SaveWritesTheCustomerWithContactsAndDeliveries)
     EXPECT_FALSE(g->ManRowData().Key(1).isEmpty());
     EXPECT_EQ(g->DeliveRowCount(), 1);
     EXPECT_EQ(w->CustomerListRs.RecordCount(), 1);
-    EXPECT_TRUE(w->Command2[2]->isVisible());
-    EXPECT_FALSE(w->Command2[5]->isVisible());
+    EXPECT_TRUE(w->Command2[CustomFrom::kChange]->isVisible());
+    EXPECT_FALSE(w->Command2[CustomFrom::kSave]->isVisible());
 }
 
 // Leaving a box checks it and keeps the focus there: closing day, tax number, duplicate code.
@@ -229,7 +229,7 @@ TEST_F(RecordTest, LeaveChecksReturnTheFocusAndCancelStillWorks)
     addCustomer("000001", K("大同"));
     ScriptedResponder user;
     open(user);
-    press(1);
+    press(CustomFrom::kAdd);
     EXPECT_EQ(box(0)->text(), "000002");
 
     const struct {
@@ -275,7 +275,7 @@ TEST_F(RecordTest, LeaveChecksReturnTheFocusAndCancelStillWorks)
     box(12)->setText("40");
     const size_t before = user.messages.size();
     user.answer(ui::Answer::Yes);  // 放棄編輯 ?
-    QTest::mouseClick(w->Command2[6], Qt::LeftButton);
+    QTest::mouseClick(w->Command2[CustomFrom::kCancel], Qt::LeftButton);
     EXPECT_EQ(user.messages.size(), before + 1);
     EXPECT_EQ(user.last().text, K("放棄編輯 ?"));
     EXPECT_EQ(mode(), "");
@@ -292,7 +292,7 @@ TEST_F(RecordTest, CancelAfterChangeRestoresTheStoredValues)
     ScriptedResponder user;
     open(user);
     EXPECT_EQ(box(18)->text(), K("月結開發票"));
-    press(2);
+    press(CustomFrom::kChange);
     EXPECT_EQ(mode(), "change");
     EXPECT_EQ(w->Label2[3]->text(), vb::Format(ui::Now(), "YYYYMMDD"));
     box(1)->setText(K("中華"));
@@ -300,17 +300,17 @@ TEST_F(RecordTest, CancelAfterChangeRestoresTheStoredValues)
     w->TabStrip2->setCurrentIndex(1);
     w->Grids->ManGrid()->setRow(1);
     user.answer(ui::Answer::Yes);  // 確定刪除 … 這一行?
-    press(10);
+    press(CustomFrom::kDeleteRow);
     EXPECT_EQ(w->Grids->ManRowCount(), 0);
 
     user.answer(ui::Answer::No);
-    press(6);
+    press(CustomFrom::kCancel);
     EXPECT_EQ(user.last().text, K("放棄編輯 ?"));
     EXPECT_EQ(mode(), "change");
     EXPECT_EQ(box(1)->text(), K("中華"));
 
     user.answer(ui::Answer::Yes);
-    press(6);
+    press(CustomFrom::kCancel);
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(box(1)->text(), K("大同"));
     EXPECT_EQ(box(18)->text(), K("月結開發票"));
@@ -340,20 +340,20 @@ TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
     };
     other(K("UPDATE RV12 SET RV121 = '華碩電子' WHERE RV120 = '000001';"
             "UPDATE RV12A SET RV12A1 = '林淑芬' WHERE RV12A0 = '000001';"));
-    press(2);
+    press(CustomFrom::kChange);
     EXPECT_EQ(mode(), "change");
     EXPECT_EQ(box(1)->text(), K("華碩電子"));
     ASSERT_EQ(w->Grids->ManRowCount(), 1);
     EXPECT_EQ(w->Grids->ManRowData().at(1, 1), K("林淑芬"));
     box(3)->setText(QStringLiteral("02-9999"));
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(rows("Select RV121, RV123 From RV12 Where RV120 = '000001'"), QStringList{K("華碩電子|02-9999")});
     EXPECT_EQ(rows("Select RV12A1 From RV12A"), QStringList{K("林淑芬")});
 
     other(K("DELETE FROM RV12 WHERE RV120 = '000001'; DELETE FROM RV12A;"));
     user.answer(ui::Answer::OK);
-    press(2);
+    press(CustomFrom::kChange);
     EXPECT_TRUE(user.last().text.startsWith(K("沒有目前的資料，可能已經被刪除。"))) << user.last().text.toStdString();
     EXPECT_TRUE(user.last().text.contains(K("3167"))) << user.last().text.toStdString();
     EXPECT_EQ(mode(), "");
@@ -374,7 +374,7 @@ TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
     ASSERT_EQ(box(0)->text(), "000001");  // the list is ordered by short name
 
     user.answer(ui::Answer::No);
-    press(4);
+    press(CustomFrom::kDelete);
     EXPECT_EQ(user.last().text, K("確定要刪除這個客戶的資料"));
     EXPECT_EQ(rows("Select RV120 From RV12 Order By RV120").size(), 2);
 
@@ -383,7 +383,7 @@ TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
         OtherProgram other(path, "BEGIN IMMEDIATE;");
         ASSERT_TRUE(other.holding());
         user.answer(ui::Answer::Yes).answer(ui::Answer::OK);
-        press(4);
+        press(CustomFrom::kDelete);
         other.letGo();
         EXPECT_TRUE(user.last().text.endsWith(K("\r\n刪除失敗，資料並未刪除。"))) << user.last().text.toStdString();
         EXPECT_EQ(rows("Select RV12A0 From RV12A Order By RV12A0"), (QStringList{"000001", "000002"}));
@@ -392,19 +392,19 @@ TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
     }
 
     user.answer(ui::Answer::Yes);
-    press(4);
+    press(CustomFrom::kDelete);
     EXPECT_EQ(rows("Select RV120 From RV12"), QStringList{"000002"});
     EXPECT_EQ(rows("Select RV12A0 From RV12A"), QStringList{"000002"});
     EXPECT_EQ(rows("Select RV12B0 From RV12B"), QStringList{"000002"});
     EXPECT_EQ(box(0)->text(), "000002");
 
     user.answer(ui::Answer::Yes);
-    press(4);
+    press(CustomFrom::kDelete);
     EXPECT_TRUE(rows("Select RV120 From RV12").isEmpty());
     EXPECT_TRUE(rows("Select RV12A0 From RV12A").isEmpty());
-    EXPECT_FALSE(w->Command2[0]->isEnabled());
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
-    EXPECT_FALSE(w->Command2[4]->isEnabled());
+    EXPECT_FALSE(w->Command2[CustomFrom::kFind]->isEnabled());
+    EXPECT_FALSE(w->Command2[CustomFrom::kChange]->isEnabled());
+    EXPECT_FALSE(w->Command2[CustomFrom::kDelete]->isEnabled());
 }
 
 // Another program holds the database while the user saves: nothing is written, the message
@@ -417,7 +417,7 @@ TEST_F(RecordTest, SaveWhileAnotherProgramHoldsTheDatabaseLosesNothing)
     addDetails("000001");
     ScriptedResponder user;
     open(user);
-    press(2);
+    press(CustomFrom::kChange);
     box(1)->setText(K("大同電子"));
     box(18)->setText(K("不開發票"));
     CustomerDetailGrids* g = w->Grids;
@@ -426,7 +426,7 @@ TEST_F(RecordTest, SaveWhileAnotherProgramHoldsTheDatabaseLosesNothing)
     g->DeliveGrid()->setCol(1);
     emit g->DeliveGrid()->cellClicked(1, 1);
     user.answer(ui::Answer::Yes);
-    press(10);  // the stored delivery row removed
+    press(CustomFrom::kDeleteRow);  // the stored delivery row removed
     w->TabStrip2->setCurrentIndex(1);
     typeRow(g->ManGrid(), g->ManGridTxt(), 2, {K("林淑芬")});
     w->TabStrip2->setCurrentIndex(0);
@@ -436,7 +436,7 @@ TEST_F(RecordTest, SaveWhileAnotherProgramHoldsTheDatabaseLosesNothing)
         OtherProgram other(path, hold);
         ASSERT_TRUE(other.holding()) << hold;
         user.answer(ui::Answer::OK);
-        press(5);
+        press(CustomFrom::kSave);
         other.letGo();
 
         EXPECT_TRUE(user.last().text.endsWith(K("\r\n資料並未存檔。"))) << hold;
@@ -452,7 +452,7 @@ TEST_F(RecordTest, SaveWhileAnotherProgramHoldsTheDatabaseLosesNothing)
     }
 
     const size_t before = user.messages.size();
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.messages.size(), before) << user.last().text.toStdString();
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(rows("Select RV120, RV121, 發票狀況, 建檔日, 修改日期 From RV12"),
@@ -472,7 +472,7 @@ TEST_F(RecordTest, EntryKeysAndPickLists)
     gConn.Execute(QStringLiteral("Insert Into RV17A (RV17A0, RV17A2) Values ('02', '林會計')"));
     ScriptedResponder user;
     open(user, true);
-    press(1);
+    press(CustomFrom::kAdd);
 
     const struct {
         int box;
@@ -573,7 +573,7 @@ TEST_F(RecordTest, EntryKeysAndPickLists)
 
     // Browsing: no key reaches a box.
     user.answer(ui::Answer::Yes);
-    press(6);
+    press(CustomFrom::kCancel);
     focus(2);
     QTest::keyClick(box(2), Qt::Key_F3);
     QTest::keyClicks(box(2), "x");
@@ -587,7 +587,7 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     addCustomer("000001", K("大同"));
     ScriptedResponder user;
     open(user);
-    press(1);
+    press(CustomFrom::kAdd);
     box(0)->setText("000001");
     fillRequired(K("中華"));
     CustomerDetailGrids* g = w->Grids;
@@ -597,7 +597,7 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     w->TabStrip2->setCurrentIndex(0);
 
     user.answer(ui::Answer::OK);
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_TRUE(user.last().text.endsWith(K("\r\n資料並未存檔。"))) << user.last().text.toStdString();
     EXPECT_EQ(mode(), "addnew");
     EXPECT_EQ(box(1)->text(), K("中華"));
@@ -611,7 +611,7 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
         OtherProgram reader(path, "BEGIN; SELECT count(*) FROM RV12;");
         ASSERT_TRUE(reader.holding());
         user.answer(ui::Answer::OK);
-        press(5);
+        press(CustomFrom::kSave);
     }
     EXPECT_TRUE(user.last().text.endsWith(K("\r\n資料並未存檔。")));
     EXPECT_EQ(mode(), "addnew");
@@ -623,7 +623,7 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     EXPECT_EQ(rows("Select RV121 From RV12"), QStringList{K("大同")});
 
     const size_t before = user.messages.size();
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.messages.size(), before);
     EXPECT_EQ(rows("Select RV120, RV121 From RV12 Order By RV120"), (QStringList{K("000001|大同"), K("000002|中華")}));
     EXPECT_EQ(rows("Select RV12A0, RV12A1 From RV12A"), QStringList{K("000002|林淑芬")});
@@ -640,13 +640,13 @@ TEST_F(RecordTest, ButtonErrorsHaveTheirMessages)
     w->Modification();
     EXPECT_EQ(user.last().text, K("無現用資料"));
     EXPECT_EQ(mode(), "change");
-    press(6);
+    press(CustomFrom::kCancel);
     EXPECT_EQ(mode(), "");
 
     OtherProgram other(path, "BEGIN EXCLUSIVE;");
     ASSERT_TRUE(other.holding());
     user.answer(ui::Answer::Abort);
-    press(1);
+    press(CustomFrom::kAdd);
     other.letGo();
     EXPECT_TRUE(user.last().text.endsWith(K("錯誤代號: 3260"))) << user.last().text.toStdString();
     EXPECT_EQ(user.last().buttons, ui::Buttons::AbortRetryIgnore);
@@ -663,7 +663,7 @@ TEST_F(RecordTest, GridEditorWritesOnlyItsCellAndARefusedAddressKeepsIt)
     gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1, RV12A3) Values ('000001', '乙', '22')"));
     ScriptedResponder user;
     open(user);
-    press(2);
+    press(CustomFrom::kChange);
     w->TabStrip2->setCurrentIndex(1);
     CustomerDetailGrids* g = w->Grids;
     FlexGrid* grid = g->ManGrid();
@@ -690,7 +690,7 @@ TEST_F(RecordTest, GridEditorWritesOnlyItsCellAndARefusedAddressKeepsIt)
     EXPECT_EQ(g->ManRowData().at(2, 6), "a bc");
 
     user.answer(ui::Answer::OK);
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(user.messages.size(), 2u);
     EXPECT_EQ(mode(), "change");
     EXPECT_EQ(rows("Select Count(*) From RV12A Where RV12A6 Like '%a b%'"), QStringList{"0"});
@@ -706,18 +706,18 @@ TEST_F(RecordTest, SavedCustomerOutsideTheFilterIsShownWithItsOwnDetails)
     gConn.Execute(K("Update RV12 Set 類別 = '電子業'"));
     ScriptedResponder user;
     open(user);
-    w->Command1[0]->click();
+    w->Command1[CustomFrom::kCategoryView]->click();
     w->Combo3->setCurrentIndex(w->Combo3->findText(K("電子業")));
     emit w->Combo3->activated(w->Combo3->currentIndex());
     ASSERT_EQ(w->CustomerListRs.RecordCount(), 1);
 
-    press(1);
+    press(CustomFrom::kAdd);
     fillRequired(K("新光"));
     box(19)->setText(K("紡織業"));
     w->TabStrip2->setCurrentIndex(1);
     typeRow(w->Grids->ManGrid(), w->Grids->ManGridTxt(), 1, {K("李四")});
     w->TabStrip2->setCurrentIndex(0);
-    press(5);
+    press(CustomFrom::kSave);
 
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(box(0)->text(), "000002");
@@ -726,7 +726,7 @@ TEST_F(RecordTest, SavedCustomerOutsideTheFilterIsShownWithItsOwnDetails)
     EXPECT_EQ(w->Grids->ManRowData().at(1, 1), K("李四"));
     EXPECT_EQ(w->Grids->DeliveRowCount(), 0);
     EXPECT_EQ(w->CustomerListRs.RecordCount(), 2);
-    EXPECT_EQ(w->Command1[0]->text(), K("不分類"));
+    EXPECT_EQ(w->Command1[CustomFrom::kCategoryView]->text(), K("不分類"));
     EXPECT_TRUE(gStatusText.contains(K("全部"))) << gStatusText.toStdString();
     EXPECT_EQ(rows("Select RV12A0, RV12A1 From RV12A Order By 序號"),
               (QStringList{K("000001|王大明"), K("000002|李四")}));
@@ -741,22 +741,22 @@ TEST_F(RecordTest, AValueANumberColumnCannotTakeStopsTheSave)
     open(user);
     for (const char* text : {"abc", "nan", "inf", "1e20", "3000000000"}) {
         SCOPED_TRACE(text);
-        press(2);
+        press(CustomFrom::kChange);
         box(22)->setText(text);  // 付款條件日, an Integer column
         user.answer(ui::Answer::OK);
-        press(5);
+        press(CustomFrom::kSave);
         EXPECT_TRUE(user.last().text.contains(K("付款條件日"))) << user.last().text.toStdString();
         EXPECT_TRUE(user.last().text.contains(text));
         EXPECT_EQ(mode(), "change");
         EXPECT_EQ(box(22)->text(), text);
         EXPECT_EQ(rows("Select 付款條件日 From RV12"), QStringList{""});
         user.answer(ui::Answer::Yes);  // 放棄編輯 ?
-        press(6);
+        press(CustomFrom::kCancel);
         EXPECT_EQ(mode(), "");
     }
-    press(2);
+    press(CustomFrom::kChange);
     box(22)->setText("30");
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(rows("Select 付款條件日 From RV12"), QStringList{"30"});
 }
 
@@ -766,11 +766,11 @@ TEST_F(RecordTest, AnOpenPickListIsCommittedBeforeTheSave)
     addCustomer("000001", K("大同"));
     ScriptedResponder user;
     open(user);
-    press(2);
+    press(CustomFrom::kChange);
     focus(19);
     ASSERT_TRUE(w->Combo2->isVisible());
     w->Combo2->setEditText(K("VIP"));
-    press(5);  // a click that leaves the focus in the list
+    press(CustomFrom::kSave);  // a click that leaves the focus in the list
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(box(19)->text(), K("VIP"));
     EXPECT_EQ(rows("Select 類別 From RV12"), QStringList{K("VIP")});
@@ -784,13 +784,13 @@ TEST_F(RecordTest, AddStartsEveryListAndBoxEmpty)
     addCustomer("000001", K("大同"));
     ScriptedResponder user;
     open(user);
-    press(2);
+    press(CustomFrom::kChange);
     focus(10);
     ASSERT_TRUE(w->DataCombo1[1]->isVisible());
     EXPECT_EQ(w->DataCombo1[1]->currentText(), K("王"));
     focus(12);
-    press(6);
-    press(1);
+    press(CustomFrom::kCancel);
+    press(CustomFrom::kAdd);
     for (int b = 0; b < CustomFrom::kBoxes; ++b)
         if (b != 0 && b != 18 && b != 21 && b != 22)
             EXPECT_EQ(w->BoxText(b), "") << b;
@@ -822,7 +822,7 @@ TEST_F(RecordTest, TabLeavesTheListAndAltDownOrF4OpenPickLists)
         EXPECT_EQ(box(0)->text(), shown);
     }
 
-    press(2);
+    press(CustomFrom::kChange);
     focus(19);
     QComboBox* pick = w->Combo2;
     ASSERT_TRUE(pick->isVisible());
@@ -873,7 +873,7 @@ TEST_F(RecordTest, SaveWritesOnlyTheDetailRowsThatChanged)
         gConn.Execute(K("Insert Into RV12A (RV12A0, RV12A1) Values ('000001', ?)"), {K(name)});
     ScriptedResponder user;
     open(user);
-    press(2);
+    press(CustomFrom::kChange);
     DetailGrid* man = w->Grids->Man();
     EXPECT_TRUE(man->ChangedRowSet("000001").rows.isEmpty());
     w->TabStrip2->setCurrentIndex(1);
@@ -888,7 +888,7 @@ TEST_F(RecordTest, SaveWritesOnlyTheDetailRowsThatChanged)
     EXPECT_EQ(changed.rows[0].value(1), K("乙"));
     EXPECT_EQ(man->ChangedRowSet("000009").rows.size(), 3);
     w->TabStrip2->setCurrentIndex(0);
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(rows("Select RV12A1, RV12A3 From RV12A Order By 序號"),
               (QStringList{K("甲|"), K("乙|12"), K("丙|")}));
@@ -906,7 +906,7 @@ TEST_F(RecordTest, SaveKeepsTheGridsWithoutReadingThemAgain)
     gConn.Execute(K("Insert Into RV12B (RV12B0, 送貨名稱) Values ('000001', '總倉')"));
     ScriptedResponder user;
     open(user);
-    press(2);
+    press(CustomFrom::kChange);
     CustomerDetailGrids* g = w->Grids;
     DetailGrid* man = g->Man();
     QProcess shell;
@@ -924,12 +924,12 @@ TEST_F(RecordTest, SaveKeepsTheGridsWithoutReadingThemAgain)
     type(man->Editor(), "12");
     grid->setRow(3);
     user.answer(ui::Answer::Yes);  // 確定刪除 3 丙 這一行?
-    press(10);
+    press(CustomFrom::kDeleteRow);
     typeRow(g->ManGrid(), g->ManGridTxt(), 5, {K("己")});
     w->TabStrip2->setCurrentIndex(2);
     typeRow(g->DeliveGrid(), g->EditGridTXT(), 2, {K("分倉")});
     w->TabStrip2->setCurrentIndex(0);
-    press(5);
+    press(CustomFrom::kSave);
     ASSERT_EQ(mode(), "");
 
     const QStringList names{K("甲"), K("乙"), K("丁"), K("戊"), K("己")};
@@ -951,7 +951,7 @@ TEST_F(RecordTest, SaveKeepsTheGridsWithoutReadingThemAgain)
               (QStringList{K("甲|"), K("乙|12"), K("丁丁|"), K("戊|"), K("己|")}));
 
     // The next save updates the new rows by their keys: nothing is inserted twice.
-    press(2);
+    press(CustomFrom::kChange);
     w->TabStrip2->setCurrentIndex(1);
     grid->setRow(5);
     grid->setCol(4);
@@ -959,7 +959,7 @@ TEST_F(RecordTest, SaveKeepsTheGridsWithoutReadingThemAgain)
     QApplication::processEvents();
     type(man->Editor(), "34");
     w->TabStrip2->setCurrentIndex(0);
-    press(5);
+    press(CustomFrom::kSave);
     ASSERT_EQ(mode(), "");
     EXPECT_EQ(rows("Select RV12A1, RV12A3 From RV12A Order By 序號"),
               (QStringList{K("甲|"), K("乙|12"), K("丁丁|"), K("戊|"), K("己|34")}));
@@ -975,7 +975,7 @@ TEST_F(RecordTest, FirstDropDownOfAPickListStaysOpen)
         SCOPED_TRACE(key);
         ScriptedResponder user;
         open(user);
-        press(2);
+        press(CustomFrom::kChange);
         focus(21);
         QComboBox* pick = w->Combo2;
         ASSERT_TRUE(pick->isVisible());
@@ -1043,7 +1043,7 @@ TEST_F(RecordTest, EveryWayACellChangesIsStoredBySaveAfterSave)
              edit(g->Man(), 2, 6);
              type(g->ManGridTxt(), "bad");
              user.answer(ui::Answer::OK);
-             press(5);
+             press(CustomFrom::kSave);
              ASSERT_EQ(mode(), "change");
              EXPECT_EQ(user.last().text, K("字串首字或尾字含有 @ 字元。"));
              g->ManGridTxt()->setText("bad@mail.com.tw");
@@ -1055,7 +1055,7 @@ TEST_F(RecordTest, EveryWayACellChangesIsStoredBySaveAfterSave)
              w->TabStrip2->setCurrentIndex(1);
              g->ManGrid()->setRow(1);
              user.answer(ui::Answer::Yes);  // 確定刪除 1 甲 這一行?
-             press(10);
+             press(CustomFrom::kDeleteRow);
              ASSERT_EQ(g->Man()->RowData().at(1, 0), "1");
              ASSERT_EQ(g->Man()->RowData().at(1, 1), K("乙"));
          },
@@ -1079,9 +1079,9 @@ TEST_F(RecordTest, EveryWayACellChangesIsStoredBySaveAfterSave)
              type(g->ManGridTxt(), "12");
              box(1)->setText(K("大同電子"));
              user.answer(ui::Answer::Yes);  // 放棄編輯 ?
-             press(6);
+             press(CustomFrom::kCancel);
              ASSERT_EQ(mode(), "");
-             press(2);
+             press(CustomFrom::kChange);
              edit(g->Man(), 3, 4);
              type(g->ManGridTxt(), "90");
          },
@@ -1101,17 +1101,17 @@ TEST_F(RecordTest, EveryWayACellChangesIsStoredBySaveAfterSave)
         ScriptedResponder user;
         open(user);
         g = w->Grids;
-        press(2);
+        press(CustomFrom::kChange);
         c.act(user);
-        press(5);
+        press(CustomFrom::kSave);
         ASSERT_EQ(mode(), "");
         EXPECT_EQ(rows(contacts), c.contacts);
         EXPECT_EQ(rows(K("Select 送貨名稱 From RV12B Order By 序號")), c.deliveries);
 
-        press(2);
+        press(CustomFrom::kChange);
         edit(g->Man(), 1, 4);
         type(g->ManGridTxt(), "9");
-        press(5);
+        press(CustomFrom::kSave);
         ASSERT_EQ(mode(), "");
         QStringList next = c.contacts;
         QStringList first = next[0].split('|');
@@ -1151,21 +1151,21 @@ TEST_F(RecordTest, AnotherProgramsChangeToAnUntouchedRowSurvivesEverySave)
     const QString key1 = man->RowData().Key(1), key3 = man->RowData().Key(3), key4 = man->RowData().Key(4);
 
     // The first save: row 1 typed into, row 2 deleted (rows 3 and 4 move up unchanged).
-    press(2);
+    press(CustomFrom::kChange);
     typeInto(1, "12");
     g->ManGrid()->setRow(2);
     user.answer(ui::Answer::Yes);  // 確定刪除 2 乙 這一行?
-    press(10);
+    press(CustomFrom::kDeleteRow);
     other(K("UPDATE RV12A SET RV12A1 = '丙丙' WHERE 序號 = %1;").arg(key3));
-    press(5);
+    press(CustomFrom::kSave);
     ASSERT_EQ(mode(), "");
     EXPECT_EQ(rows("Select RV12A1, RV12A3 From RV12A Order By 序號"), (QStringList{K("甲|12"), K("丙丙|"), K("丁|")}));
 
     // The second save: the rows the first one wrote or moved are not written again.
     other(K("UPDATE RV12A SET RV12A1 = '甲甲' WHERE 序號 = %1;").arg(key1));
-    press(2);
+    press(CustomFrom::kChange);
     typeInto(3, "34");
-    press(5);
+    press(CustomFrom::kSave);
     ASSERT_EQ(mode(), "");
     EXPECT_EQ(man->RowData().Key(3), key4);
     EXPECT_EQ(rows("Select RV12A1, RV12A3 From RV12A Order By 序號"), (QStringList{K("甲甲|12"), K("丙丙|"), K("丁|34")}));
@@ -1196,19 +1196,19 @@ TEST_F(RecordTest, OnlyAnAddressTheUserTypedStopsASave)
     const QString stored = QStringLiteral("Select RV12A1, RV12A3, RV12A6 From RV12A Order By 序號");
     const QStringList asStored{K("甲||x@y.info"), K("乙||x@y.c0m"), K("丙||")};
 
-    press(2);
+    press(CustomFrom::kChange);
     box(3)->setText(QStringLiteral("02-2592-2222"));
     click(2, 6);  // into 乙's address and out again
     click(3, 4);
     type(g->ManGridTxt(), "34");
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_TRUE(user.messages.empty()) << user.texts().join('|').toStdString();
     ASSERT_EQ(mode(), "");
     EXPECT_EQ(rows(stored), (QStringList{K("甲||x@y.info"), K("乙||x@y.c0m"), K("丙|34|")}));
     EXPECT_EQ(rows("Select RV123 From RV12"), QStringList{"02-2592-2222"});
 
     // A typed address is checked: leaving its cell, and at every save until it is put right.
-    press(2);
+    press(CustomFrom::kChange);
     click(2, 6);
     type(g->ManGridTxt(), "x");
     const QString doubt = K("最高層級網域(如 com, tw...)有誤：「c0mx」。");
@@ -1220,7 +1220,7 @@ TEST_F(RecordTest, OnlyAnAddressTheUserTypedStopsASave)
         // The first save comes right after the cell said it; the next says it again.
         if (attempt == 2)
             user.answer(ui::Answer::OK);
-        press(5);
+        press(CustomFrom::kSave);
         EXPECT_EQ(user.messages.size(), size_t(attempt));
         EXPECT_EQ(user.last().text, doubt);
         EXPECT_EQ(mode(), "change");
@@ -1229,7 +1229,7 @@ TEST_F(RecordTest, OnlyAnAddressTheUserTypedStopsASave)
         EXPECT_EQ(rows(stored).mid(0, 2), asStored.mid(0, 2));
     }
     g->ManGridTxt()->setText("b@mail.com.tw");
-    press(5);
+    press(CustomFrom::kSave);
     ASSERT_EQ(mode(), "");
     EXPECT_EQ(rows(stored), (QStringList{K("甲||x@y.info"), K("乙||b@mail.com.tw"), K("丙|34|")}));
 }
@@ -1242,11 +1242,11 @@ TEST_F(RecordTest, ASaveFailureOfTheDatabaseIsToldInChinese)
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         ScriptedResponder user;
         open(user);
-        press(2);
+        press(CustomFrom::kChange);
         box(1)->setText(K("大同電子"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV12 SET RV121 = '他的';");
         user.answer(ui::Answer::OK);
-        press(5);
+        press(CustomFrom::kSave);
         held.letGo();
         ASSERT_FALSE(user.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(user.last(), fault, K("資料並未存檔。"));

@@ -79,7 +79,7 @@ TEST_F(BatchMail, CandidatesFollowTheFilterAndTheSort)
     ASSERT_EQ(w.Combo1[1]->count(), 2);  // the categories, empty ones left out
     EXPECT_EQ(w.Combo1[1]->itemText(0), "A");
     EXPECT_TRUE(w.Combo1[1]->currentText().isEmpty());
-    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_TRUE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
 
     Choose(w.Combo1[1], QStringLiteral("B"));
     EXPECT_EQ(Names(w.candidates()), QStringList({"乙公司/林"}));
@@ -124,7 +124,7 @@ TEST_F(BatchMail, MovesKeepContactsWithoutAddressOnTheLeft)
     w.cmdRightAll_Click();
     EXPECT_EQ(Names(w.candidates()), QStringList({"甲公司/李"}));
     EXPECT_EQ(Names(w.recipients()), QStringList({"甲公司/王", "甲公司/陳", "乙公司/林"}));
-    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_TRUE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
 
     w.recipients().SetAbsolutePosition(1);
     w.移回左邊一列();  // back to the end of the candidates, not to its sorted place
@@ -132,7 +132,7 @@ TEST_F(BatchMail, MovesKeepContactsWithoutAddressOnTheLeft)
 
     w.cmdLeftAll_Click();
     EXPECT_EQ(w.recipients().RecordCount(), 0);
-    EXPECT_FALSE(w.Command1[0]->isEnabled());
+    EXPECT_FALSE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
     user.answer(ui::Answer::OK);
     w.移回左邊一列();
     EXPECT_EQ(user.last().text, "已無資料");
@@ -195,7 +195,7 @@ TEST_F(BatchMail, OneMessagePerRecipientAndAFailureEndsTheBatch)
     EXPECT_TRUE(user.last().text.endsWith(QStringLiteral("郵件程式的訊息：\r\nmailbox full"))) << user.last().text.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QLatin1Char('\n')), 3);  // 王, 陳, then 林 failed
-    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_TRUE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
     qunsetenv("TESSARINE_SENDMAIL");
 }
 
@@ -295,7 +295,7 @@ TEST_F(BatchMail, TheProgressCountsAndAStopEndsTheBatchAtOnce)
             shown << stopping;
         EXPECT_EQ(presser.seen.join(QLatin1Char('|')).toStdString(), shown.join(QLatin1Char('|')).toStdString());
         EXPECT_FALSE(w.sendProgress->isVisible());
-        EXPECT_TRUE(w.Command1[0]->isEnabled());
+        EXPECT_TRUE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
         EXPECT_TRUE(w.txtSubject->isEnabled());
     }
 }
@@ -543,7 +543,7 @@ TEST_F(BatchMail, MovingFiveThousandRecipientsAcrossAndBackIsQuick)
     EXPECT_EQ(w.recipients().AbsolutePosition(), 1);
     EXPECT_EQ(Names(w.recipients()).mid(0, 3), QStringList({"甲公司/王", "甲公司/陳", "乙公司/林"}));
     EXPECT_EQ(Names(w.recipients()).last(), "客戶100999/聯絡人4");
-    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_TRUE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
 
     timer.restart();
     w.cmdLeftAll_Click();
@@ -552,7 +552,7 @@ TEST_F(BatchMail, MovingFiveThousandRecipientsAcrossAndBackIsQuick)
     EXPECT_EQ(w.recipients().RecordCount(), 0);
     ASSERT_EQ(w.candidates().RecordCount(), 5004);
     EXPECT_EQ(Names(w.candidates()).mid(0, 2), QStringList({"甲公司/李", "甲公司/王"}));
-    EXPECT_FALSE(w.Command1[0]->isEnabled());
+    EXPECT_FALSE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
     // About 20 ms each on a quiet machine; a move that goes row by row takes seconds.
     EXPECT_LT(right, 1000);
     EXPECT_LT(left, 1000);

@@ -12,6 +12,7 @@
 #include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "support/CustomerDb.h"
+#include "support/FileLocker.h"
 #include "support/PdfText.h"
 #include "support/Responder.h"
 #include "support/StatementSteps.h"
@@ -142,7 +143,7 @@ TEST_F(Labels, LeftOffsetMovesTheLabelsAsTypedAsFarAsThePaperAllows)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w.Command1_Click(0);
+        w.Command1_Click(AdjustLabelFrm::kOK);
         EXPECT_EQ(r.texts(), QStringList{"與左邊的距離最多只能 611 (1.07 cm)，再大標籤就印不到紙上。\r\n設定並未儲存。"});
     }
     EXPECT_EQ(ReadSetting(QStringLiteral("adjustlabelLeft"), settings::kMain, 0), "");
@@ -150,11 +151,11 @@ TEST_F(Labels, LeftOffsetMovesTheLabelsAsTypedAsFarAsThePaperAllows)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w.Command1_Click(2);
+        w.Command1_Click(AdjustLabelFrm::kApply);
         EXPECT_EQ(r.texts(), QStringList{"與左邊的距離最少要 0 (0 cm)。\r\n設定並未儲存。"});
     }
     w.Text2[1]->setText(QStringLiteral("611"));
-    w.Command1_Click(0);
+    w.Command1_Click(AdjustLabelFrm::kOK);
     EXPECT_EQ(ReadSetting(QStringLiteral("adjustlabelLeft"), settings::kMain, 0), "611");
 }
 
@@ -190,7 +191,7 @@ TEST_F(Labels, OffsetsNoLabelCanTakeAreSaidWithTheMostTheyCanTake)
             w.Text2[c.box]->setText(QString::fromUtf8(c.value));
             ScriptedResponder user;
             user.answer(ui::Answer::OK);
-            w.Command1_Click(2);
+            w.Command1_Click(AdjustLabelFrm::kApply);
             EXPECT_EQ(user.texts(), QStringList{QString::fromUtf8(c.caption) + most(c.range) + "\r\n設定並未儲存。"});
             EXPECT_EQ(ReadSetting(QString::fromUtf8(c.key), settings::kMain, 0), "");
         }
@@ -209,7 +210,7 @@ TEST_F(Labels, OffsetsNoLabelCanTakeAreSaidWithTheMostTheyCanTake)
         labels.DataCombo1[0]->setEditText(QStringLiteral("000001"));
         labels.DataCombo1[1]->setEditText(QStringLiteral("000002"));
         user.answer(ui::Answer::OK);
-        labels.Command1_Click(0);
+        labels.Command1_Click(CustomLabelPrtFrm1::kPrint);
         EXPECT_EQ(user.texts().size(), 2);
         EXPECT_EQ(user.texts().value(1), user.texts().value(0));
         WriteSetting(QString::fromUtf8(c.key), QString(), settings::kMain, 0);
@@ -227,12 +228,12 @@ TEST_F(Labels, OffsetWindowShowsCentimetresAndSavesOnlyWhenAsked)
     }
     w.Text2[1]->setText(QStringLiteral("-100"));
     EXPECT_EQ(w.cmlabel[1]->text(), "-0.18");
-    w.Command1_Click(1);  // leave without saving
+    w.Command1_Click(AdjustLabelFrm::kExit);  // leave without saving
     EXPECT_EQ(ReadSetting(QStringLiteral("adjustlabelLeft"), settings::kMain, 0), "");
 
     AdjustLabelFrm again;
     again.Text2[2]->setText(QStringLiteral("1700"));
-    again.Command1_Click(0);
+    again.Command1_Click(AdjustLabelFrm::kOK);
     EXPECT_EQ(ReadSetting(QStringLiteral("ModelSpaceBetween"), settings::kMain, 0), "1700");
     EXPECT_EQ(ReadLabelOffsets().spaceBetween, 1700);
 }
@@ -243,7 +244,7 @@ TEST_F(Labels, CustomerLabelsByRangePickAndSingleCustomer)
     CustomLabelPrtFrm1 w;
     w.DataCombo1[0]->setEditText(QStringLiteral("000001"));
     w.DataCombo1[1]->setEditText(QStringLiteral("000005"));
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     // Five customers make three rows, the last with its left label only.
     EXPECT_EQ(Rows(w.lastSheet()), QStringList({"第1股份有限公司|第2股份有限公司", "第3股份有限公司|第4股份有限公司",
                                                 "第5股份有限公司|"}));
@@ -253,13 +254,13 @@ TEST_F(Labels, CustomerLabelsByRangePickAndSingleCustomer)
 
     // Picked: a name no longer there is reported and takes no side.
     w.TabStrip1->setCurrentIndex(1);
-    EXPECT_TRUE(w.Command1[3]->isEnabled());
+    EXPECT_TRUE(w.Command1[CustomLabelPrtFrm1::kRegisteredMail]->isEnabled());
     Pick(w.picker, {"客戶2", "已刪除", "客戶4"});
     w.Check1[0]->setChecked(true);
     w.Check1[1]->setChecked(true);
     EXPECT_FALSE(w.Combo1->isEnabled());
     user.answer(ui::Answer::OK);
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     EXPECT_EQ(user.last().text, "無此資料已刪除");
     EXPECT_EQ(Rows(w.lastSheet()), QStringList({"第2股份有限公司(000002)|第4股份有限公司(000004)"}));
     EXPECT_EQ(Field(w.lastSheet(), 0, "收件人1"), "()");  // no responsible person
@@ -267,23 +268,23 @@ TEST_F(Labels, CustomerLabelsByRangePickAndSingleCustomer)
 
     // One customer on many rows: halves go to the even neighbour.
     w.TabStrip1->setCurrentIndex(2);
-    EXPECT_FALSE(w.Command1[3]->isEnabled());
+    EXPECT_FALSE(w.Command1[CustomLabelPrtFrm1::kRegisteredMail]->isEnabled());
     w.Combo4->setEditText(QStringLiteral("客戶3"));
     struct Case { const char* count; int rows; };
     for (const Case& c : {Case{"2.5", 2}, Case{"3.5", 4}, Case{"0.4", 0}, Case{"-2", 0}}) {
         w.Text2->setText(QString::fromUtf8(c.count));
-        w.Command1_Click(0);
+        w.Command1_Click(CustomLabelPrtFrm1::kPrint);
         EXPECT_EQ(w.lastSheet().RecordCount(), c.rows) << c.count;
     }
     EXPECT_EQ(Rows(w.lastSheet()).value(0), QString());
     w.Text2->setText(QStringLiteral("abc"));
     user.answer(ui::Answer::OK);
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     EXPECT_EQ(user.last().text, "列印數量為零");
     w.Text2->setText(QStringLiteral("1"));
     w.Combo4->setEditText(QStringLiteral("無此人"));
     user.answer(ui::Answer::OK);
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     EXPECT_EQ(user.last().text, "無此客戶");
 }
 
@@ -317,7 +318,7 @@ TEST_F(Labels, BulkMailNumbersRowsFromTheStartNumberAndSkipsMissingNames)
     Pick(w.picker, {"客戶1", "已刪除", "客戶3"});
     BulkMailPanel& panel = *w.bulkMail;
     user.answer(ui::Answer::OK);
-    w.Command1_Click(3);
+    w.Command1_Click(CustomLabelPrtFrm1::kRegisteredMail);
     EXPECT_EQ(user.last().text, "起始掛號號碼未設定");
 
     panel.Text3[0]->setText(QStringLiteral("20g"));
@@ -327,7 +328,7 @@ TEST_F(Labels, BulkMailNumbersRowsFromTheStartNumberAndSkipsMissingNames)
                           Case{"A12", "0", "1"}, Case{"12.5", "12.5", "13.5"}}) {
         panel.Text3[2]->setText(QString::fromUtf8(c.start));
         user.answer(ui::Answer::OK);
-        w.Command1_Click(3);
+        w.Command1_Click(CustomLabelPrtFrm1::kRegisteredMail);
         EXPECT_EQ(user.last().text, "無此資料已刪除");
         ASSERT_EQ(panel.sheet().RecordCount(), 2);
         EXPECT_EQ(Field(panel.sheet(), 0, "掛號號碼"), c.first);
@@ -355,7 +356,7 @@ TEST_F(Labels, BulkMailOfPicksReadsEachPickedCustomerByIndexInThePickedOrder)
     Pick(w.picker, picked);
     w.bulkMail->Text3[2]->setText(QStringLiteral("1"));
     testsupport::StatementSteps steps(gConn);
-    w.Command1_Click(3);
+    w.Command1_Click(CustomLabelPrtFrm1::kRegisteredMail);
     const db::Recordset sheet = w.bulkMail->sheet();
     QStringList rows;
     for (long i = 0; i < sheet.RecordCount(); ++i)
@@ -378,12 +379,12 @@ TEST_F(Labels, ANameOnTwoRowsTakesTheFirstStoredRow)
     CustomLabelPrtFrm1 w;
     w.TabStrip1->setCurrentIndex(1);
     Pick(w.picker, {"客戶4", "客戶1"});
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址1"), "台北市中正區重慶南路一段4號");
     EXPECT_EQ(Field(w.lastSheet(), 0, "郵遞區號1"), "104");
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址2"), "台北市中正區重慶南路一段1號");
     w.bulkMail->Text3[2]->setText(QStringLiteral("1"));
-    w.Command1_Click(3);
+    w.Command1_Click(CustomLabelPrtFrm1::kRegisteredMail);
     EXPECT_EQ(Field(w.bulkMail->sheet(), 0, "姓名"), "第4股份有限公司");
     EXPECT_EQ(Field(w.bulkMail->sheet(), 0, "地址"), "台北市中正區重慶南路一段4號");
 }
@@ -467,7 +468,7 @@ TEST_F(Labels, VendorLabelsFromAllOrOneCategory)
     ScriptedResponder user;
     frmListPickerTemplate1 w;
     EXPECT_EQ(w.picker->lstAll->count(), 3);  // the blank short name is not listed
-    EXPECT_FALSE(w.Command1[0]->isEnabled());
+    EXPECT_FALSE(w.Command1[frmListPickerTemplate1::kPrint]->isEnabled());
     w.Check1[1]->setChecked(false);
     w.DataCombo1->setCurrentIndex(0);
     w.Check1_Click(1);
@@ -475,11 +476,11 @@ TEST_F(Labels, VendorLabelsFromAllOrOneCategory)
     EXPECT_EQ(w.Check1[1]->text(), "廠商類別");
 
     w.picker->cmdRightAll_Click();
-    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_TRUE(w.Command1[frmListPickerTemplate1::kPrint]->isEnabled());
     Pick(w.picker, {"已刪除"});
     w.Check1[0]->setChecked(true);
     user.answer(ui::Answer::OK);
-    w.Command1_Click(0);
+    w.Command1_Click(frmListPickerTemplate1::kPrint);
     EXPECT_EQ(user.last().text, "無此資料 已刪除");
     EXPECT_EQ(Rows(w.lastSheet()), QStringList({"丙工業(A-002)|甲工業(A-001)"}));
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址1"), "工廠址");  // no address option chosen yet
@@ -489,7 +490,7 @@ TEST_F(Labels, VendorLabelsFromAllOrOneCategory)
     w.Option1[0]->setChecked(true);
     w.Option1[3]->setChecked(true);
     user.answer(ui::Answer::OK);
-    w.Command1_Click(0);
+    w.Command1_Click(frmListPickerTemplate1::kPrint);
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址1"), "公司址");
     EXPECT_EQ(Field(w.lastSheet(), 0, "收件人1"), "聯絡丙廠");  // 聯絡人 is RV114
 }
@@ -508,24 +509,30 @@ TEST_F(Labels, ImportedFirmsPrintToTheChairmanOrTheGeneralManager)
     gDataPathCopy = folder.path();
     自訂標籤列印FRM w;
     user.answer(ui::Answer::OK);
-    w.Command1_Click(0);  // nothing imported yet
+    w.Command1_Click(自訂標籤列印FRM::kService);  // nothing imported yet
     EXPECT_TRUE(user.last().text.contains(QStringLiteral("轉換服務業")));
     user.answer(ui::Answer::OK);
-    w.Command2_Click(0);  // no workbook in the data folder
+    w.Command2_Click(自訂標籤列印FRM::kService);  // no workbook in the data folder
     EXPECT_TRUE(user.last().text.contains(QStringLiteral("服務業.xls")));
 
     QFile::copy(QStringLiteral(TESS_FIXTURES "/firms.xls"), folder.file(QStringLiteral("服務業.xls")));
     for (int round = 0; round < 2; ++round) {  // a second import replaces the rows
         user.answer(ui::Answer::OK);
-        w.Command2_Click(0);
+        w.Command2_Click(自訂標籤列印FRM::kService);
         EXPECT_EQ(user.last().text, "匯入成功.");
     }
     const long rows = count(QStringLiteral("服務業"));
     ASSERT_GT(rows, 0);
-    w.Command1_Click(0);
+    w.Command1_Click(自訂標籤列印FRM::kService);
     EXPECT_EQ(w.lastSheet().RecordCount(), (rows + 1) / 2);
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司名稱1"), "台灣精密工業股份有限公司");
     EXPECT_EQ(Field(w.lastSheet(), 0, "公司地址1"), "台北市中正區重慶南路一段122號");
+    // A file another program holds locked says so, never that nothing was imported.
+    testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
+    user.answer(ui::Answer::OK);
+    w.Command1_Click(自訂標籤列印FRM::kManufacturing);
+    EXPECT_TRUE(user.last().text.contains(QStringLiteral("3260"))) << user.last().text.toStdString();
+    lock.Release();
     gDataPathCopy = saved;
 }
 
@@ -624,7 +631,7 @@ TEST_F(Labels, ALongPickListReadsWhatItShowsAndMovesAsTheWholeList)
     p->Text1->clear();
     TypeInto(p, byCode[10]);
     p->Text1_KeyPress(QLatin1Char('\r'));
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     const auto fullName = [](const QString& name) {
         return vb::Nz(gConn.ExecuteQuery(QStringLiteral("Select 客戶全銜 From RV12 Where RV121=?"), {name}).value(0));
     };

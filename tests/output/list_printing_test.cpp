@@ -110,7 +110,7 @@ protected:
     }
 
     static void choose(CustomPrintMsgFrm& w, int tab) { w.TabStrip1->setCurrentIndex(tab - 1); }
-    static void confirm(CustomPrintMsgFrm& w) { w.Command2[0]->click(); }
+    static void confirm(CustomPrintMsgFrm& w) { w.Command2[CustomPrintMsgFrm::kConfirm]->click(); }
 };
 
 }  // namespace
@@ -122,8 +122,8 @@ TEST_F(ListPrinting, FreshDatabaseEveryTabPreviewsAnEmptyList)
     CustomPrintMsgFrm w;
     w.show();
     EXPECT_EQ(w.windowTitle(), "客戶資料列印");
-    EXPECT_EQ(w.Command2[0]->text(), "確定(&Y)");
-    EXPECT_EQ(w.Command2[1]->text(), "取消(&C)");
+    EXPECT_EQ(w.Command2[CustomPrintMsgFrm::kConfirm]->text(), "確定(&Y)");
+    EXPECT_EQ(w.Command2[CustomPrintMsgFrm::kClose]->text(), "取消(&C)");
     EXPECT_EQ(w.Combo1->currentText(), "客戶代號");
     EXPECT_EQ(w.DataCombo3->currentText(), "");
     report::Report* reports[] = {&客戶資料管理Rpt::Instance(), &廠商報表列印Rpt::Instance(), &員工資料Rpt::Instance(),
@@ -340,7 +340,7 @@ TEST_F(ListPrinting, PointsBoxesTakeDigitsOnlyAndThePickerFillsCodeBoxes)
     EXPECT_EQ(w.Text1[0]->text(), "000122");
     EXPECT_EQ(w.DataCombo1->geometry(), w.Text1[1]->geometry());
     w.DataCombo1->setEditText("000123");
-    w.Command2[0]->setFocus();
+    w.Command2[CustomPrintMsgFrm::kConfirm]->setFocus();
     EXPECT_EQ(w.Text1[1]->text(), "000123");
 }
 
@@ -560,7 +560,7 @@ TEST_F(ListPrinting, MainWindowOpensTheWindows)
     main.Item("客戶資料列印_ITEM")->trigger();
     QPointer<CustomPrintMsgFrm> first = CustomPrintMsgFrm::Global();
     ASSERT_FALSE(first.isNull());
-    main.Command1[6]->click();
+    main.Command1[MDIForm1::kReports]->click();
     EXPECT_EQ(CustomPrintMsgFrm::Global(), first);
     int inner = 0;
     for (QMdiSubWindow* s : main.MdiArea->subWindowList())

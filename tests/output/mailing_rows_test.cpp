@@ -216,7 +216,7 @@ TEST_F(MailingRows, BulkMailRowsCarryEachBoxInItsOwnColumn)
         };
         fill(*customers.bulkMail, "500");
         user.answer(ui::Answer::OK);
-        customers.Command1_Click(3);
+        customers.Command1_Click(CustomLabelPrtFrm1::kRegisteredMail);
         EXPECT_EQ(user.last().text, "無此資料已刪除");
         EXPECT_EQ(PrintedBulkMail(*customers.bulkMail),
                   QStringList({"1|500|乙實業股份有限公司|1 Road|" + tail, "2|501|A Trading|2 Road|" + tail}))
@@ -224,7 +224,7 @@ TEST_F(MailingRows, BulkMailRowsCarryEachBoxInItsOwnColumn)
 
         fill(*vendors.bulkMail, "0099");
         user.answer(ui::Answer::OK);
-        vendors.Command1_Click(3);
+        vendors.Command1_Click(frmListPickerTemplate1::kRegisteredMail);
         EXPECT_EQ(user.last().text, "無此資料已刪除");
         EXPECT_EQ(PrintedBulkMail(*vendors.bulkMail),
                   QStringList({"1|99|乙工業股份有限公司|公司址乙廠|" + tail, "2|100|甲工業股份有限公司|公司址甲廠|" + tail}))
@@ -256,7 +256,7 @@ TEST_F(MailingRows, CustomerLabelRangeTakesExactlyTheCodesBetweenItsEnds)
     for (const auto& c : cases) {
         w.DataCombo1[0]->setEditText(QString::fromUtf8(c.start));
         w.DataCombo1[1]->setEditText(QString::fromUtf8(c.end));
-        w.Command1_Click(0);
+        w.Command1_Click(CustomLabelPrtFrm1::kPrint);
         QStringList names;
         db::Recordset sheet = w.lastSheet().Clone();
         for (long i = 0; i < sheet.RecordCount(); ++i)
@@ -269,7 +269,7 @@ TEST_F(MailingRows, CustomerLabelRangeTakesExactlyTheCodesBetweenItsEnds)
     w.Combo1->setCurrentIndex(1);
     w.DataCombo1[0]->setEditText(QStringLiteral("000001"));
     w.DataCombo1[1]->setEditText(QStringLiteral("000003"));
-    w.Command1_Click(0);
+    w.Command1_Click(CustomLabelPrtFrm1::kPrint);
     QStringList labels;
     db::Recordset sheet = w.lastSheet().Clone();
     for (long i = 0; i < sheet.RecordCount(); ++i) {
@@ -338,7 +338,7 @@ TEST_F(MailingRows, VendorLabelsCarryTheChosenAddressAndPerson)
         w.Option1[size_t(c.person)]->setChecked(true);
         w.Check1[0]->setChecked(c.code);
         user.answer(ui::Answer::OK);
-        w.Command1_Click(0);
+        w.Command1_Click(frmListPickerTemplate1::kPrint);
         EXPECT_EQ(user.last().text, "無此資料 已刪除");
         QStringList labels;
         db::Recordset sheet = w.lastSheet().Clone();

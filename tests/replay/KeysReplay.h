@@ -3,19 +3,39 @@
 // steps the replays wait with.
 #pragma once
 
+#include "contacts/DBtable_fm.h"
+#include "contacts/OtherFrm.h"
 #include "core/SettingKeys.h"
 #include "core/Settings.h"
+#include "customers/CustomFrom.h"
 #include "replay/Replay.h"
+#include "staff/PersonnelFrm.h"
 #include "support/CustomerDb.h"
+#include "vendors/FactorFrm.h"
 
 #include <QDate>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <gtest/gtest.h>
 
 namespace replay {
 
 inline QString K(const char* s) { return QString::fromUtf8(s); }
+
+// The object name the program gives a window's button, as the state lists it:
+// ButtonName("Command2", CustomFrom::kChange) is "Command2_2".
+template <typename Button>
+    requires std::is_enum_v<Button>
+QString ButtonName(const char* array, Button button)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(int(button));
+}
+
+// The bar button every record window shows only while browsing: 修改, in the member window 刪除.
+static_assert(int(FactorFrm::kChange) == int(CustomFrom::kChange) && int(OtherFrm::kChange) == int(CustomFrom::kChange) &&
+              int(PersonnelFrm::kChange) == int(CustomFrom::kChange) && int(DBtable_fm::kDelete) == int(CustomFrom::kChange));
+inline const QString kBrowsingButton = ButtonName("Command2", CustomFrom::kChange);
 
 class KeysReplay : public testsupport::CustomerDb {
 protected:

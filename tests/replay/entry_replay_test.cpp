@@ -4,7 +4,9 @@
 #include "core/BoxColours.h"
 #include "replay/KeysReplay.h"
 
+using replay::ButtonName;
 using replay::K;
+using replay::kBrowsingButton;
 using replay::Key;
 using replay::Keys;
 using replay::KeysReplay;
@@ -17,7 +19,7 @@ class EntryReplay : public KeysReplay {
 protected:
     // Saves with Alt+S and waits for the window to be back in browse mode (its `browseButton`
     // shown) or for a message.
-    State save(const char* browseButton = "Command2_2")
+    State save(const QString& browseButton = kBrowsingButton)
     {
         Key("alt+s");
         return waitFor([&](const State& s) { return s.modal != "-" || s.widgets.count(browseButton); });
@@ -90,7 +92,7 @@ TEST_F(EntryReplay, PickListsEnteredShowTheirTextSelected)
     ASSERT_TRUE(s.FocusIn("Combo1_0")) << STATE_MSG(s);
     ASSERT_FALSE(s.focusText.isEmpty()) << STATE_MSG(s);
     Type("Boss");
-    s = save("Command2_1");
+    s = save(ButtonName("Command2", PersonnelFrm::kNew));
     EXPECT_EQ(rows(K("Select EmployeePart From RV17A Where EmployeePart Like '%Boss'")), QStringList{"Boss"})
         << STATE_MSG(s);
     closeWindow();
@@ -167,13 +169,13 @@ TEST_F(EntryReplay, ATypedCodeThatNamesNothingIsSaid)
         const char* count;  // the records named Zed
         const char* check;  // their code and number
         const char* stored;
-        const char* browseButton;
+        QString browseButton;
     };
     const Case cases[] = {
         {2, "PersonnelFrm", "DataCombo1_2", "009", "002", "Select Count(*) From RV17A Where RV17A2 = 'Zed'",
-         "Select RV17A0, RV17A1 From RV17A Where RV17A2 = 'Zed'", "002|002-002", "Command2_1"},
+         "Select RV17A0, RV17A1 From RV17A Where RV17A2 = 'Zed'", "002|002-002", ButtonName("Command2", PersonnelFrm::kNew)},
         {1, "FactorFrm", "DataCombo1", "Q", "B", "Select Count(*) From RV11 Where RV112 = 'Zed'",
-         "Select RV110, RV111 From RV11 Where RV112 = 'Zed'", "B|B-002", "Command2_2"},
+         "Select RV110, RV111 From RV11 Where RV112 = 'Zed'", "B|B-002", kBrowsingButton},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -249,7 +251,7 @@ TEST_F(EntryReplay, DateBoxesSelectTheirTextAfterAWrongDate)
         Type("19850203");
         s = waitFor([](const State& s) { return s.focusText == "1985/02/03"; });
         EXPECT_EQ(s.focusText, "1985/02/03") << STATE_MSG(s);
-        s = save(QString(c.window) == "PersonnelFrm" ? "Command2_1" : "Command2_2");
+        s = save(QString(c.window) == "PersonnelFrm" ? ButtonName("Command2", PersonnelFrm::kNew) : kBrowsingButton);
         EXPECT_EQ(rows(K(c.check)), QStringList{"1985/02/03"}) << STATE_MSG(s);
         closeWindow();
     }

@@ -1,5 +1,6 @@
 // The keyboard as the user meets it: the real program under a virtual display with a window
 // manager, driven by xdotool.  Each test starts the program on a database of its own.
+#include "codetables/CodeTable.h"
 #include "replay/KeysReplay.h"
 
 #include <QFile>
@@ -7,7 +8,9 @@
 #include <set>
 #include <vector>
 
+using replay::ButtonName;
 using replay::K;
+using replay::kBrowsingButton;
 using replay::Key;
 using replay::Keys;
 using replay::KeysReplay;
@@ -51,7 +54,7 @@ TEST_F(KeysReplay, AccessKeysGoToTheActiveRecordWindowBeforeTheMenus)
     Key("End");
     Type("XY");
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select RV120 From RV12 Where RV121 Like '%XY'")), QStringList{"00001"}) << STATE_MSG(s);
     // 新增(&N) then 放棄(&X) with a question, 離開(&X) closes the window.
     Key("alt+n");
@@ -140,16 +143,20 @@ TEST_F(KeysReplay, EveryRecordWindowTakesItsButtonKeys)
 // The vendor-category window: 新增(&N) starts an add and 放棄(&X) abandons it.
 TEST_F(KeysReplay, CategoryWindowAddAndCancelByKeys)
 {
+    const auto button = [](CodeTableButton role) {
+        return QStringLiteral("Command1_%1").arg(ButtonIndex(VendorCategoryDef(), role));
+    };
+    const QString save = button(CodeTableButton::Save), add = button(CodeTableButton::Add);
     openFromDataMenu(5, "DevrItemFrm");
     Key("alt+n");
-    State s = waitFor([](const State& s) { return s.widgets.count("Command1_5"); });
-    ASSERT_TRUE(s.widgets.count("Command1_5")) << STATE_MSG(s);
+    State s = waitFor([&](const State& s) { return s.widgets.count(save); });
+    ASSERT_TRUE(s.widgets.count(save)) << STATE_MSG(s);
     Key("alt+x");
-    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command1_1"); });
+    s = waitFor([&](const State& s) { return s.modal != "-" || s.widgets.count(add); });
     if (s.modal != "-")
         Key("alt+y");
-    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command1_1"); });
-    EXPECT_TRUE(s.widgets.count("Command1_1")) << STATE_MSG(s);
+    s = waitFor([&](const State& s) { return s.modal == "-" && s.widgets.count(add); });
+    EXPECT_TRUE(s.widgets.count(add)) << STATE_MSG(s);
     EXPECT_EQ(count("RV1"), 2);
     Key("alt+x");
     s = waitFor([](const State& s) { return s.active == "-"; });
@@ -279,7 +286,7 @@ TEST_F(KeysReplay, AltDownAndF4OpenPickListsEveryTime)
         }
         // Abandon the change (放棄 is Alt+X in the customer window, Alt+C in the others) and close.
         Key(QString(w.window) == "CustomFrom" ? "alt+x" : "alt+c");
-        s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+        s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count(kBrowsingButton); });
         if (s.modal != "-")
             Key("alt+y");
         waitNoModal();
@@ -333,9 +340,9 @@ TEST_F(KeysReplay, PickersTakeATypedCode)
             open = c.window;
         }
         State s = state();
-        if (s.widgets.count("Command2_5")) {  // the employee window's next add after a save
+        if (s.widgets.count(ButtonName("Command2", PersonnelFrm::kSave))) {  // the employee window's next add after a save
             Key("alt+c");
-            waitFor([](const State& s) { return s.widgets.count("Command2_1") && s.modal == "-"; });
+            waitFor([](const State& s) { return s.widgets.count(ButtonName("Command2", PersonnelFrm::kNew)) && s.modal == "-"; });
         }
         // 新增: the picker over the category or department box has the focus; the name first.
         Key("alt+n");
@@ -377,7 +384,7 @@ TEST_F(KeysReplay, TextTypedIntoAnOpenPickListIsSavedByAltS)
     ASSERT_TRUE(s.FocusIn("Combo2")) << STATE_MSG(s);
     Type("VIP");
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select 類別 From RV12 Where RV120 = '00001'")), QStringList{"VIP"}) << STATE_MSG(s);
 
     // The same with a list picked from the drop-down and saved while it is still open.
@@ -390,7 +397,7 @@ TEST_F(KeysReplay, TextTypedIntoAnOpenPickListIsSavedByAltS)
     Keys({"Down", "Down", "Return"});
     waitNoPopup();
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
     const QStringList terms = rows(K("Select 付款條件方式 From RV12 Where RV120 = '00001'"));
     ASSERT_EQ(terms.size(), 1);
     EXPECT_FALSE(terms[0].isEmpty()) << STATE_MSG(s);
@@ -467,7 +474,7 @@ TEST_F(KeysReplay, APickListWritesIntoNoOtherRecord)
     s = waitFor([](const State& s) { return s.widgets.count("Text1_1"); });
     EXPECT_TRUE(!s.widgets.count("Combo2") || s.FocusIn("Combo2")) << STATE_MSG(s);
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select 類別 From RV12 Where RV121 = 'Dgo'")), QStringList{"CatE"}) << STATE_MSG(s);
     EXPECT_TRUE(!s.widgets.count("Combo2") || s.FocusIn("Combo2")) << STATE_MSG(s);
 
@@ -484,14 +491,14 @@ TEST_F(KeysReplay, APickListWritesIntoNoOtherRecord)
     Key("End");
     Type("9");
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select RV123, 類別 From RV12 Where RV120 = '00003'")), QStringList{K("02-33339|經銷")})
         << STATE_MSG(s);
 
     // A new customer given no category is stored without one.
     addCustomer("Ego", "02-5555");
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select Count(*) From RV12 Where RV121 = 'Ego' And (類別 Is Null Or 類別 = '')")), QStringList{"1"})
         << STATE_MSG(s);
 }
@@ -526,7 +533,7 @@ TEST_F(KeysReplay, AltWithALetterTypesNothing)
     EXPECT_EQ(rows(K("Select RV17A0, RV17A1 From RV17A Where RV17A2 = 'Zed2'")), QStringList{"002|002-003"})
         << STATE_MSG(s);
     Key("alt+c");
-    waitFor([](const State& s) { return s.widgets.count("Command2_1") && s.modal == "-"; });
+    waitFor([](const State& s) { return s.widgets.count(ButtonName("Command2", PersonnelFrm::kNew)) && s.modal == "-"; });
     Key("alt+x");
     waitFor([](const State& s) { return s.active == "-" && s.modal == "-"; });
 
@@ -539,7 +546,7 @@ TEST_F(KeysReplay, AltWithALetterTypesNothing)
     Keys({"alt+q", "alt+n"});
     Type("Z");
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select Count(*) From RV11 Where RV112 Like '%Z'")), QStringList{"1"}) << STATE_MSG(s);
     EXPECT_EQ(rows(K("Select Count(*) From RV11 Where RV112 Like '%q%' Or RV112 Like '%n%'")), QStringList{"0"})
         << STATE_MSG(s);
@@ -567,14 +574,14 @@ TEST_F(KeysReplay, PickListsStepFromTheBoxsEntryAndTabTakesTheHighlighted)
     };
     State s = status("Down");
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select Count(*) From RV11 Where 廠商狀況 = '已無往來'")), QStringList{"1"}) << STATE_MSG(s);
 
     s = status("alt+Down Up Tab");
     EXPECT_FALSE(s.FocusIn("Combo2")) << STATE_MSG(s);
     EXPECT_FALSE(s.widgets.count("Combo2")) << STATE_MSG(s);
     Key("alt+s");
-    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+    s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count(kBrowsingButton); });
     EXPECT_EQ(rows(K("Select Count(*) From RV11 Where 廠商狀況 = '已無往來'")), QStringList{"0"}) << STATE_MSG(s);
 }
 
@@ -671,14 +678,14 @@ TEST_F(KeysReplay, VendorEntryCancelAbandonsWhateverTheBoxHolds)
         waitFocus("Text1_18");
         Type("a@@b.com");
         if (QString(way) == "click")
-            click("Command2_6");
+            click(ButtonName("Command2", FactorFrm::kCancel));
         else
             Key(way);
         s = waitModal("QMessageBox");
         EXPECT_TRUE(s.modal.contains(K("放棄編輯"))) << STATE_MSG(s);
         Key("alt+y");
-        s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
-        ASSERT_TRUE(s.widgets.count("Command2_2")) << STATE_MSG(s);
+        s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
+        ASSERT_TRUE(s.widgets.count(kBrowsingButton)) << STATE_MSG(s);
     }
     EXPECT_EQ(rows(K("Select Count(*) From RV11 Where RV1117 Like '%@%'")), QStringList{"0"});
 }
@@ -776,7 +783,7 @@ TEST_F(KeysReplay, ContactSexListTakesDownAndAltDown)
     };
     const auto save = [&] {
         Key("alt+s");
-        return waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
+        return waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
     };
     // The empty box shows the first entry, 男: Down gives 女.
     toSexList();
@@ -859,8 +866,8 @@ TEST_F(KeysReplay, TabReachesEveryVendorControlInReadingOrder)
     };
     const QStringList page1 = walk(24);
     const QStringList expected1 = {"Text1_2", "Text1_16", "Text1_3", "Text1_4", "Text1_5", "Text1_13", "Text1_14",
-                                   "Text1_6", "Text1_7", "Text1_11", "Text1_12", "Text1_17", "Command3_4", "Text1_18",
-                                   "Command3_5", "Text1_8", "Text1_23", "Text1_10", "Text1_15", "Text1_20", "Text1_21",
+                                   "Text1_6", "Text1_7", "Text1_11", "Text1_12", "Text1_17", ButtonName("Command3", FactorFrm::kHomePage), "Text1_18",
+                                   ButtonName("Command3", FactorFrm::kMail), "Text1_8", "Text1_23", "Text1_10", "Text1_15", "Text1_20", "Text1_21",
                                    "Text1_22", "Text1_24", "Text1_19"};
     EXPECT_EQ(page1.join(' ').toStdString(), expected1.join(' ').toStdString()) << STATE_MSG(s);
 
@@ -1013,17 +1020,17 @@ TEST_F(KeysReplay, CustomerContactCancelAbandonsARefusedAddress)
             Key("Return");
         Type("x@@y");
         if (QString(way) == "click")
-            click("Command2_6");
+            click(ButtonName("Command2", CustomFrom::kCancel));
         else
             Key(way);
         // Only the question whether to give the edit up, when there is one.
-        s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count("Command2_2"); });
+        s = waitFor([](const State& s) { return s.modal != "-" || s.widgets.count(kBrowsingButton); });
         if (s.modal != "-") {
             EXPECT_TRUE(s.modal.contains(K("放棄編輯"))) << STATE_MSG(s);
             Key("alt+y");
         }
-        s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count("Command2_2"); });
-        ASSERT_TRUE(s.widgets.count("Command2_2")) << STATE_MSG(s);
+        s = waitFor([](const State& s) { return s.modal == "-" && s.widgets.count(kBrowsingButton); });
+        ASSERT_TRUE(s.widgets.count(kBrowsingButton)) << STATE_MSG(s);
         click("TabStrip2#0");
         waitFor([](const State& s) { return s.widgets.count("Text1_1"); });
     }

@@ -280,7 +280,7 @@ TEST_F(BackupWindowTest, BacksUpIntoFolderTypedWithoutSeparatorAndRecordsTheDate
     EXPECT_EQ(window.windowTitle(), QStringLiteral("資料備份系統"));
     EXPECT_EQ(window.SkinLabel1[2]->text(), LoadResString(176));
     EXPECT_EQ(window.Text1->text(), folder);
-    window.Command1[0]->click();
+    window.Command1[bkmdbfrm::kStart]->click();
 
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("備份完畢")});
     EXPECT_TRUE(window.backedUp());
@@ -303,7 +303,7 @@ TEST_F(BackupWindowTest, FailedCopyIsReportedRetriedAndRecordsNothing)
     bkmdbfrm window;
     EXPECT_EQ(window.SkinLabel1[2]->text(), QStringLiteral("資料備份系統: 2026/11/01 08:00:00"));
     window.show();
-    window.Command1[0]->click();
+    window.Command1[bkmdbfrm::kStart]->click();
 
     ASSERT_EQ(user.messages.size(), 2u);
     for (const ui::MessageCall& m : user.messages) {
@@ -349,30 +349,30 @@ TEST_F(BackupWindowTest, TheWindowStaysAliveAndCancelStopsTheCopy)
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
     heartbeat.start(20);
-    QTimer::singleShot(400, window.Command1[1], &QPushButton::click);
+    QTimer::singleShot(400, window.Command1[bkmdbfrm::kCancel], &QPushButton::click);
     QElapsedTimer clock;
     clock.start();
-    window.Command1[0]->click();
+    window.Command1[bkmdbfrm::kStart]->click();
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_GT(ticks, 5);  // events ran all along
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(window.SkinLabel1[0]->text(), QStringLiteral("備份已取消"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.copying());
-    EXPECT_TRUE(window.Command1[0]->isEnabled());
+    EXPECT_TRUE(window.Command1[bkmdbfrm::kStart]->isEnabled());
     EXPECT_FALSE(window.backedUp());
     EXPECT_TRUE(QDir(backupDir.path()).entryList(QDir::Files).isEmpty());
 
     window.lockWaitMs = 300;
     user.answer(ui::Answer::Cancel);
-    window.Command1[0]->click();
+    window.Command1[bkmdbfrm::kStart]->click();
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("備份發生錯誤...."))) << user.last().text.toStdString();
     EXPECT_TRUE(window.isVisible());
 
     other.letGo();
     user.answer(ui::Answer::OK);
-    window.Command1[0]->click();
+    window.Command1[bkmdbfrm::kStart]->click();
     EXPECT_TRUE(window.backedUp());
     EXPECT_EQ(Inspect(backupDir.file(QStringLiteral("Tessarine.mdb"))).second, 20);
 }
@@ -389,7 +389,7 @@ TEST_F(BackupWindowTest, AfterARefusalTheFolderBoxHasTheFocusAndEnterDoesNotRepe
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.Command1[0]->setFocus();
+    window.Command1[bkmdbfrm::kStart]->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_TRUE(user.last().text.contains(QStringLiteral("這就是資料庫檔案本身"))) << user.last().text.toStdString();
@@ -402,7 +402,7 @@ TEST_F(BackupWindowTest, AfterARefusalTheFolderBoxHasTheFocusAndEnterDoesNotRepe
     EXPECT_TRUE(window.isVisible());
 
     QTest::keyClicks(window.Text1, backupDir.path());
-    EXPECT_TRUE(window.Command1[0]->isEnabled());
+    EXPECT_TRUE(window.Command1[bkmdbfrm::kStart]->isEnabled());
     user.answer(ui::Answer::OK);
     QTest::keyClick(window.Text1, Qt::Key_Return);
     EXPECT_EQ(user.last().text, QStringLiteral("備份完畢"));
@@ -434,7 +434,7 @@ TEST_F(BackupWindowTest, ABackupCopiedBackIsTheFileTheProgramOpens)
         ScriptedResponder user;
         user.answer(ui::Answer::OK);
         bkmdbfrm window;
-        window.Command1[0]->click();
+        window.Command1[bkmdbfrm::kStart]->click();
         ASSERT_TRUE(window.backedUp());
     }
     // Later the data is lost.

@@ -186,7 +186,7 @@ TEST_F(HelpTest, AWebPageOrMailLinkNothingTakesIsSaid)
          QStringLiteral("https://maker.test/TSuserManu/index.html"), web, {}},
         {"軟體開發部首頁, also the reminder's 是", [&] { main.Item(QStringLiteral("Softhome_item"))->trigger(); },
          QStringLiteral("https://maker.test/pressmont/"), web, {}},
-        {"技術支援", [&] { main.Command1[7]->click(); }, QStringLiteral("https://maker.test/confab/html/"), web, {}},
+        {"技術支援", [&] { main.Command1[MDIForm1::kSupport]->click(); }, QStringLiteral("https://maker.test/confab/html/"), web, {}},
         {"typed into the address box", typeAddress(QStringLiteral("http://typed.test/a.html")),
          QStringLiteral("http://typed.test/a.html"), web, {}},
         {"瑞沃印刷首頁", [&] { main.Item(QStringLiteral("RavoPrintHome_item"))->trigger(); },
@@ -229,7 +229,7 @@ TEST_F(HelpTest, MakerPagesWithoutASiteSaySo)
         std::function<void()> act;
     } cases[] = {
         {"軟體開發部首頁", [&] { main.Item(QStringLiteral("Softhome_item"))->trigger(); }},
-        {"技術支援", [&] { main.Command1[7]->click(); }},
+        {"技術支援", [&] { main.Command1[MDIForm1::kSupport]->click(); }},
         {"瑞沃印刷首頁", [&] { main.Item(QStringLiteral("RavoPrintHome_item"))->trigger(); }},
     };
     for (const auto& c : cases) {

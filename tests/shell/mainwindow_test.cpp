@@ -131,15 +131,15 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsOnlyItemsWithIds)
     EXPECT_EQ(w.Item(QStringLiteral("ToolItem"))->text(), strings::LoadResString(10129));
     EXPECT_EQ(w.Item(QStringLiteral("資料管理item"))->text(), strings::LoadResString(10127));
     EXPECT_NE(w.Item(QStringLiteral("資料管理item"))->text(), QStringLiteral("資料管理(&D)"));
-    EXPECT_EQ(w.Command1[0]->text(), strings::LoadResString(10973));
+    EXPECT_EQ(w.Command1[MDIForm1::kCustomers]->text(), strings::LoadResString(10973));
     EXPECT_EQ(w.Winlist_Item[3]->text(), strings::LoadResString(10157));
     // Items, buttons and status texts without an id keep their design captions.
     EXPECT_EQ(w.Item(QStringLiteral("CusMultEmail_ITEM"))->text(), QStringLiteral("客戶批次發信"));
     EXPECT_EQ(w.Item(QStringLiteral("會員資料管理Item"))->text(), QStringLiteral("會員資料管理"));
-    EXPECT_EQ(w.Command1[8]->text(), QStringLiteral("會員"));
-    EXPECT_EQ(w.Command1[6]->text(), QStringLiteral("報表"));
-    EXPECT_EQ(w.Command1[4]->text(), QStringLiteral("離開"));
-    EXPECT_EQ(w.Command1[7]->text(), QStringLiteral("技術支援"));
+    EXPECT_EQ(w.Command1[MDIForm1::kMembers]->text(), QStringLiteral("會員"));
+    EXPECT_EQ(w.Command1[MDIForm1::kReports]->text(), QStringLiteral("報表"));
+    EXPECT_EQ(w.Command1[MDIForm1::kExit]->text(), QStringLiteral("離開"));
+    EXPECT_EQ(w.Command1[MDIForm1::kSupport]->text(), QStringLiteral("技術支援"));
     EXPECT_EQ(w.MessageSta[3]->text(), QStringLiteral("狀態:"));
     EXPECT_TRUE(w.MessageSta[2]->text().startsWith(QStringLiteral("工作路徑: ")));
 
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsOnlyItemsWithIds)
     EXPECT_EQ(gLangOffset, 0);
     EXPECT_EQ(w.Item(QStringLiteral("ToolItem"))->text(), QStringLiteral("工具(&T)"));
     EXPECT_EQ(w.Item(QStringLiteral("CusMultEmail_ITEM"))->text(), QStringLiteral("客戶批次發信"));
-    EXPECT_EQ(w.Command1[6]->text(), QStringLiteral("報表"));
+    EXPECT_EQ(w.Command1[MDIForm1::kReports]->text(), QStringLiteral("報表"));
     // Choosing the checked item again keeps it checked.
     w.Taiwan_item->trigger();
     EXPECT_TRUE(w.Taiwan_item->isChecked());
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, MemberItemCheckIsTheSingleInstanceFlag)
     EXPECT_EQ(gTableSetName, QStringLiteral("會員管理"));
     ScriptedResponder user;
     user.answer(ui::Answer::OK);
-    w.Command1[8]->click();
+    w.Command1[MDIForm1::kMembers]->click();
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("會員資料管理已經開啟")});
     EXPECT_EQ(w.membersMade, 1);
     EXPECT_EQ(w.MdiArea->subWindowList().size(), 1);

@@ -245,13 +245,13 @@ TEST_F(OptionsTest, FolderPickersFillTheBoxesAndCancelKeepsThem)
     ScriptedResponder user;
     user.openFile(QStringLiteral("/srv/shop/tessarine.mdb")).openFile(QString());
     user.folder(QStringLiteral("/mnt/usb")).folder(QString());
-    w.Command2[0]->click();
+    w.Command2[frmOptions::kPickDataFile]->click();
     EXPECT_EQ(w.Text2->text(), QStringLiteral("/srv/shop"));
-    w.Command2[0]->click();
+    w.Command2[frmOptions::kPickDataFile]->click();
     EXPECT_EQ(w.Text2->text(), QStringLiteral("/srv/shop"));
-    w.Command2[1]->click();
+    w.Command2[frmOptions::kPickBackupFolder]->click();
     EXPECT_EQ(w.BackPathText->text(), QStringLiteral("/mnt/usb"));
-    w.Command2[1]->click();
+    w.Command2[frmOptions::kPickBackupFolder]->click();
     EXPECT_EQ(w.BackPathText->text(), QStringLiteral("/mnt/usb"));
 }
 

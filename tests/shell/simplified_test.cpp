@@ -332,11 +332,11 @@ TEST_F(Simplified, SavedChoicesReadTheSameAfterALanguageSwitch)
         {"vendor view by category", "FactoryShowAllButton", "Factory", "1",
          [&](MDIForm1& m) {
              m.ShowFactorFrm();
-             vendor()->Command3[1]->click();
+             vendor()->Command3[FactorFrm::kCategoryView]->click();
          },
          [&](MDIForm1& m) {
              m.ShowFactorFrm();
-             return vendor()->Command3[1]->text() == QStringLiteral("分類顯示");
+             return vendor()->Command3[FactorFrm::kCategoryView]->text() == QStringLiteral("分類顯示");
          }},
     };
     for (const auto& [first, second] : {std::pair<short, short>{10000, 0}, std::pair<short, short>{0, 10000}}) {

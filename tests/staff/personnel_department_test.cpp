@@ -47,7 +47,7 @@ protected:
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes).allowUnused();
-        w.Command2_Click(6);
+        w.Command2_Click(PersonnelFrm::kCancel);
         ASSERT_TRUE(w.EditMode.isEmpty());
     }
 
@@ -83,7 +83,7 @@ TEST_F(EmployeeDepartment, NumberBoxFollowsTheAutomaticNumberSetting)
         if (c.setting)
             WriteSetting(QStringLiteral("WorkmanAutoNO"), QString::fromUtf8(c.setting), QStringLiteral("Tessarine"), 0);
         const char* setting = c.setting ? c.setting : "(none)";
-        w->Command2_Click(1);
+        w->Command2_Click(PersonnelFrm::kNew);
         ASSERT_EQ(w->EditMode, QStringLiteral("addnew")) << setting;
         EXPECT_EQ(w->Text(0), QStringLiteral("003")) << setting;
         EXPECT_EQ(w->Text(1), QString::fromUtf8(c.onAdd)) << setting;
@@ -94,7 +94,7 @@ TEST_F(EmployeeDepartment, NumberBoxFollowsTheAutomaticNumberSetting)
     }
     // The user completes the prefilled number; it is stored as typed.
     WriteSetting(QStringLiteral("WorkmanAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
-    w->Command2_Click(1);
+    w->Command2_Click(PersonnelFrm::kNew);
     ASSERT_EQ(w->Text(1), QStringLiteral("003-"));
     auto* number = static_cast<QLineEdit*>(w->Text1[1]);
     number->setFocus();
@@ -102,7 +102,7 @@ TEST_F(EmployeeDepartment, NumberBoxFollowsTheAutomaticNumberSetting)
     QTest::keyClicks(number, QStringLiteral("020"));
     static_cast<QLineEdit*>(w->Text1[2])->setFocus();
     w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("林"));
-    w->Command2_Click(5);
+    w->Command2_Click(PersonnelFrm::kSave);
     abandon(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1, RV17A2 From RV17A Where RV17A2 = '林'")),
               QStringList{"003|003-020|林"});
@@ -120,7 +120,7 @@ TEST_F(EmployeeDepartment, PickedDepartmentCodeIsUpperCased)
         const char* typed;
     } cases[] = {{"研發部"}, {"ab1"}, {"AB1"}};
     for (const auto& c : cases) {
-        w->Command2_Click(1);
+        w->Command2_Click(PersonnelFrm::kNew);
         ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
         pick(*w, QString::fromUtf8(c.typed));
         EXPECT_EQ(w->Text(0), QStringLiteral("AB1")) << c.typed;
@@ -128,10 +128,10 @@ TEST_F(EmployeeDepartment, PickedDepartmentCodeIsUpperCased)
         EXPECT_EQ(w->Text(1), QStringLiteral("AB1-005")) << c.typed;
         abandon(*w);
     }
-    w->Command2_Click(1);
+    w->Command2_Click(PersonnelFrm::kNew);
     pick(*w, QStringLiteral("研發部"));
     w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("林"));
-    w->Command2_Click(5);
+    w->Command2_Click(PersonnelFrm::kSave);
     abandon(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1 From RV17A Where RV17A2 = '林'")), QStringList{"AB1|AB1-005"});
 }

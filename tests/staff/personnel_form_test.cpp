@@ -83,18 +83,18 @@ TEST_F(PersonnelWindow, AddsEmployeesNumberedByDepartment)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("員工資料管理"));
     EXPECT_EQ(listed(*w), QStringList{"002-007"});
 
-    w->Command2_Click(1);
+    w->Command2_Click(PersonnelFrm::kNew);
     ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(w->Text(0), QStringLiteral("001"));
     EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
     EXPECT_EQ(w->CreatDatetext->text(), QStringLiteral("2026/12/10"));
-    EXPECT_FALSE(w->Command2[5]->isEnabled());
+    EXPECT_FALSE(w->Command2[PersonnelFrm::kSave]->isEnabled());
     w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("王小明"));
     w->SetBoxText({BoxArray::Text1, 8}, QStringLiteral("A123456789"));
     w->SetBoxText({BoxArray::Text1, 7}, QStringLiteral("1980/2/5"));
     w->SetBoxText({BoxArray::Text1, 12}, QStringLiteral("2020/3/1"));
-    EXPECT_TRUE(w->Command2[5]->isEnabled());
-    w->Command2_Click(5);
+    EXPECT_TRUE(w->Command2[PersonnelFrm::kSave]->isEnabled());
+    w->Command2_Click(PersonnelFrm::kSave);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1, rv17a2, RV17A4, RV17A12, chk0, RV17A7 From RV17A "
                                   "Where RV17A0 = '001'")),
               QStringList{"001|001-001|王小明|1980/02/05|2020/03/01|1|A123456789"});
@@ -106,23 +106,23 @@ TEST_F(PersonnelWindow, AddsEmployeesNumberedByDepartment)
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(w->Text(1), QStringLiteral("001-002"));
     EXPECT_EQ(w->Text(2), QString());
-    w->Command2_Click(6);
+    w->Command2_Click(PersonnelFrm::kCancel);
     EXPECT_TRUE(w->EditMode.isEmpty());
 
     // The second department: picked in the list, then numbered after its greatest serial.
-    w->Command3_Click(7);
+    w->Command3_Click(PersonnelFrm::kGrouping);
     w->DataCombo1[0]->setEditText(QStringLiteral("會計"));
     EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("會計部"));
     EXPECT_EQ(listed(*w), QStringList{"002-007"});
-    w->Command2_Click(1);
+    w->Command2_Click(PersonnelFrm::kNew);
     EXPECT_EQ(w->Text(1), QStringLiteral("002-008"));
     w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("林美"));
-    w->Command2_Click(5);
+    w->Command2_Click(PersonnelFrm::kSave);
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);  // the next add's department and number count as typed
         w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("x"));
-        w->Command2_Click(6);
+        w->Command2_Click(PersonnelFrm::kCancel);
     }
     EXPECT_EQ(listed(*w), (QStringList{"002-008", "002-007"}));  // 林 before 陳
     EXPECT_EQ(count(QStringLiteral("RV17A")), 3);
@@ -137,7 +137,7 @@ TEST_F(PersonnelWindow, ItsStatusTextGoesWithTheWindow)
         SCOPED_TRACE(adding ? "closed while adding" : "closed while browsing");
         auto w = open();
         if (adding) {
-            w->Command2_Click(1);
+            w->Command2_Click(PersonnelFrm::kNew);
             ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
             EXPECT_EQ(sink.panels[0].last(), QStringLiteral("員工新增"));
         }
@@ -157,7 +157,7 @@ TEST_F(PersonnelWindow, FirstDepartmentFromTheEmployeeWindow)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes).answer(ui::Answer::OK);
-        w->Command2_Click(1);
+        w->Command2_Click(PersonnelFrm::kNew);
         EXPECT_EQ(r.texts(), (QStringList{"部門尚未建立,您現在要建立部門資料嗎? ",
                                           "\"部門建立完畢後,回到員工資料檔請先按一次重新整理按鍵,顯示新建的部門資料\""}));
     }
@@ -169,7 +169,7 @@ TEST_F(PersonnelWindow, FirstDepartmentFromTheEmployeeWindow)
     departments->Click(CodeTableButton::Save);
     delete departments;
 
-    w->Command2_Click(1);
+    w->Command2_Click(PersonnelFrm::kNew);
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
     EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("總務部"));
@@ -188,13 +188,13 @@ TEST_F(PersonnelWindow, ListByDepartmentWithAndWithoutResigned)
     EXPECT_EQ(listed(*w), (QStringList{"001-001", "002-001"}));
     w->Check2->click();
     EXPECT_EQ(listed(*w), (QStringList{"001-002", "001-001", "002-001"}));
-    w->Command3_Click(7);
-    EXPECT_EQ(w->Command3[7]->text(), QStringLiteral("部門分類"));
+    w->Command3_Click(PersonnelFrm::kGrouping);
+    EXPECT_EQ(w->Command3[PersonnelFrm::kGrouping]->text(), QStringLiteral("部門分類"));
     EXPECT_EQ(listed(*w), (QStringList{"001-002", "001-001"}));
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     w->Check2->click();
     EXPECT_EQ(listed(*w), (QStringList{"001-002", "001-001"}));
-    w->Command2_Click(6);
+    w->Command2_Click(PersonnelFrm::kCancel);
     w->Check2->click();  // ticked again: the list follows the box as it now stands
     EXPECT_EQ(listed(*w), (QStringList{"001-002", "001-001"}));
     w->Check2->click();
@@ -238,7 +238,7 @@ TEST_F(PersonnelWindow, DateMaskCycle)
     department("001", "業務部");
     employee("001", "001-001", "王");
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     line(*w, 12)->setFocus();
     ASSERT_TRUE(w->DateMaskTXT->isVisible());
     ASSERT_TRUE(w->DateMaskTXT->hasFocus());
@@ -269,7 +269,7 @@ TEST_F(PersonnelWindow, DateMaskCycle)
     EXPECT_TRUE(w->DateMaskTXT->hasFocus());
     QTest::keyClick(w->DateMaskTXT, Qt::Key_Return);
     EXPECT_EQ(w->Text(13), QString());
-    w->Command2_Click(5);
+    w->Command2_Click(PersonnelFrm::kSave);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A12, chk0 From RV17A")), QStringList{"2004/02/29|1"});
 }
 
@@ -280,7 +280,7 @@ TEST_F(PersonnelWindow, StoredNonDateReportedOnce)
     department("001", "業務部");
     gConn.Execute(QStringLiteral("Insert Into RV17A (RV17A0, RV17A1, RV17A2, RV17A4) Values ('001', '001-001', '王', '八月')"));
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -301,7 +301,7 @@ TEST_F(PersonnelWindow, IdentityNumberCheckedWhenLeft)
     department("001", "業務部");
     employee("001", "001-001", "王");
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     line(*w, 8)->setFocus();
     line(*w, 8)->setText(QStringLiteral("a123456788"));
     {
@@ -325,24 +325,24 @@ TEST_F(PersonnelWindow, DuplicateNumberAtSaveAndDelete)
     employee("001", "001-002", "丁");
     auto w = open();
     ASSERT_EQ(w->Text(1), QStringLiteral("001-002"));  // 丁 (2 strokes) before 王 (4)
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     w->SetBoxText({BoxArray::Text1, 1}, QStringLiteral("001-001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command2_Click(5);
+        w->Command2_Click(PersonnelFrm::kSave);
         EXPECT_EQ(r.texts(), QStringList{"編號重複001-001"});
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("change"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2_Click(6);
+        w->Command2_Click(PersonnelFrm::kCancel);
     }
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2_Click(4);
+        w->Command2_Click(PersonnelFrm::kDelete);
         EXPECT_EQ(r.last().text, QStringLiteral("確定刪除此筆嗎?"));
         EXPECT_EQ(r.last().title, QStringLiteral("刪除資料"));
     }
@@ -356,13 +356,13 @@ TEST_F(PersonnelWindow, UnwritableValueRefusesTheSave)
     department("001", "業務部");
     employee("001", "001-001", "王");
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("王大"));
     w->SetBoxText({BoxArray::Text2, 6}, QStringLiteral("上個月"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command2_Click(5);
+        w->Command2_Click(PersonnelFrm::kSave);
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_TRUE(r.last().text.contains(QStringLiteral("上個月")));
     }
@@ -377,7 +377,7 @@ TEST_F(PersonnelWindow, IdentityCheckChosenBySetting)
     department("001", "業務部");
     employee("001", "001-001", "王");
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     struct Case {
         const char* setting;  // nullptr: none written yet
         const char* id;
@@ -434,7 +434,7 @@ TEST_F(PersonnelWindow, StoredDatesEnteringTheMask)
         gConn.Execute(QStringLiteral("Insert Into RV17A (RV17A0, RV17A1, RV17A2, RV17A4) Values ('001', '001-001', '王', ?)"),
                       {QString::fromUtf8(c.stored)});
         auto w = open();
-        w->Command2_Click(2);
+        w->Command2_Click(PersonnelFrm::kChange);
         {
             ScriptedResponder r;
             if (!c.mask)
@@ -466,7 +466,7 @@ TEST_F(PersonnelWindow, TabbingThroughTheDateBoxes)
     department("001", "業務部");
     gConn.Execute(QStringLiteral("Insert Into RV17A (RV17A0, RV17A1, RV17A2, RV17A12) Values ('001', '001-001', '王', '2020/3/1')"));
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     QLineEdit* mask = w->DateMaskTXT;
     auto tab = [](Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), m ? Qt::Key_Backtab : Qt::Key_Tab, m);
@@ -511,7 +511,7 @@ TEST_F(PersonnelWindow, PickListsOpenWithAltDownAndF4)
     department("001", "業務部");
     employee("001", "001-001", "王");
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     const BoxRef boxes[] = {{BoxArray::Text1, 3}, {BoxArray::Text1, 6}, {BoxArray::Text1, 0},
                             {BoxArray::Text2, 0}, {BoxArray::Text2, 1}};
     for (const BoxRef& b : boxes) {
@@ -544,7 +544,7 @@ TEST_F(PersonnelWindow, PickListsWriteIntoTheirBoxes)
     employee("001", "001-001", "王");
     WriteSetting(QStringLiteral("CommanyManType"), QStringLiteral("經理"), QStringLiteral("Tessarine"), 0);
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     line(*w, 3)->setFocus();
     ASSERT_TRUE(w->Combo1->hasFocus());
     EXPECT_EQ(w->Combo1->count(), 1);
@@ -565,7 +565,7 @@ TEST_F(PersonnelWindow, PickListsWriteIntoTheirBoxes)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2_Click(6);
+        w->Command2_Click(PersonnelFrm::kCancel);
     }
     EXPECT_EQ(w->Text(6), QString());
 }
@@ -580,7 +580,7 @@ TEST_F(PersonnelWindow, DepartmentPickerInTheRecord)
     department("002", "會計部");
     employee("001", "001-001", "王");
     auto w = open();
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     QComboBox* picker = w->DataCombo1[2];
     auto pick = [&](const QString& text) {
         line(*w, 0)->setFocus();
@@ -604,7 +604,7 @@ TEST_F(PersonnelWindow, DepartmentPickerInTheRecord)
         EXPECT_EQ(picker->lineEdit()->selectedText(), QStringLiteral("沒有這個"));
         EXPECT_EQ(w->Text(0), QStringLiteral("001"));
         EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
-        w->Command2_Click(5);  // 存檔: refused, said once
+        w->Command2_Click(PersonnelFrm::kSave);  // 存檔: refused, said once
         EXPECT_EQ(r.texts().size(), 1);
         EXPECT_TRUE(picker->isVisible());
         picker->setEditText(QStringLiteral("業務部"));
@@ -633,8 +633,8 @@ TEST_F(PersonnelWindow, LayoutFollowsTheWindowSize)
                       QRect(px(2955) - px(20), top + px(300), w->TabStrip1->width() - px(40),
                             top + w->TabStrip1->height() - (top + px(300)) - px(40)))
                 << i;
-        for (int i : {1, 2, 4, 7})
-            EXPECT_EQ(w->Command2[size_t(i)]->y(), w->height() - px(495) - px(435) - px(100)) << i;
+        for (PersonnelFrm::BarButton b : {PersonnelFrm::kNew, PersonnelFrm::kChange, PersonnelFrm::kDelete, PersonnelFrm::kExit})
+            EXPECT_EQ(w->Command2[b]->y(), w->height() - px(495) - px(435) - px(100)) << b;
     };
     w->resize(px(11070), px(7850));
     EXPECT_TRUE(w->Picture1->isVisible());
@@ -645,7 +645,7 @@ TEST_F(PersonnelWindow, LayoutFollowsTheWindowSize)
     const QRect list = w->Picture4->geometry();
     w->resize(px(12000), px(1000));
     EXPECT_EQ(w->Picture4->geometry(), list);
-    EXPECT_EQ(w->Command2[7]->x(), px(9600));
+    EXPECT_EQ(w->Command2[PersonnelFrm::kExit]->x(), px(9600));
 }
 
 // At its design size inside the main window's area (frame included), in both languages, on each
@@ -667,7 +667,7 @@ TEST_F(PersonnelWindow, ShowsEachControlWholeInBothLanguages)
         EXPECT_TRUE(w->Picture1->isVisible());  // no wider than the title picture
         for (const bool editing : {false, true}) {
             if (editing)
-                w->Command2_Click(2);
+                w->Command2_Click(PersonnelFrm::kChange);
             for (int tab = 0; tab < 3; ++tab) {
                 w->TabStrip1->setCurrentIndex(tab);
                 if (const QString shots = qEnvironmentVariable("TESS_SHOTS"); !shots.isEmpty())
@@ -679,7 +679,7 @@ TEST_F(PersonnelWindow, ShowsEachControlWholeInBothLanguages)
                                                << clipped.join(QLatin1Char('\n')).toStdString();
             }
         }
-        w->Command2_Click(6);
+        w->Command2_Click(PersonnelFrm::kCancel);
         sub->close();
     }
     gLangOffset = 0;
@@ -737,8 +737,8 @@ TEST_F(PersonnelWindow, DepartmentPickerTakesTheChosenDepartmentHoweverChosen)
         SCOPED_TRACE(way.way);
         const QString name = QStringLiteral("新%1").arg(++n);
         if (!w->EditMode.isEmpty())
-            w->Command2_Click(6);  // the add that follows a save
-        w->Command2_Click(1);      // department 001 proposed
+            w->Command2_Click(PersonnelFrm::kCancel);  // the add that follows a save
+        w->Command2_Click(PersonnelFrm::kNew);      // department 001 proposed
         ASSERT_EQ(w->Text(0), QStringLiteral("001"));
         ASSERT_TRUE(picker->hasFocus());
         way.choose();
@@ -753,7 +753,7 @@ TEST_F(PersonnelWindow, DepartmentPickerTakesTheChosenDepartmentHoweverChosen)
             EXPECT_EQ(w->PartnameLab->text(), QString::fromUtf8(way.name));
             EXPECT_EQ(w->Text(1), QString::fromUtf8(way.number));
         }
-        w->Command2_Click(5);
+        w->Command2_Click(PersonnelFrm::kSave);
         EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1 From RV17A Where RV17A2 = '") + name + "'"),
                   QStringList{QString::fromUtf8(way.code) + "|" + way.number});
     }
@@ -765,36 +765,36 @@ TEST_F(PersonnelWindow, ChangeAndDeleteFollowTheListAfterSavesAndCancel)
 {
     department("001", "業務部");
     auto w = open();
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
-    EXPECT_FALSE(w->Command2[4]->isEnabled());
-    w->Command2_Click(1);
+    EXPECT_FALSE(w->Command2[PersonnelFrm::kChange]->isEnabled());
+    EXPECT_FALSE(w->Command2[PersonnelFrm::kDelete]->isEnabled());
+    w->Command2_Click(PersonnelFrm::kNew);
     for (const char* name : {"甲", "乙"}) {
         w->SetBoxText({BoxArray::Text1, 2}, QString::fromUtf8(name));
-        w->Command2_Click(5);
+        w->Command2_Click(PersonnelFrm::kSave);
     }
     ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
-    w->Command2_Click(6);
+    w->Command2_Click(PersonnelFrm::kCancel);
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV17A1, RV17A2 From RV17A Order By RV17A1")),
               (QStringList{"001-001|甲", "001-002|乙"}));
     EXPECT_EQ(listed(*w).size(), 2);
-    EXPECT_TRUE(w->Command2[2]->isVisible());
-    EXPECT_TRUE(w->Command2[2]->isEnabled());
-    EXPECT_TRUE(w->Command2[4]->isEnabled());
+    EXPECT_TRUE(w->Command2[PersonnelFrm::kChange]->isVisible());
+    EXPECT_TRUE(w->Command2[PersonnelFrm::kChange]->isEnabled());
+    EXPECT_TRUE(w->Command2[PersonnelFrm::kDelete]->isEnabled());
     // The same after 放棄 of a change.
-    w->Command2_Click(2);
+    w->Command2_Click(PersonnelFrm::kChange);
     ASSERT_EQ(w->EditMode, QStringLiteral("change"));
-    w->Command2_Click(6);
-    EXPECT_TRUE(w->Command2[2]->isEnabled());
-    EXPECT_TRUE(w->Command2[4]->isEnabled());
+    w->Command2_Click(PersonnelFrm::kCancel);
+    EXPECT_TRUE(w->Command2[PersonnelFrm::kChange]->isEnabled());
+    EXPECT_TRUE(w->Command2[PersonnelFrm::kDelete]->isEnabled());
     for (int i = 0; i < 2; ++i) {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2_Click(4);
+        w->Command2_Click(PersonnelFrm::kDelete);
     }
     EXPECT_EQ(count(QStringLiteral("RV17A")), 0);
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
-    EXPECT_FALSE(w->Command2[4]->isEnabled());
+    EXPECT_FALSE(w->Command2[PersonnelFrm::kChange]->isEnabled());
+    EXPECT_FALSE(w->Command2[PersonnelFrm::kDelete]->isEnabled());
 }
 
 // Every fault of the database layer a save can meet on a shared data folder is told in Chinese,
@@ -805,12 +805,12 @@ TEST_F(PersonnelWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     employee("001", "001-001", "王");
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
-        w->Command2_Click(2);
+        w->Command2_Click(PersonnelFrm::kChange);
         w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("王大"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV17A SET RV17A2 = '林';");
         ScriptedResponder r;
         r.answer(ui::Answer::Ignore);
-        w->Command2_Click(5);
+        w->Command2_Click(PersonnelFrm::kSave);
         held.letGo();
         ASSERT_FALSE(r.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未存檔。"));

@@ -62,7 +62,7 @@ TEST_F(VendorEdit, TaxNumberCheckedWhenItsBoxIsLeft)
     addCategory("001", "印刷");
     addVendor("001", "001-001", "甲");
     auto w = open();
-    w->Command2[2]->click();
+    w->Command2[FactorFrm::kChange]->click();
     ASSERT_EQ(w->EditMode, QStringLiteral("change"));
     const struct {
         const char* typed;
@@ -97,11 +97,11 @@ TEST_F(VendorEdit, TaxNumberCheckedWhenItsBoxIsLeft)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[6]->click();
+        w->Command2[FactorFrm::kCancel]->click();
     }
     ASSERT_TRUE(w->EditMode.isEmpty());
     gConn.Execute(QStringLiteral("Update RV11 Set RV117 = '1234567'"));
-    w->Command3[0]->click();  // 重整
+    w->Command3[FactorFrm::kRefresh]->click();  // 重整
     ASSERT_EQ(w->BoxText(7), QStringLiteral("1234567"));
     box->setFocus();
     next->setFocus();
@@ -119,32 +119,32 @@ TEST_F(VendorEdit, AddAbandonedAtOnceAsksNothingAndLeavesNoRow)
     ASSERT_EQ(w->BoxText(1), QStringLiteral("001-001"));
     {
         ScriptedResponder r;  // no answers: any question fails the test
-        w->Command2[1]->click();
+        w->Command2[FactorFrm::kAdd]->click();
         ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
         EXPECT_EQ(w->BoxText(1), QStringLiteral("001-002"));
-        w->Command2[6]->click();
+        w->Command2[FactorFrm::kCancel]->click();
         EXPECT_TRUE(r.texts().isEmpty());
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_TRUE(w->Command2[1]->isVisible());
+    EXPECT_TRUE(w->Command2[FactorFrm::kAdd]->isVisible());
     EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
     EXPECT_EQ(w->BoxText(2), QStringLiteral("甲"));
     EXPECT_EQ(w->FactoryGridRs().RecordCount(), 1);
     EXPECT_EQ(count(QStringLiteral("RV11")), 1);
 
-    w->Command2[2]->click();
+    w->Command2[FactorFrm::kChange]->click();
     w->SetBoxText(3, QStringLiteral("甲股份有限公司"));
-    w->Command2[5]->click();
+    w->Command2[FactorFrm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV111, RV112, RV113 From RV11")), QStringList{"001-001|甲|甲股份有限公司"});
 
     // Typed into, the add is confirmed before it is dropped.
-    w->Command2[1]->click();
+    w->Command2[FactorFrm::kAdd]->click();
     w->SetBoxText(2, QStringLiteral("乙"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
-        w->Command2[6]->click();
+        w->Command2[FactorFrm::kCancel]->click();
         EXPECT_EQ(r.texts(), QStringList{"放棄編輯? "});
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
@@ -152,7 +152,7 @@ TEST_F(VendorEdit, AddAbandonedAtOnceAsksNothingAndLeavesNoRow)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[6]->click();
+        w->Command2[FactorFrm::kCancel]->click();
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
@@ -173,42 +173,42 @@ TEST_F(VendorEdit, ContactRowRemovedWithDeleteRowIsDeletedByItsKeyOnce)
     contact("001-001", "林", "4");
     auto w = open();
     ASSERT_EQ(contactNames(*w), (QStringList{"王", "林", "林"}));
-    w->Command2[2]->click();
-    ASSERT_TRUE(w->Command2[10]->isVisible());
+    w->Command2[FactorFrm::kChange]->click();
+    ASSERT_TRUE(w->Command2[FactorFrm::kDeleteRow]->isVisible());
 
     clickCell(*w, 4, 1);  // the spare row: nothing to delete there
-    EXPECT_FALSE(w->Command2[10]->isEnabled());
+    EXPECT_FALSE(w->Command2[FactorFrm::kDeleteRow]->isEnabled());
     clickCell(*w, 2, 3);
-    EXPECT_TRUE(w->Command2[10]->isEnabled());
+    EXPECT_TRUE(w->Command2[FactorFrm::kDeleteRow]->isEnabled());
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
-        w->Command2[10]->click();
+        w->Command2[FactorFrm::kDeleteRow]->click();
         EXPECT_EQ(r.texts(), QStringList{"確定刪除 2 林 這一行?"});
         EXPECT_EQ(r.last().title, QStringLiteral("刪除資料"));
     }
     EXPECT_EQ(contactNames(*w), (QStringList{"王", "林"}));
     EXPECT_EQ(count(QStringLiteral("廠商聯絡人")), 4);  // nothing goes before the save
-    w->Command2[5]->click();
+    w->Command2[FactorFrm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(storedContacts(), (QStringList{"001-001|王|1", "001-002|林|3", "001-001|林|4"}));
     EXPECT_EQ(w->ManGrid->DeletedKeys().Count(), 0);
     EXPECT_EQ(contactNames(*w), (QStringList{"王", "林"}));
 
     // A removal abandoned with 放棄 is forgotten: the next save keeps the row.
-    w->Command2[2]->click();
+    w->Command2[FactorFrm::kChange]->click();
     clickCell(*w, 2, 3);
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes).answer(ui::Answer::Yes);
-        w->Command2[10]->click();
+        w->Command2[FactorFrm::kDeleteRow]->click();
         EXPECT_EQ(contactNames(*w), QStringList{"王"});
-        w->Command2[6]->click();
+        w->Command2[FactorFrm::kCancel]->click();
     }
     EXPECT_EQ(contactNames(*w), (QStringList{"王", "林"}));
-    w->Command2[2]->click();
+    w->Command2[FactorFrm::kChange]->click();
     w->SetBoxText(3, QStringLiteral("甲公司"));
-    w->Command2[5]->click();
+    w->Command2[FactorFrm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(storedContacts(), (QStringList{"001-001|王|1", "001-002|林|3", "001-001|林|4"}));
 }

@@ -125,11 +125,11 @@ TEST_F(VendorWindow, MailButtonWithoutAMailProgramSaysSo)
     {
         shellsvc::Recorder shell;
         ScriptedResponder quiet;
-        w->Command3_Click(5);
+        w->Command3_Click(FactorFrm::kMail);
         ASSERT_EQ(shell.calls.size(), 1u);
         EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:sales@vendor.com.tw"));
     }
-    testsupport::ExpectNoMailProgramSaid([&] { w->Command3_Click(5); }, QStringLiteral("sales@vendor.com.tw"));
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command3_Click(FactorFrm::kMail); }, QStringLiteral("sales@vendor.com.tw"));
 }
 
 // "廠商修改資料" is said while the vendor is being changed, and no longer once the window is closed.
@@ -138,7 +138,7 @@ TEST_F(VendorWindow, ItsStatusTextGoesWithTheWindow)
     addCategory(QStringLiteral("001"), QStringLiteral("類別"));
     addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
     auto w = open();
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     ASSERT_FALSE(sink.panels[0].isEmpty());
     EXPECT_EQ(sink.panels[0].last(), QStringLiteral("廠商修改資料"));
     ScriptedResponder quiet;
@@ -153,20 +153,20 @@ TEST_F(VendorWindow, EmptyDatabaseOpensAllVendorsAndKeepsTheSettings)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("廠商資料管理"));
         EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("廠商編號"));
         EXPECT_FALSE(w->Check1->isChecked());
-        EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("不分類"));
+        EXPECT_EQ(w->Command3[FactorFrm::kCategoryView]->text(), QStringLiteral("不分類"));
         EXPECT_FALSE(w->DataCombo2[0]->isEnabled());
-        EXPECT_FALSE(w->Command2[2]->isEnabled());
-        EXPECT_FALSE(w->Command2[4]->isEnabled());
+        EXPECT_FALSE(w->Command2[FactorFrm::kChange]->isEnabled());
+        EXPECT_FALSE(w->Command2[FactorFrm::kDelete]->isEnabled());
         EXPECT_EQ(w->Label4[18]->text(), QStringLiteral("類別編號*"));
-        EXPECT_EQ(w->Command2[5]->text(), QStringLiteral("存檔(&S)"));
+        EXPECT_EQ(w->Command2[FactorFrm::kSave]->text(), QStringLiteral("存檔(&S)"));
         EXPECT_EQ(sink.caption, QStringLiteral("廠商管理"));
         // 新增 with no category asks, and the window stays in browse mode on No.
         ScriptedResponder r;
         r.answer(ui::Answer::No);
-        click(w->Command2[1]);
+        click(w->Command2[FactorFrm::kAdd]);
         EXPECT_EQ(r.texts(), QStringList{"廠商類別未建立,是否現在要建立?"});
         EXPECT_TRUE(w->EditMode.isEmpty());
-        EXPECT_TRUE(w->Command2[1]->isVisible());
+        EXPECT_TRUE(w->Command2[FactorFrm::kAdd]->isVisible());
         w->Check1->setChecked(true);
         w->close();
     }
@@ -192,8 +192,8 @@ TEST_F(VendorWindow, FiveHundredVendorsByCategoryFilterSortAndTypeAhead)
 
     // One category; 不含無往來 keeps the vendors without a status.
     t.restart();
-    click(w->Command3[1]);
-    EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("分類顯示"));
+    click(w->Command3[FactorFrm::kCategoryView]);
+    EXPECT_EQ(w->Command3[FactorFrm::kCategoryView]->text(), QStringLiteral("分類顯示"));
     EXPECT_TRUE(w->DataCombo2[0]->isEnabled());
     EXPECT_EQ(listed(*w).size(), 42);
     w->Check1->setChecked(true);
@@ -213,7 +213,7 @@ TEST_F(VendorWindow, FiveHundredVendorsByCategoryFilterSortAndTypeAhead)
     EXPECT_EQ(listed(*w).first().left(3), QStringLiteral("012"));
 
     // Vendor type-ahead: the number first, then the short name; the contacts follow.
-    click(w->Command3[1]);  // all vendors
+    click(w->Command3[FactorFrm::kCategoryView]);  // all vendors
     w->DataCombo2[1]->setEditText(QStringLiteral("001-002"));
     EXPECT_EQ(w->BoxText(1), QStringLiteral("001-002"));
     EXPECT_EQ(sink.status, QStringLiteral("找到員工[ 廠商0002]"));
@@ -235,15 +235,15 @@ TEST_F(VendorWindow, ViewIsKeptAndAMouseClickLoadsAVendor)
     addContact("002-001", "丙");
     {
         auto w = open();
-        click(w->Command3[1]);
+        click(w->Command3[FactorFrm::kCategoryView]);
         w->close();
     }
     EXPECT_EQ(ReadSetting("FactoryShowAllButton", "Factory"), QStringLiteral("1"));
     auto w = open();
-    EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("分類顯示"));
+    EXPECT_EQ(w->Command3[FactorFrm::kCategoryView]->text(), QStringLiteral("分類顯示"));
     EXPECT_EQ(listed(*w), (QStringList{"001-001", "001-002", "001-003"}));
     // Keys alone move only the list; a click loads the vendor.
-    click(w->Command3[1]);
+    click(w->Command3[FactorFrm::kCategoryView]);
     QTableView* grid = w->DataGrid1[1];
     w->ListSyncArmed = false;
     grid->setCurrentIndex(grid->model()->index(3, 0));
@@ -270,11 +270,11 @@ TEST_F(VendorWindow, FindWindowByShortNameWithAQuoteShowsTheFoundVendorsContacts
         auto* find = static_cast<FactorFond*>(d);
         QTest::keyClicks(find->Text1[1], QStringLiteral("O'Ne"));
         EXPECT_EQ(find->Text1[2]->text(), QStringLiteral("O'Ne"));
-        EXPECT_TRUE(find->Command1[0]->isEnabled());
-        find->Command1[0]->click();
+        EXPECT_TRUE(find->Command1[FindDialog::kOK]->isEnabled());
+        find->Command1[FindDialog::kOK]->click();
         return 1;
     });
-    click(w->Command2[0]);
+    click(w->Command2[FactorFrm::kFind]);
     EXPECT_EQ(listed(*w), QStringList{"001-002"});
     EXPECT_EQ(sink.status, QStringLiteral("查詢條件: RV112 LIKE '%O'Ne%'AND RV113 LIKE '%O'Ne%'"));
     EXPECT_EQ(contactNames(*w), QStringList{"Neil's man"});
@@ -298,22 +298,22 @@ TEST_F(VendorWindow, CommandLineOpensTheWindowWithTheFindWindowWaiting)
         auto* f = static_cast<FactorFond*>(d);
         EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("O'Neil"));
         EXPECT_EQ(f->Text1[2]->text(), QString());
-        EXPECT_TRUE(f->Command1[0]->isEnabled());
-        f->Command1[0]->click();
+        EXPECT_TRUE(f->Command1[FindDialog::kOK]->isEnabled());
+        f->Command1[FindDialog::kOK]->click();
         return 1;
     });
-    click(w->Command2[0]);
+    click(w->Command2[FactorFrm::kFind]);
     EXPECT_EQ(listed(*w), QStringList{"001-002"});
     EXPECT_FALSE(FactorFond::Global());
     // Opened again, the find window starts empty; 取消 leaves the list as it is.
     r.modal([](QDialog* d) {
         auto* f = static_cast<FactorFond*>(d);
         EXPECT_EQ(f->Text1[1]->text(), QString());
-        EXPECT_FALSE(f->Command1[0]->isEnabled());
-        f->Command1[1]->click();
+        EXPECT_FALSE(f->Command1[FindDialog::kOK]->isEnabled());
+        f->Command1[FindDialog::kCancel]->click();
         return 0;
     });
-    click(w->Command2[0]);
+    click(w->Command2[FactorFrm::kFind]);
     EXPECT_EQ(listed(*w), QStringList{"001-002"});
     w->close();
 }
@@ -326,13 +326,13 @@ TEST_F(VendorWindow, RefreshOffersANewCategoryAndThePickerRenumbersOnARealChange
     addVendor("001", "001-001", "大同");
     auto w = open();
     addCategory("002", "製版");
-    click(w->Command3[0]);
-    EXPECT_EQ(w->Command3[1]->text(), QStringLiteral("不分類"));
+    click(w->Command3[FactorFrm::kRefresh]);
+    EXPECT_EQ(w->Command3[FactorFrm::kCategoryView]->text(), QStringLiteral("不分類"));
     EXPECT_EQ(w->DataCombo2[0]->findText(QStringLiteral("製版")), 1);
     EXPECT_EQ(w->DataCombo1->findText(QStringLiteral("製版")), 1);
 
     activate(*w);
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     w->Text1[0]->setFocus(Qt::OtherFocusReason);
     EXPECT_TRUE(w->DataCombo1->isVisible());
     w->DataCombo1->setEditText(QStringLiteral("001"));
@@ -345,15 +345,15 @@ TEST_F(VendorWindow, RefreshOffersANewCategoryAndThePickerRenumbersOnARealChange
     EXPECT_EQ(w->BoxText(0), QStringLiteral("002"));
     EXPECT_EQ(w->BoxText(9), QStringLiteral("製版"));
     EXPECT_EQ(w->BoxText(1), QStringLiteral("002-001"));
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV110, RV111 From RV11"), QStringList{"002|002-001"});
 
     // A new vendor saved with the picker still open, as Alt+S does, goes to the typed category.
-    click(w->Command2[1]);
+    click(w->Command2[FactorFrm::kAdd]);
     w->SetBoxText(2, QStringLiteral("乙"));
     w->Text1[0]->setFocus(Qt::OtherFocusReason);
     w->DataCombo1->setEditText(QStringLiteral("印"));
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_FALSE(w->DataCombo1->isVisible());
     EXPECT_EQ(rows("Select RV110, RV111 From RV11 Order By RV111"), (QStringList{"001|001-001", "002|002-001"}));
 }
@@ -366,7 +366,7 @@ TEST_F(VendorWindow, ManualNumberLeaveChecksAndTheStatusList)
     addVendor("A1", "A1-001", "大同");
     WriteSetting(QStringLiteral("FacotryAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
     auto w = open();
-    click(w->Command2[1]);
+    click(w->Command2[FactorFrm::kAdd]);
     EXPECT_EQ(w->BoxText(1), QStringLiteral("A1-"));
     ScriptedResponder r;
     r.answer(ui::Answer::OK).answer(ui::Answer::OK);
@@ -390,7 +390,7 @@ TEST_F(VendorWindow, AddNumbersByNumericSerialWithContactsInOneSave)
     addCategory("001", "印刷");
     auto w = open();
     auto addOne = [&](const QString& name, const QStringList& contacts) {
-        click(w->Command2[1]);
+        click(w->Command2[FactorFrm::kAdd]);
         EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
         EXPECT_EQ(w->BoxText(16), QStringLiteral("尚未核准"));
         w->SetBoxText(2, name);
@@ -398,7 +398,7 @@ TEST_F(VendorWindow, AddNumbersByNumericSerialWithContactsInOneSave)
         for (const QString& c : contacts)
             typeCell(*w, row++, 1, c);
         const QString number = w->BoxText(1);
-        click(w->Command2[5]);
+        click(w->Command2[FactorFrm::kSave]);
         EXPECT_TRUE(w->EditMode.isEmpty());
         return number;
     };
@@ -419,11 +419,11 @@ TEST_F(VendorWindow, TooLongShortNameIsRefusedWithTheWidthMessage)
 {
     addCategory("001", "印刷");
     auto w = open();
-    click(w->Command2[1]);
+    click(w->Command2[FactorFrm::kAdd]);
     w->SetBoxText(2, QStringLiteral("大同電子股份"));
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(r.last().text, QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
     EXPECT_EQ(r.last().title, QStringLiteral("取消存檔"));
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
@@ -437,25 +437,25 @@ TEST_F(VendorWindow, CancelShowsTheStoredContactsAgainAndDeleteTakesThemAlong)
     addContact("001-001", "王大明");
     addContact("001-001", "林淑芬");
     auto w = open();
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     typeCell(*w, 1, 1, QStringLiteral("改過的"));
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
-    click(w->Command2[6]);
+    click(w->Command2[FactorFrm::kCancel]);
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(contactNames(*w), (QStringList{"王大明", "林淑芬"}));
     // The next save writes nothing of the abandoned cell.
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     w->SetBoxText(3, QStringLiteral("甲股份有限公司"));
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select 聯絡人 From 廠商聯絡人 Order By 總序"), (QStringList{"王大明", "林淑芬"}));
 
     r.answer(ui::Answer::Yes);
-    click(w->Command2[4]);
+    click(w->Command2[FactorFrm::kDelete]);
     EXPECT_EQ(count("RV11"), 0);
     EXPECT_EQ(count("廠商聯絡人"), 0);
-    EXPECT_FALSE(w->Command2[2]->isEnabled());
-    EXPECT_FALSE(w->Command2[4]->isEnabled());
+    EXPECT_FALSE(w->Command2[FactorFrm::kChange]->isEnabled());
+    EXPECT_FALSE(w->Command2[FactorFrm::kDelete]->isEnabled());
 }
 
 // A contact name longer than its column makes the save fail: everything rolls back, and the
@@ -464,18 +464,18 @@ TEST_F(VendorWindow, FailedSaveLosesNothingTyped)
 {
     addCategory("001", "印刷");
     auto w = open();
-    click(w->Command2[1]);
+    click(w->Command2[FactorFrm::kAdd]);
     w->SetBoxText(2, QStringLiteral("甲"));
     typeCell(*w, 1, 1, QString(25, QChar('x')));
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_TRUE(r.last().text.endsWith(QStringLiteral("資料並未儲存。")));
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(w->BoxText(2), QStringLiteral("甲"));
     EXPECT_EQ(count("RV11"), 0);
     typeCell(*w, 1, 1, QStringLiteral("王大明"));
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows("Select RV111, RV112 From RV11"), QStringList{"001-001|甲"});
     EXPECT_EQ(rows("Select 聯絡人 From 廠商聯絡人"), QStringList{"王大明"});
@@ -491,7 +491,7 @@ TEST_F(VendorWindow, KeysMirrorPrintablesAndBrowseAidsNeverReachTheRow)
     QTest::keyClick(web, Qt::Key_F3);
     EXPECT_EQ(web->text(), QStringLiteral(".com.tw"));
     EXPECT_EQ(w->FactoryRs().EditMode(), db::adEditNone);
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     auto* shortName = static_cast<QLineEdit*>(w->Text1[2]);
     auto* full = static_cast<QLineEdit*>(w->Text1[3]);
     shortName->setFocus();
@@ -502,7 +502,7 @@ TEST_F(VendorWindow, KeysMirrorPrintablesAndBrowseAidsNeverReachTheRow)
     EXPECT_EQ(shortName->text(), QStringLiteral("甲a"));
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
-    click(w->Command2[6]);
+    click(w->Command2[FactorFrm::kCancel]);
     EXPECT_EQ(rows("Select RV1116 From RV11"), QStringList{""});
 }
 
@@ -515,15 +515,15 @@ TEST_F(VendorWindow, ChangeDateShowsOnlyOnceTheChangeIsSaved)
     auto w = open();
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     EXPECT_EQ(w->Label2[3]->text(), QString());
     w->SetBoxText(3, QStringLiteral("甲公司"));
-    click(w->Command2[6]);
+    click(w->Command2[FactorFrm::kCancel]);
     EXPECT_EQ(w->Label2[3]->text(), QString());
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     w->SetBoxText(3, QStringLiteral("甲公司"));
     EXPECT_EQ(w->Label2[3]->text(), QString());
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV113, 修改日期 From RV11"), QStringList{"甲公司|20261210"});
     EXPECT_EQ(w->Label2[3]->text(), QStringLiteral("20261210"));
 }
@@ -534,12 +534,12 @@ TEST_F(VendorWindow, ALetterInTheClosingDayIsRefusedWithTheBoxNamed)
     addCategory("001", "印刷");
     addVendor("001", "001-001", "甲");
     auto w = open();
-    click(w->Command2[2]);
+    click(w->Command2[FactorFrm::kChange]);
     w->SetBoxText(20, QStringLiteral("abc"));
     w->SetBoxText(3, QStringLiteral("甲公司"));
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     // The box named, nothing in English, what the save did not do; no title of its own.
     EXPECT_EQ(r.last().text, QStringLiteral("「結帳日」不能存入「abc」,請輸入正確的數值。\r\n資料並未儲存。"));
     EXPECT_EQ(r.last().title, ui::DefaultTitle());
@@ -550,7 +550,7 @@ TEST_F(VendorWindow, ALetterInTheClosingDayIsRefusedWithTheBoxNamed)
         w->Combo3->setEditText(QStringLiteral("25"));
     else
         w->SetBoxText(20, QStringLiteral("25"));
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV113, 結帳日 From RV11"), QStringList{"甲公司|25"});
 }
 
@@ -564,7 +564,7 @@ TEST_F(VendorWindow, PickListsDropDownEveryTimeAndHideWhenLeft)
     addVendor("A1", "A1-001", "大同");
     auto w = open();
     activate(*w);
-    click(w->Command2[2]);  // 修改
+    click(w->Command2[FactorFrm::kChange]);  // 修改
     const struct {
         int box;
         QComboBox* list;
@@ -655,7 +655,7 @@ TEST_F(VendorWindow, CategoryPickerTakesTheChosenCategoryHoweverChosen)
         SCOPED_TRACE(way.way);
         const QString name = QStringLiteral("新%1").arg(++n);
         // The current category is proposed: 001 at first, then the one picked last.
-        click(w->Command2[1]);
+        click(w->Command2[FactorFrm::kAdd]);
         ASSERT_NE(w->BoxText(0), QString::fromUtf8(way.code));
         ASSERT_TRUE(picker->hasFocus());
         w->SetBoxText(2, name);
@@ -663,14 +663,14 @@ TEST_F(VendorWindow, CategoryPickerTakesTheChosenCategoryHoweverChosen)
         if (way.altS) {
             // The save starts with the picker open and focused, as Alt+S starts it.
             EXPECT_TRUE(picker->hasFocus());
-            w->Command2_Click(5);
+            w->Command2_Click(FactorFrm::kSave);
         } else {
             EXPECT_FALSE(picker->isVisible());
             EXPECT_FALSE(picker->hasFocus());
             EXPECT_EQ(w->BoxText(0), QString::fromUtf8(way.code));
             EXPECT_EQ(w->BoxText(9), QString::fromUtf8(way.name));
             EXPECT_EQ(w->BoxText(1), QString::fromUtf8(way.number));
-            click(w->Command2[5]);
+            click(w->Command2[FactorFrm::kSave]);
         }
         EXPECT_TRUE(w->EditMode.isEmpty());
         EXPECT_EQ(rows("Select RV110, RV111 From RV11 Where RV112 = '" + name + "'"),
@@ -691,17 +691,17 @@ TEST_F(VendorWindow, NewVendorOutsideAFindsResultBringsItsCategorysList)
     addVendor("A", "A-002", "中興");
     addVendor("B", "B-001", "小明");
     auto w = open();
-    ASSERT_EQ(w->Command3[1]->text(), QStringLiteral("不分類"));
+    ASSERT_EQ(w->Command3[FactorFrm::kCategoryView]->text(), QStringLiteral("不分類"));
     FindCondition find;
     find.text = QStringLiteral("RV112 Like '%中%'");
     find.sql = QStringLiteral("RV112 Like ?");
     find.params = {QStringLiteral("%中%")};
     w->SetFindCondition(find);
     ASSERT_EQ(listed(*w), QStringList{"A-002"});
-    click(w->Command2[1]);
+    click(w->Command2[FactorFrm::kAdd]);
     EXPECT_EQ(w->BoxText(1), QStringLiteral("A-003"));
     w->SetBoxText(2, QStringLiteral("大新"));
-    click(w->Command2[5]);
+    click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV110, RV111 From RV11 Where RV112 = '大新'"), QStringList{"A|A-003"});
     QStringList shown = listed(*w);
     shown.sort();
@@ -717,12 +717,12 @@ TEST_F(VendorWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     addVendor("001", "001-001", "甲");
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
-        click(w->Command2[2]);
+        click(w->Command2[FactorFrm::kChange]);
         w->SetBoxText(3, QStringLiteral("甲公司"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV11 SET RV113 = '乙公司';");
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        click(w->Command2[5]);
+        click(w->Command2[FactorFrm::kSave]);
         held.letGo();
         ASSERT_FALSE(r.messages.empty()) << fault.name;
         testsupport::ExpectChineseFailure(r.last(), fault, QStringLiteral("資料並未儲存。"));

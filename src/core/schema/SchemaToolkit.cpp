@@ -24,20 +24,12 @@ bool IsPlainName(const QString& name)
 
 bool TableExists(db::Connection& conn, const QString& table)
 {
-    try {
-        return IsPlainName(table) && conn.TableExists(table);
-    } catch (...) {
-        return false;
-    }
+    return IsPlainName(table) && conn.TableExists(table);
 }
 
 bool FieldExistsRs(db::Connection& conn, const QString& table, const QString& column)
 {
-    try {
-        return IsPlainName(table) && IsPlainName(column) && conn.ColumnExists(table, column);
-    } catch (...) {
-        return false;
-    }
+    return IsPlainName(table) && IsPlainName(column) && conn.ColumnExists(table, column);
 }
 
 bool FieldExists(const QString& table, const QString& column, db::Connection& conn)

@@ -2,8 +2,10 @@
 //
 // Everything works on the connection it is given (normally gConn), inside whatever transaction
 // that connection holds, so a rollback undoes renames, positions and defaults as well.
-// The probes never throw; the property procedures throw db::DbError to their caller
-// (3265 when the table or column is missing).
+// The probes answer "no" only for a table or column that is not there; a file they cannot read
+// (locked by another program, damaged) throws its db::DbError, so a pass never takes a locked
+// file for an old one.  The property procedures throw db::DbError to their caller (3265 when
+// the table or column is missing).
 #pragma once
 
 #include "platform/db/Db.h"

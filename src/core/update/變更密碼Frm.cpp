@@ -132,7 +132,7 @@ void 變更密碼Frm::Text1_KeyPress(int index)
 void 變更密碼Frm::Text1_Change()
 {
     const bool same = !vb::Trim(Text1[1]->text()).isEmpty() && Text1[1]->text() == Text1[2]->text();
-    Command1[0]->setEnabled(same);
+    Command1[kChange]->setEnabled(same);
     Label1[4]->setText(same ? QStringLiteral("密碼相符") : QStringLiteral("密碼不符"));
 }
 
@@ -143,7 +143,7 @@ void 變更密碼Frm::Command1_Click(int index)
         close();
         return;
     }
-    if (index == 0) {
+    if (index == kChange) {
         try {
             db::Recordset rs;
             rs.Open(kPasswordRowQuery, gConnAlt, db::adOpenDynamic, db::adLockOptimistic,

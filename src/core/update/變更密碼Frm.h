@@ -19,8 +19,9 @@ public:
     std::vector<QLineEdit*> Text1;
     // Label1(4) tells whether the new passwords match; 0 to 3 caption the boxes.
     std::vector<QLabel*> Label1;
-    // Command1(0) changes the password, Command1(1) leaves.
+    // Command1(kChange) changes the password, Command1(kLeave) leaves.
     std::vector<QPushButton*> Command1;
+    enum Button { kChange = 0, kLeave };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

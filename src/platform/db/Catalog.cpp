@@ -809,11 +809,7 @@ using detail::TableCat;
 
 bool Connection::TableExists(const QString& table) const
 {
-    try {
-        return !d->st->tableName(table).isEmpty();
-    } catch (const DbError&) {
-        return false;
-    }
+    return !d->st->tableName(table).isEmpty();
 }
 
 bool Connection::IndexExists(const QString& index) const
@@ -827,11 +823,10 @@ bool Connection::IndexExists(const QString& index) const
 
 bool Connection::ColumnExists(const QString& table, const QString& column) const
 {
-    try {
-        return d->st->catalogue(table).find(column) >= 0;
-    } catch (const DbError&) {
+    auto& st = *d->st;
+    if (st.tableName(table).isEmpty())
         return false;
-    }
+    return st.catalogue(table).find(column) >= 0;
 }
 
 QVector<ColumnInfo> Connection::Columns(const QString& table) const

@@ -172,8 +172,10 @@ public:
     Recordset OpenSchemaTables() const;
 
     // Catalogue (what ADOX and DAO gave): every operation runs inside the caller's transaction.
+    // "No" only when the table (column) is not there; a file that cannot be read (locked,
+    // damaged, closed) throws its error, never reads as a missing table.
     bool TableExists(const QString& table) const;
-    bool ColumnExists(const QString& table, const QString& column) const;  // never throws
+    bool ColumnExists(const QString& table, const QString& column) const;
     bool IndexExists(const QString& index) const;                          // by name, any table
     QVector<ColumnInfo> Columns(const QString& table) const;               // in ordinal order
     ColumnInfo Column(const QString& table, const QString& column) const;  // 3265 when missing

@@ -6,6 +6,7 @@
 #include "core/schema/SchemaToolkit.h"
 #include "platform/access/AccessFile.h"
 #include "platform/db/JetSql.h"
+#include "support/FileLocker.h"
 #include "support/StatementSteps.h"
 #include "support/Responder.h"
 #include "support/TempDir.h"
@@ -87,6 +88,28 @@ QString Describe(const db::ColumnInfo& c)
         type += QStringLiteral(" Identity");
     return c.name + QLatin1Char(' ') + type;
 }
+
+// The statements a connection starts while an instance lives, as the engine sees them.
+class StartedStatements {
+public:
+    explicit StartedStatements(db::Connection& conn) : db_(conn.impl()->st->db)
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StartedStatements::onStart, this);
+    }
+    ~StartedStatements() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    StartedStatements(const StartedStatements&) = delete;
+    StartedStatements& operator=(const StartedStatements&) = delete;
+
+    QStringList texts;
+
+private:
+    static int onStart(unsigned, void* self, void*, void* sql)
+    {
+        static_cast<StartedStatements*>(self)->texts << QString::fromUtf8(static_cast<const char*>(sql));
+        return 0;
+    }
+    sqlite3* db_;
+};
 
 class SchemaCheck : public ::testing::Test {
 protected:
@@ -467,6 +490,31 @@ TEST_F(SchemaCheck, FailingStatementRollsThePassBack)
         EXPECT_FALSE(gConn.InTransaction());
         c.check();
     }
+}
+
+// A file another program holds locked is not taken for one without the vendor contact and
+// member tables: each pass says the lock, and none starts a change on the file.
+TEST_F(SchemaCheck, LockedFileIsNotTakenForOneWithoutTheTables)
+{
+    StartUp();
+    testsupport::FileLocker lock(path_, testsupport::FileLocker::kWholeFile);
+    testsupport::ScriptedResponder user;
+    user.answer(ui::Answer::OK);
+    user.answer(ui::Answer::OK);
+    {
+        const StartedStatements started(gConn);
+        CheckFactoryTables();
+        CheckMemberTable();
+        for (const QString& sql : started.texts)
+            EXPECT_FALSE(sql.trimmed().startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) << qPrintable(sql);
+    }
+    ASSERT_EQ(user.messages.size(), 2u);
+    for (const ui::MessageCall& m : user.messages)
+        EXPECT_TRUE(m.text.contains(QLatin1String("3260"))) << qPrintable(m.text);
+    EXPECT_FALSE(gConn.InTransaction());
+    lock.Release();
+    EXPECT_TRUE(TableExists(gConn, "廠商聯絡人"));
+    EXPECT_TRUE(TableExists(gConn, "會員管理"));
 }
 
 // After a failed upgrade start-up goes on, and the next start finishes the work.

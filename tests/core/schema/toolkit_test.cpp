@@ -36,7 +36,7 @@ protected:
     db::Connection conn_;
 };
 
-TEST_F(SchemaToolkit, ProbesAnswerWithoutThrowing)
+TEST_F(SchemaToolkit, ProbesSayNoForWhatIsNotThere)
 {
     const struct {
         const char* table;

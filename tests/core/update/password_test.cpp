@@ -133,16 +133,16 @@ TEST_F(PasswordTest, ChangingThePasswordStartsTheCountAgain)
     EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("陳大文"));
     w.Text1[0]->setText(QStringLiteral("pw51"));
     w.Text1[1]->setText(QStringLiteral("新密碼1"));
-    EXPECT_FALSE(w.Command1[0]->isEnabled());
+    EXPECT_FALSE(w.Command1[變更密碼Frm::kChange]->isEnabled());
     EXPECT_EQ(w.Label1[4]->text(), QStringLiteral("密碼不符"));
     w.Text1[2]->setText(QStringLiteral("新密碼1"));
-    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_TRUE(w.Command1[變更密碼Frm::kChange]->isEnabled());
     EXPECT_EQ(w.Label1[4]->text(), QStringLiteral("密碼相符"));
 
     w.show();
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
-    w.Command1[0]->click();
+    w.Command1[變更密碼Frm::kChange]->click();
     EXPECT_EQ(r.texts(), QStringList{QStringLiteral("您的密碼已經變更")});
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(row(QStringLiteral("陳大文")), (QVariantList{QStringLiteral("新密碼1"), QStringLiteral("2026/12/10")}));

@@ -1,5 +1,6 @@
 // Connection, Jet SQL as the program writes it, errors and transactions, on real files.
 #include "DbTestUtil.h"
+#include "support/FileLocker.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,11 +65,11 @@ TEST_F(Db, NeverOpenedConnectionRaisesClosedOnEveryUse)
         [&] { alt.BeginTrans(); },
         [&] { alt.TableNames(); },
         [&] { Recordset rs; rs.Open("SELECT * FROM RV12", alt); },
+        [&] { alt.TableExists("RV12"); },
+        [&] { alt.ColumnExists("RV12", "RV120"); },
     };
     for (const auto& use : uses)
         EXPECT_EQ(errorOf(use), 3704);
-    EXPECT_FALSE(alt.TableExists("RV12"));
-    EXPECT_FALSE(alt.ColumnExists("RV12", "RV120"));
 }
 
 TEST_F(Db, JetStatementsRunAsWritten)
@@ -233,6 +234,13 @@ TEST_F(Db, TableListHidesTheLayersOwnTables)
     EXPECT_TRUE(conn.ColumnExists("rv12", "rv121"));
     EXPECT_FALSE(conn.ColumnExists("RV12", "建檔者"));
     EXPECT_FALSE(conn.ColumnExists("RV99", "RV120"));
+
+    // A file another program holds locked is no answer: the lock, never "no such table".
+    testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
+    EXPECT_EQ(errorOf([&] { conn.TableExists("RV99"); }), 3260);
+    EXPECT_EQ(errorOf([&] { conn.ColumnExists("RV12", "RV121"); }), 3260);
+    lock.Release();
+    EXPECT_TRUE(conn.ColumnExists("RV12", "RV121"));
 }
 
 }  // namespace
