@@ -518,12 +518,10 @@ void OtherFrm::FileSave()
     cycle.failureText = SaveFailedText();
     // A pick list or the date box still open (Alt+S) hands its text over first.
     cycle.openLists = {pick_};
-    cycle.refusals = {[this]() -> std::optional<SaveRefusal> {
+    cycle.refusals = {[this] {
                           Combo1[0]->hide();
                           // The date box refusing its text has said so.
-                          if (DateMaskTXT->isVisible() && !DateMask_LostFocus())
-                              return SaveRefusal{};
-                          return std::nullopt;
+                          return RefusedAlready(DateMaskTXT->isVisible() && !DateMask_LostFocus());
                       },
                       [this] { return SaveCheck_OTHER(); }, boxes_};
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {

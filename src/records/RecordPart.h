@@ -40,6 +40,13 @@ struct SaveRefusal {
     LeaveGuard* guard = nullptr;
 };
 
+// A refusal that has been said already (a leave check's message, a picker holding again a code
+// that names nothing): nothing more is shown.  None when `refused` is false.
+inline std::optional<SaveRefusal> RefusedAlready(bool refused)
+{
+    return refused ? std::optional(SaveRefusal{}) : std::nullopt;
+}
+
 class RecordPart {
 public:
     virtual ~RecordPart() = default;

@@ -695,16 +695,14 @@ void PersonnelFrm::FileSave()
     cycle.failureText = SaveFailedText();
     // What a floating editor still holds goes into its box first (Alt+S leaves no box).
     cycle.openLists = {picker_, pickList_};
-    // A refusal already said: a department typed that names none (the picker holds it again),
-    // a date mask that holds no date.
-    const auto said = [](bool refused) { return refused ? std::optional(SaveRefusal{}) : std::nullopt; };
     cycle.refusals = {
-        [this, said] { return said(departmentRefused_ && picker_->IsOpen()); },
-        [this, said] {
+        // A department typed that names none has just been said; the picker holds it again.
+        [this] { return RefusedAlready(departmentRefused_ && picker_->IsOpen()); },
+        [this] {
             if (!DateMaskTXT->isVisible())
-                return said(false);
+                return RefusedAlready(false);
             maskLeft();
-            return said(DateMaskTXT->isVisible());
+            return RefusedAlready(DateMaskTXT->isVisible());  // the mask holds no date; it said so
         },
         [this] {
             std::optional<SaveRefusal> refused = SaveCheck_Workman([this](int i) { return Text(i); },

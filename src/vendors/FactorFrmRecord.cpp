@@ -268,11 +268,7 @@ void FactorFrm::FileSave()
     // A value its column cannot take (a letter in the closing day) is named before anything is
     // written (the boxes' refusal); the contacts' open editor after it.
     // A category typed that names none has just been said; the picker holds it again.
-    cycle.refusals = {[this]() -> std::optional<SaveRefusal> {
-                          if (categoryRefused_ && CategoryList->IsOpen())
-                              return SaveRefusal{};
-                          return std::nullopt;
-                      },
+    cycle.refusals = {[this] { return RefusedAlready(categoryRefused_ && CategoryList->IsOpen()); },
                       [this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
     cycle.intoRow = [&] {
         if (added)
