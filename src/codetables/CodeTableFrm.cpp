@@ -360,8 +360,11 @@ void CodeTableFrm::refresh()
 bool CodeTableFrm::codeIsDuplicate()
 {
     const QVariant serial = db::NzValue(TableRs.field(QStringLiteral("總序")));
-    return CheckNoDuplicate(def_.table, def_.box(0).column, vb::Trim(Text1[0]->text()),
-                            qint32(vb::Val(serial.toString())));
+    const auto taken = DuplicateNumberMessage(def_.table, def_.box(0).column, vb::Trim(Text1[0]->text()),
+                                              qint32(vb::Val(serial.toString())));
+    if (taken)
+        ui::MsgBox(*taken);
+    return taken.has_value();
 }
 
 bool CodeTableFrm::SaveCheck()
@@ -440,7 +443,7 @@ void CodeTableFrm::cancel()
 // ---- Boxes -------------------------------------------------------------------------------------
 
 // The code box was left while adding, or changed while changing: a code another row holds
-// takes the focus back (the message is CheckNoDuplicate's).  Leaving for 放棄 checks nothing.
+// takes the focus back (the message is DuplicateNumberMessage's).  Leaving for 放棄 checks nothing.
 void CodeTableFrm::codeLeft()
 {
     if (checking_ || !IsEditing || codeLocked_)

@@ -556,32 +556,30 @@ void DBtable_fm::FileSave()
     };
     // No transaction: a failed Update leaves the row pending and the window in its mode, to be
     // corrected and saved again.
-    cycle.place = [this, mode, serial] {
-        // The list follows moves only while browsing: the mode is left first.
-        EditMode.clear();
-        Command2[kSave]->setEnabled(false);
-        ChangFlagOpt->setChecked(false);
-        // The saved member takes its place in the list's order without a new read of the
-        // table; only when the list cannot place it (its filter leaves it out) are the members
-        // read again.
-        bool placed = false;
-        ButtonSteps({[this, &placed] {
-                         placed = List.ShowAdded();
-                         if (placed)
-                             return;
-                         RecordList::Hold hold(List);
-                         MainRs().MoveLast();
-                         MainRs().Requery();
-                         List.Relink();
-                         boxes_->Binding()->setRecordset(MainRs());
-                     },
-                     [this, mode, serial, &placed] {
-                         if (placed || (mode == ModeText::Edit && List.ShowRow(kKeyColumn, QString::number(serial))))
-                             return;
-                         if (GridRs().RecordCount() > 0)
-                             GridRs().MoveLast();
-                     }});
-    };
+    bool placed = false;
+    cycle.place = {[this, &placed] {
+                       // The list follows moves only while browsing: the mode is left first.
+                       EditMode.clear();
+                       Command2[kSave]->setEnabled(false);
+                       ChangFlagOpt->setChecked(false);
+                       // The saved member takes its place in the list's order without a new read
+                       // of the table; only when the list cannot place it (its filter leaves it
+                       // out) are the members read again.
+                       placed = List.ShowAdded();
+                       if (placed)
+                           return;
+                       RecordList::Hold hold(List);
+                       MainRs().MoveLast();
+                       MainRs().Requery();
+                       List.Relink();
+                       boxes_->Binding()->setRecordset(MainRs());
+                   },
+                   [this, mode, serial, &placed] {
+                       if (placed || (mode == ModeText::Edit && List.ShowRow(kKeyColumn, QString::number(serial))))
+                           return;
+                       if (GridRs().RecordCount() > 0)
+                           GridRs().MoveLast();
+                   }};
     cycle.mode = [this, mode] {
         showAudit();
         Command2[kChange]->setEnabled(List.HasCurrent());
@@ -589,9 +587,7 @@ void DBtable_fm::FileSave()
         if (mode == ModeText::AddNew)
             Command2[kNew]->click();
     };
-    // The row is stored by then: what goes wrong after it is no failed save.
-    cycle.runSteps = [this](const RecordSteps& steps) { ButtonSteps(steps); };
-    ButtonSteps({[&] { SaveRecord(cycle); }}, SaveFailedText());
+    RunSave(cycle);
 }
 
 void DBtable_fm::cancel()

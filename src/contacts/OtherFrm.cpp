@@ -492,12 +492,15 @@ void OtherFrm::Modification()
     SaveCommandCheck();
 }
 
-bool OtherFrm::SaveCheck_OTHER()
+std::optional<SaveRefusal> OtherFrm::SaveCheck_OTHER()
 {
     const qint32 serial = qint32(vb::Val(db::Nz(MainRs().field(QStringLiteral("總序")))));
-    if (OtherNumberTaken(BoxText(1), serial)) {
-        returnFocus(Text1[1]);
-        return true;
+    if (auto refused = OtherNumberTaken(BoxText(1), serial)) {
+        // The number's box gets the focus back as a leave check returns it.
+        refused->box = Text1[1];
+        refused->guard = &guard_;
+        refused->reveal = [this] { selectTab(OtherPageOf(1)); };
+        return refused;
     }
     return boxes_->RefuseTooWide(OtherWidthBoxes());
 }
@@ -517,7 +520,8 @@ void OtherFrm::FileSave()
     cycle.openLists = {pick_};
     cycle.refusals = {[this] {
                           Combo1[0]->hide();
-                          return DateMaskTXT->isVisible() && !DateMask_LostFocus();
+                          // The date box refusing its text has said so.
+                          return RefusedAlready(DateMaskTXT->isVisible() && !DateMask_LostFocus());
                       },
                       [this] { return SaveCheck_OTHER(); }, boxes_};
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
@@ -538,7 +542,7 @@ void OtherFrm::FileSave()
         else
             showError(out.errorNumber, out.message);
     };
-    cycle.place = [&] {
+    cycle.place = {[&] {
         // The saved contact takes its place in the list's order; only when the list cannot
         // place it (its category or find condition leaves it out) is the list read again.
         if (!List.ShowAdded()) {
@@ -557,7 +561,7 @@ void OtherFrm::FileSave()
         ButtonSteps({[this] { 載入個人通訊分類(Combo2); }});
         Combo2->setCurrentIndex(Combo2->findText(category));
         quickFind_->setSource(ListRs());
-    };
+    }};
     cycle.mode = [&] {
         DataChanged = false;
         if (added) {
@@ -572,7 +576,7 @@ void OtherFrm::FileSave()
         DataCombo2[1]->setEnabled(true);
         loadPhoto();
     };
-    SaveRecord(cycle);
+    RunSave(cycle);
 }
 
 // A saved contact the list leaves out (another category, outside the found ones) brings the
@@ -683,7 +687,7 @@ void OtherFrm::Command2_Click(int index)
     case kChange: ButtonSteps({[this] { Modification(); }}); break;
     case kExit: close(); break;
     case kDelete: ButtonSteps({[this] { 刪除(); }}); break;
-    case kSave: ButtonSteps({[this] { FileSave(); }}, SaveFailedText()); break;
+    case kSave: FileSave(); break;
     case kCancel: ButtonSteps({[this] { 放棄(); }}); break;
     case kRefresh: ButtonSteps({[this] { LinkDatag2(); }}); break;
     default: break;

@@ -102,7 +102,7 @@ private:
     void selectTab(int page);
     void loadPhoto();
     void showPhoto(const QString& path);
-    bool SaveCheck_OTHER();  // the number and the widths; true = refuse (the reason shown)
+    std::optional<SaveRefusal> SaveCheck_OTHER();  // the number and the widths
     void showSaved(const QString& number);
 
     // Box input (OtherFrmInput.cpp).

@@ -115,10 +115,13 @@ void OtherFrm::Text1_LostFocus(int index)
             // Leaving for 存檔 leaves the number to the save check, which tests it the same way
             // and says so with both of its messages.
             const QString code = vb::Trim(BoxText(1));
-            if (!code.isEmpty() && next != Command2[kSave])
-                back = CheckNoDuplicate(QStringLiteral("RV18A"),
-                                        QStringLiteral("RV18A1"), code,
-                                        qint32(vb::Val(db::Nz(MainRs().field(QStringLiteral("總序"))))));
+            if (code.isEmpty() || next == Command2[kSave])
+                break;
+            if (const auto taken = DuplicateNumberMessage(QStringLiteral("RV18A"), QStringLiteral("RV18A1"), code,
+                                                          qint32(vb::Val(db::Nz(MainRs().field(QStringLiteral("總序"))))))) {
+                ui::MsgBox(*taken);
+                back = true;
+            }
             break;
         }
         case 4: {

@@ -3,13 +3,11 @@
 #include "core/Globals.h"
 #include "core/numbering/Numbering.h"
 #include "platform/text/VbText.h"
-#include "platform/ui/Ui.h"
 
-bool OtherNumberTaken(const QString& number, qint32 serial)
+std::optional<SaveRefusal> OtherNumberTaken(const QString& number, qint32 serial)
 {
-    if (!CheckNoDuplicate(QStringLiteral("RV18A"), QStringLiteral("RV18A1"),
-                          vb::Trim(number), serial))
-        return false;
-    ui::MsgBox(QStringLiteral("編號重複"));
-    return true;
+    auto taken = DuplicateNumberMessage(QStringLiteral("RV18A"), QStringLiteral("RV18A1"), vb::Trim(number), serial);
+    if (!taken)
+        return std::nullopt;
+    return SaveRefusal{.text = *taken, .then = QStringLiteral("編號重複")};
 }

@@ -543,12 +543,7 @@ void CustomFrom::Command2_Click(int index)
         }});
         break;
     case kSave:
-        ButtonSteps({[] { SetStatusText(LoadResString(323)); }, [this] { SaveFile(); }, [this] { 報告(); },
-                     [this] {
-                         // What the save has to tell stays on the status line.
-                         SetStatusText(SaveNote);
-                         SaveNote.clear();
-                     }});
+        FileSave();
         break;
     case kCancel:
         if (FieldsChanged && ui::MsgBox(LoadResString(322), ui::Buttons::YesNo) == ui::Answer::No)

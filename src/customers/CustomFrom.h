@@ -144,9 +144,9 @@ public:
     void CommandSty(bool editing);
     void EditEnabled(bool editing);
     void 記錄初值();
-    void SaveFile();
-    bool 存檔檢查基本資料();  // true = may save
-    bool SaveCheck_Custom();   // true = refuse
+    void FileSave();
+    std::optional<SaveRefusal> 存檔檢查基本資料();  // the required boxes
+    std::optional<SaveRefusal> SaveCheck_Custom();   // the widths, the typed values, code and names
     void DeleteDateItem();
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);
@@ -171,6 +171,7 @@ private:
     bool recordEvent(QObject* watched, QEvent* event);
     // 3314 and 3021 have their own messages, any other error asks Abort, Retry or Ignore.
     ButtonErrorPolicy ButtonErrors() override;
+    SaveErrorPolicy SaveErrors() override;
     void returnFocus(int box);
     void afterSave(bool added, const QString& code, db::Bookmark mark);
     QStringList salesNames_;  // the salesperson names DataCombo1(1) was last filled with

@@ -271,11 +271,19 @@ void CustomFrom::Text2Rs()
 
 // ---- Save ----------------------------------------------------------------------------------------
 
-void CustomFrom::SaveFile()
+// The save says a data error with its number in brackets and Abort, Retry, Ignore.
+RecordWindow::SaveErrorPolicy CustomFrom::SaveErrors()
 {
-    const auto describe = [](const db::DbError& e) {
+    const ButtonErrorPolicy errors = {.describe = [](const db::DbError& e) {
         return ErrorDescription(e) + QStringLiteral("(") + QString::number(e.Number()) + QStringLiteral(")");
-    };
+    }};
+    return {errors, errors};
+}
+
+void CustomFrom::FileSave()
+{
+    SetStatusText(LoadResString(323));
+    TabStrip2->setEnabled(true);
     const bool added = EditMode == ModeText::AddNew;
     QString code;
     db::Bookmark mark = 0;
@@ -287,7 +295,7 @@ void CustomFrom::SaveFile()
     cycle.failureText = SaveFailedText();
     // An open list's value and the grid editors' texts belong to the record saved.
     cycle.openLists = {picks_, sales_};
-    cycle.refusals = {[this] { return !存檔檢查基本資料(); }, Grids->Man(), Grids->Delive(),
+    cycle.refusals = {[this] { return 存檔檢查基本資料(); }, Grids->Man(), Grids->Delive(),
                       [this] { return SaveCheck_Custom(); }};
     cycle.stored = {Audit};
     cycle.intoRow = [this] { Text2Rs(); };
@@ -301,37 +309,38 @@ void CustomFrom::SaveFile()
                                 intoRow, writeRow, &inserted);
     };
     cycle.failed = [](const SaveOutcome& out) { ui::MsgBox(out.message); };
-    cycle.place = [&] {
+    cycle.place = {[&] {
         // The grids keep what they show when it is what was stored; else the save reads them.
         Grids->Man()->TakeSaved(code, inserted.contacts);
         Grids->Delive()->TakeSaved(code, inserted.deliveries);
         afterSave(added, code, mark);
-    };
+    }};
     cycle.mode = [this] { 記錄初值(); };
-    const ButtonErrorPolicy errors = {.describe = describe};
-    cycle.runSteps = [&](const RecordSteps& steps) { ButtonSteps(steps, errors); };
-    ButtonSteps({[this] { TabStrip2->setEnabled(true); }, [&] { SaveRecord(cycle); }}, errors);
+    RunSave(cycle);
+    報告();
+    // What the save has to tell stays on the status line.
+    SetStatusText(SaveNote);
+    SaveNote.clear();
 }
 
-bool CustomFrom::存檔檢查基本資料()
+std::optional<SaveRefusal> CustomFrom::存檔檢查基本資料()
 {
     const QString message = MissingFieldsMessage([this](int box) { return BoxText(box); });
     if (message.isEmpty())
-        return true;
-    ui::MsgBox(message);
-    return false;
+        return std::nullopt;
+    return SaveRefusal{.text = message};
 }
 
-bool CustomFrom::SaveCheck_Custom()
+std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
 {
-    if (boxes_->RefuseTooWide(WidthCheckedBoxes()) || boxes_->RefuseUnwritable(SaveFailedText()))
-        return true;
+    if (auto refused = boxes_->RefuseTooWide(WidthCheckedBoxes()))
+        return refused;
+    if (auto refused = boxes_->RefuseUnwritable(SaveFailedText()))
+        return refused;
     SetBoxText(11, QString::number(vb::Val(BoxText(11)), 'g', 15));
-    if (vb::Trim(BoxText(0)).isEmpty() || vb::Trim(BoxText(1)).isEmpty() || vb::Trim(BoxText(2)).isEmpty()) {
-        ui::MsgBox(LoadResString(319));
-        return true;
-    }
-    return false;
+    if (vb::Trim(BoxText(0)).isEmpty() || vb::Trim(BoxText(1)).isEmpty() || vb::Trim(BoxText(2)).isEmpty())
+        return SaveRefusal{.text = LoadResString(319)};
+    return std::nullopt;
 }
 
 void CustomFrom::afterSave(bool added, const QString& code, db::Bookmark mark)
@@ -514,8 +523,11 @@ void CustomFrom::Text1_LostFocus(int index)
             const QString code = vb::Trim(vb::UCase(BoxText(0)));
             if (BoxText(0) != code)
                 SetBoxText(0, code);
-            back = CheckNoDuplicate(QStringLiteral("rv12"), QStringLiteral("RV120"), code,
-                                    serial());
+            if (const auto taken = DuplicateNumberMessage(QStringLiteral("rv12"), QStringLiteral("RV120"), code,
+                                                          serial())) {
+                ui::MsgBox(*taken);
+                back = true;
+            }
             break;
         }
         case 1: {

@@ -77,7 +77,6 @@ void CustomerDetailGrids::ClearDeletedRowKeys()
     delive_->ClearDeletedRowKeys();
 }
 
-bool CustomerDetailGrids::ReadyToSave() { return man_->ReadyToSave() && delive_->ReadyToSave(); }
 
 void CustomerDetailGrids::刪除一行(int selectedTab)
 {

@@ -58,8 +58,6 @@ public:
     const DeletedRowKeys& ManDeletedRowKeys() const { return man_->DeletedKeys(); }
     const DeletedRowKeys& DeliveDeletedRowKeys() const { return delive_->DeletedKeys(); }
     void ClearDeletedRowKeys();
-    // Both grids ready to be saved (a refused e-mail address is shown and refuses the save).
-    bool ReadyToSave();
 
     // Per-column byte limits of the editors (0 = none).
     const std::vector<short>& ManCellByteLimit() const { return man_->CellByteLimit(); }

@@ -781,23 +781,22 @@ bool DetailGrid::emailAsRead(int row) const
            && it->second.value(def_.emailColumn) == rows_.at(row, def_.emailColumn);
 }
 
-bool DetailGrid::ReadyToSave()
+std::optional<SaveRefusal> DetailGrid::RefuseSave(const QString&)
 {
     const RefusedCell bad = FirstRefusedEmail(def_, rows_, [this](int r) { return emailAsRead(r); });
     if (bad.row == 0)
-        return true;
+        return std::nullopt;
     // The editor has just said so when it was left for the save button.
     const bool told = shownRefusal_ && refused_ && bad.row == editRow_;
     shownRefusal_ = false;
-    if (!told)
-        ui::MsgBox(bad.message);
-    refused_ = true;
-    if (!editMode_.isEmpty()) {
-        grid_->setCol(def_.emailColumn);
-        grid_->setRow(bad.row);
-        Place(bad.row, def_.emailColumn);
-    }
-    return false;
+    return SaveRefusal{.text = told ? QString() : bad.message, .reveal = [this, row = bad.row] {
+                           refused_ = true;
+                           if (editMode_.isEmpty())
+                               return;
+                           grid_->setCol(def_.emailColumn);
+                           grid_->setRow(row);
+                           Place(row, def_.emailColumn);
+                       }};
 }
 
 void DetailGrid::DeleteRow()

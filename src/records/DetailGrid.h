@@ -224,9 +224,11 @@ public:
     void SetEditMode(const QString& editMode);
     QString EditMode() const { return editMode_; }
     // As a part of the record cycle: the editor hidden while read-only, and no save while a
-    // cell's text cannot be taken (ReadyToSave).
+    // cell's text cannot be taken: the first refused e-mail address refuses it with its message
+    // (unless the editor said it as it was left for the save button), and the editor goes back
+    // to that cell while editing.
     void SetReadOnly(bool readOnly) override { SetEditMode(readOnly ? QString() : QStringLiteral("change")); }
-    bool RefuseSave(const QString&) override { return !ReadyToSave(); }
+    std::optional<SaveRefusal> RefuseSave(const QString& failureText) override;
     // The window's delete-row button: a grid click enables it on a counted row.
     void SetDeleteRowButton(QWidget* button) { deleteRowButton_ = button; }
     // The window's 放棄 button: leaving a cell for it checks nothing, the edit is being given up.
@@ -275,11 +277,10 @@ public:
     // Per-column byte limits of the editor (0 = none).
     const std::vector<short>& CellByteLimit() const { return limits_; }
 
-    // Before a save: the open editor's text is in its cell already; a refused e-mail address
-    // in a row the user added or whose address he changed is shown, the editor opens on it and
-    // the result is false.  An address still as it was read is the stored one, kept as it is:
-    // it never stops a save, nor keeps the editor when its cell is left.
-    bool ReadyToSave();
+    // Before a save (RefuseSave) the open editor's text is in its cell already; only an address
+    // in a row the user added or whose address he changed is checked.  An address still as it
+    // was read is the stored one, kept as it is: it never stops a save, nor keeps the editor
+    // when its cell is left.
 
     // The cell the editor was last opened on.
     int EditRow() const { return editRow_; }

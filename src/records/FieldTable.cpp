@@ -224,41 +224,35 @@ void RecordBoxes::SetIdleColor(const QColor& color)
             SetBackground(box, idle_);
 }
 
-bool RecordBoxes::RefuseUnwritable(const QString& failureText)
+std::optional<SaveRefusal> RecordBoxes::RefuseUnwritable(const QString& failureText)
 {
     failures_.clear();
     binding_->push();
     if (failures_.empty())
-        return false;
+        return std::nullopt;
     const auto& [box, failure] = *failures_.begin();
     const RecordField* f = FieldOfBox(fields_, box);
     // A one-character caption (a unit after another box) names the box less well than its column.
     QString name = f ? vb::Trim(f->caption) : QString();
     if (f && name.size() < 2)
         name = f->column;
-    ui::MsgBox(UnwritableMessage(name, failure.text, failureText));
-    if (Reveal)
-        Reveal(box);
-    if (QWidget* w = Box(box))
-        w->setFocus(Qt::OtherFocusReason);
-    return true;
+    return SaveRefusal{.text = UnwritableMessage(name, failure.text, failureText), .box = Box(box),
+                       .reveal = revealing(box)};
 }
 
-bool RecordBoxes::RefuseTooWide(const std::vector<int>& boxes, QString (*message)(int maxLength))
+std::optional<SaveRefusal> RecordBoxes::RefuseTooWide(const std::vector<int>& boxes, QString (*message)(int maxLength))
 {
     const int wide = FirstTooWideBox(fields_, boxes, [this](int box) { return Text(box); });
     if (wide < 0)
-        return false;
-    ui::MsgBox(message(FieldOfBox(fields_, wide)->maxLength), ui::Buttons::OK, ui::Icon::Question,
-               SaveWidthTitle());
-    if (Reveal)
-        Reveal(wide);
-    if (QLineEdit* box = Line(wide)) {
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
-    } else if (QPlainTextEdit* memo = Memo(wide)) {
-        memo->setFocus(Qt::OtherFocusReason);
-        memo->selectAll();
-    }
-    return true;
+        return std::nullopt;
+    return SaveRefusal{.text = message(FieldOfBox(fields_, wide)->maxLength), .icon = ui::Icon::Question,
+                       .title = SaveWidthTitle(), .box = Box(wide), .select = true, .reveal = revealing(wide)};
+}
+
+std::function<void()> RecordBoxes::revealing(int box) const
+{
+    return [this, box] {
+        if (Reveal)
+            Reveal(box);
+    };
 }

@@ -19,9 +19,9 @@
 //     boxes_->Binding()->setRecordset(FactoryRs);     // after every list query
 //     FollowMode(EditMode, {boxes_, ManGrid}, [this] { CommandSty(!EditMode.isEmpty()); });  // locked while browsing
 //     boxes_->Changed = [this](int box) { Text1_Change(box); };
-//     ... in the save check:
-//     if (boxes_->RefuseUnwritable(failureText)) return true;                       // "abc" in a number box
-//     if (boxes_->RefuseTooWide(VendorWidthCheckedBoxes(), VendorTooWideMessage)) return true;  // widths from the table
+//     ... in the save check (a refusal, said by the save):
+//     if (auto r = boxes_->RefuseUnwritable(failureText)) return r;                       // "abc" in a number box
+//     if (auto r = boxes_->RefuseTooWide(VendorWidthCheckedBoxes(), VendorTooWideMessage)) return r;  // widths from the table
 #pragma once
 
 #include "core/BoxColours.h"
@@ -35,6 +35,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -133,7 +134,7 @@ public:
     // and RefuseUnwritable before a save.
     void LoadRecord(const db::Recordset& rs) override;
     void SetReadOnly(bool readOnly) override { SetEditing(!readOnly); }
-    bool RefuseSave(const QString& failureText) override { return RefuseUnwritable(failureText); }
+    std::optional<SaveRefusal> RefuseSave(const QString& failureText) override { return RefuseUnwritable(failureText); }
     // The focus colour: white while the box is being edited, the boxes' own colour otherwise.
     // Only the box its window's focus is in turns white; a box the focus leaves, and every box
     // once they only show the record (SetEditing(false)), turns back by itself.
@@ -147,13 +148,14 @@ public:
 
     // ---- Before a save -----------------------------------------------------------------------
     // Pushes every bound box into the current row; a value its column cannot take (a letter,
-    // nan, inf or a number out of range in a number column) is shown with the box's caption and
-    // the window's failure text (OK, no title), the box gets the focus with its text kept, and
-    // the result is true (refuse the save).
-    bool RefuseUnwritable(const QString& failureText);
-    // The width check over `boxes`: the first too wide is shown (`message` of its limit, question
-    // icon, title "取消存檔"), selected and focused; true = refuse.
-    bool RefuseTooWide(const std::vector<int>& boxes, QString (*message)(int maxLength) = TooWideMessage);
+    // nan, inf or a number out of range in a number column) refuses the save: its message names
+    // the box by its caption and ends with the window's failure text (OK, no title), and the box
+    // (revealed) gets the focus with its text kept.
+    std::optional<SaveRefusal> RefuseUnwritable(const QString& failureText);
+    // The width check over `boxes`: the first too wide refuses the save (`message` of its limit,
+    // question icon, title "取消存檔"), revealed, focused and selected.
+    std::optional<SaveRefusal> RefuseTooWide(const std::vector<int>& boxes,
+                                             QString (*message)(int maxLength) = TooWideMessage);
     // Empties every box the binding does not fill (a new record starts with no text of the last).
     void ClearUnbound();
     // Forgets the write failures (a new record, a cancel, a reload).
@@ -161,11 +163,13 @@ public:
 
     // Runs after every change of a box's text (typed, or set by the program).
     std::function<void(int box)> Changed;
-    // Runs before a check above puts the focus into a box: the window brings the box's tab
+    // Runs before a refusal above puts the focus into a box: the window brings the box's tab
     // page to the front.
     std::function<void(int box)> Reveal;
 
 private:
+    std::function<void()> revealing(int box) const;  // Reveal(box), when the window set one
+
     std::vector<RecordField> fields_;
     std::vector<QWidget*> boxes_;
     std::vector<QLabel*> labels_;

@@ -5,19 +5,53 @@
 #include "records/RecordList.h"
 #include "records/RecordMode.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
 #include <optional>
 
-bool Refusal::Refuses(const QString& failureText) const
+std::optional<SaveRefusal> Refusal::Find(const QString& failureText) const
 {
-    return part_ ? part_->RefuseSave(failureText) : (check_ && check_());
+    if (part_)
+        return part_->RefuseSave(failureText);
+    return check_ ? check_() : std::nullopt;
+}
+
+void SayRefusal(const SaveRefusal& r)
+{
+    std::optional<LeaveGuard::Hold> hold;
+    if (r.guard)
+        hold.emplace(*r.guard);
+    if (!r.text.isEmpty())
+        ui::MsgBox(r.text, ui::Buttons::OK, r.icon, r.title);
+    if (!r.then.isEmpty())
+        ui::MsgBox(r.then);
+    if (r.reveal)
+        r.reveal();
+    if (!r.box)
+        return;
+    if (r.guard)
+        r.guard->Return(r.box);
+    else
+        r.box->setFocus(Qt::OtherFocusReason);
+    // Selected once it has the focus: taking the focus leaves no selection behind.
+    if (!r.select)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(r.box))
+        line->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(r.box))
+        memo->selectAll();
 }
 
 bool SaveRecord(const SaveCycle& c)
 {
     CommitPickLists(c.openLists);
-    for (const Refusal& r : c.refusals)
-        if (r.Refuses(c.failureText))
+    for (const Refusal& r : c.refusals) {
+        if (const std::optional<SaveRefusal> refused = r.Find(c.failureText)) {
+            SayRefusal(*refused);
             return false;
+        }
+    }
 
     db::Recordset& rs = *c.rs;
     const auto intoRow = [&] {
@@ -51,15 +85,17 @@ bool SaveRecord(const SaveCycle& c)
     }
     hold.reset();
 
-    RecordSteps after;
-    for (const auto& step : {c.place, c.mode})
-        if (step)
-            after.push_back(step);
-    if (c.runSteps)
-        c.runSteps(after);
-    else
-        for (const auto& step : after)
-            step();
+    const auto run = [&](const RecordSteps& steps) {
+        if (c.runSteps)
+            c.runSteps(steps);
+        else
+            for (const auto& step : steps)
+                step();
+    };
+    if (!c.place.empty())
+        run(c.place);
+    if (c.mode)
+        run({c.mode});
     return true;
 }
 

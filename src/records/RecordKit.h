@@ -7,9 +7,12 @@
 //                          Abort/Retry/Ignore and the window's special error numbers),
 //                          TrapDbErrors.
 //   records/RecordPart.h   RecordPart: what the boxes, a detail grid and the audit strip answer
-//                          in the record cycle (load, store, read-only, refuse).
+//                          in the record cycle (load, store, read-only, refuse); SaveRefusal,
+//                          the one shape of a refused save (messages, title, icon, the box to
+//                          reveal, focus and select), which every check returns and none shows.
 //   records/RecordCycle.h  SaveCycle / SaveRecord: the save of every record window (open lists
-//                          committed, refusals, the write in a transaction or a single Update,
+//                          committed, refusals said by SayRefusal, the write in a transaction
+//                          or a single Update,
 //                          the typed row restored when the commit fails, the row placed, the
 //                          mode); FollowMode: the parts and the button bar follow the mode.
 //   records/RecordList.h   RecordList: the main recordset Rs, the list's clone ListRs, the
@@ -43,7 +46,8 @@
 //   records/RecordWindow.h RecordWindow: the first show at the design size, the layout on every
 //                          resize and the unload once on close; on request the frame
 //                          maximised after the first show (MaximiseAfterFirstShow), and a
-//                          load that fails unloading the window unshown (FailLoad, Loaded).
+//                          load that fails unloading the window unshown (FailLoad, Loaded);
+//                          RunSave, the save run with the window's SaveErrors.
 //                          RecordWindowOf<W> adds the one instance (records/OneInstance.h:
 //                          Global, Claim; find windows use it too), the title strip Picture1
 //                          with Image1 and the list panel Picture4 (BuildTitleAndList).  The
@@ -61,7 +65,8 @@
 // A record window built on the kit: the customer window (customers/CustomFrom*, Customer*).
 // Every record window runs its buttons' steps through RecordWindow::ButtonSteps with its own
 // ButtonErrors, has one CommandSty(bool editing) for its button bar, run by the mode through
-// FollowMode (or the mode's own `changed`), and saves through one SaveRecord call.
+// FollowMode (or the mode's own `changed`), and saves through one RunSave call: its 存檔 case
+// is `FileSave()`, which builds the SaveCycle and ends with RunSave(cycle).
 //
 //  1. Tables, beside the window as plain functions:
 //       - CustomerFields(): RecordField {box, column, label, caption id, caption, byte limit,
@@ -87,10 +92,11 @@
 //     Enter, the arrows and F3/F4/F5 look the tables up; DispatchBoxEvent hands each box event
 //     to its handler), the type-ahead (FindCodeOrName), the find window's condition
 //     (HoldFindCondition, then the list re-read), and the save: one SaveCycle whose refusals
-//     are MissingFieldsMessage, the detail grids (ReadyToSave) and SaveCheck_Custom
-//     (RefuseTooWide, RefuseUnwritable), whose transaction is SaveCustomerRows (SaveInTransaction
-//     with DetailStatements and the failure text), and whose place is RecordList::ShowAdded /
-//     ShowRow for the saved customer.
+//     are MissingFieldsMessage, the detail grids (their RefuseSave) and SaveCheck_Custom
+//     (RefuseTooWide, RefuseUnwritable) - each returning a SaveRefusal, none showing it -, whose
+//     transaction is SaveCustomerRows (SaveInTransaction with DetailStatements and the failure
+//     text), and whose place is RecordList::ShowAdded / ShowRow for the saved customer; RunSave
+//     runs it with the window's SaveErrors (a data error with its number in brackets).
 //  4. Before any save however it is started: CommitPickLists on the open lists (the cycle's
 //     first step).
 //

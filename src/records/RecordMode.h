@@ -8,7 +8,7 @@
 //     ApplyButtonModes(Command2, kBar, editing);
 //     const ButtonErrorPolicy kErrors = {.answer = [](const db::DbError& e, const QString&) {
 //         if (e.Number() == 3022) { ...; return true; } return false; }};
-//     RunButtonSteps({[this] { SaveFile(); }, [this] { 報告(); }}, kErrors, SaveFailedText());
+//     RunButtonSteps({[this] { AddNew(); }, [this] { 報告(); }}, kErrors);
 #pragma once
 
 #include "platform/db/Db.h"

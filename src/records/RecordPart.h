@@ -5,11 +5,47 @@
 //     FollowMode(EditMode, {boxes_, contacts_}, ...);        // SetReadOnly on every mode change
 //     cycle.refusals = {..., boxes_, contacts_};              // RefuseSave before the write
 //     cycle.stored = {audit_};                                // StoreRecord into the row
+//
+// Beside it the one shape of a refused save (SaveRefusal), which every check of a save returns,
+// the parts' and the window's own alike.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
+
+class LeaveGuard;
+class QWidget;
+
+// Why a save is refused, as its check found it.  The check only finds it; the save (SaveRecord,
+// SayRefusal) says it and then puts the user where it is to be put right:
+//
+//     return SaveRefusal{.text = TooWideMessage(20), .icon = ui::Icon::Question,
+//                        .title = SaveWidthTitle(), .box = Text1[3], .select = true};
+struct SaveRefusal {
+    QString text;                     // the message (OK); "" when it has been said already
+    ui::Icon icon = ui::Icon::None;
+    QString title = {};               // "" = the program's title
+    QString then = {};                // a second message after the first (OK, no icon, no title)
+    QWidget* box = nullptr;           // gets the focus after the messages; none: the focus stays
+    bool select = false;              // the box's whole text selected once it has the focus
+    // After the messages, before the focus: the box's tab page brought to the front, or a
+    // grid's editor put back on the refused cell.
+    std::function<void()> reveal = {};
+    // The window's guard, held while the refusal is said and its box focused (no leave check
+    // runs, no list opens); the focus goes back through it (LeaveGuard::Return).
+    LeaveGuard* guard = nullptr;
+};
+
+// A refusal that has been said already (a leave check's message, a picker holding again a code
+// that names nothing): nothing more is shown.  None when `refused` is false.
+inline std::optional<SaveRefusal> RefusedAlready(bool refused)
+{
+    return refused ? std::optional(SaveRefusal{}) : std::nullopt;
+}
 
 class RecordPart {
 public:
@@ -20,10 +56,11 @@ public:
     virtual void StoreRecord(db::Recordset& rs) { (void)rs; }
     // Only shows the record (browsing), or takes typing (adding, changing).
     virtual void SetReadOnly(bool readOnly) { (void)readOnly; }
-    // True when the part refuses the save; it has said why, ending with `failureText`.
-    virtual bool RefuseSave(const QString& failureText)
+    // Why the part refuses the save (a message naming a box ends with `failureText`); none
+    // when it lets the save go on.
+    virtual std::optional<SaveRefusal> RefuseSave(const QString& failureText)
     {
         (void)failureText;
-        return false;
+        return std::nullopt;
     }
 };

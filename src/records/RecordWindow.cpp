@@ -22,6 +22,16 @@ void RecordWindow::FailLoad()
     unloaded_ = true;
 }
 
+bool RecordWindow::RunSave(SaveCycle& cycle)
+{
+    const SaveErrorPolicy errors = SaveErrors();
+    cycle.runSteps = [&errors](const RecordSteps& steps) { RunButtonSteps(steps, errors.after); };
+    bool saved = false;
+    RunButtonSteps({[&] { saved = SaveRecord(cycle); }}, errors.save, cycle.failureText);
+    cycle.runSteps = {};
+    return saved;
+}
+
 void RecordWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

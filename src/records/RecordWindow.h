@@ -15,7 +15,10 @@
 //         void Form_Unload() override;     // settings kept, help panel given back
 //     };
 //
-// Every button's steps run through ButtonSteps, with the window's ButtonErrors.
+// Every button's steps run through ButtonSteps, with the window's ButtonErrors; its 存檔 runs its
+// SaveCycle through RunSave, with the window's SaveErrors:
+//
+//     case kSave: FileSave(); break;     // FileSave builds the cycle and ends with RunSave(cycle)
 //
 // Two choices are the window's own, made in its constructor:
 //
@@ -29,6 +32,7 @@
 #pragma once
 
 #include "records/OneInstance.h"
+#include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
 #include "records/RecordMode.h"
 
@@ -73,6 +77,19 @@ protected:
     }
     // How the window's buttons meet a data error: every error handed on unless the window says.
     virtual ButtonErrorPolicy ButtonErrors() { return {}; }
+
+    // How the window's save meets an error: in the save itself (`save`; the cycle's failure
+    // text ends the message) and in the steps after the row is written (`after`: the place
+    // steps and the mode, with no failure text - the row is stored by then).
+    struct SaveErrorPolicy {
+        ButtonErrorPolicy save;
+        ButtonErrorPolicy after;
+    };
+    // The window's ButtonErrors for both unless the window says.
+    virtual SaveErrorPolicy SaveErrors() { return {ButtonErrors(), ButtonErrors()}; }
+    // Runs the save (SaveRecord) as a button's step with the window's SaveErrors; true when
+    // the row was saved.
+    bool RunSave(SaveCycle& cycle);
 
     // Lays the controls out for the window's present size.
     virtual void Form_Resize() {}

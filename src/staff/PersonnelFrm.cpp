@@ -525,7 +525,7 @@ void PersonnelFrm::Command2_Click(int index)
         deleteRow();
         break;
     case kSave:
-        ButtonSteps({[this] { FileSave(); }}, SaveFailedText());
+        FileSave();
         break;
     case kCancel:
         cancel();
@@ -697,50 +697,44 @@ void PersonnelFrm::FileSave()
     cycle.openLists = {picker_, pickList_};
     cycle.refusals = {
         // A department typed that names none has just been said; the picker holds it again.
-        [this] { return departmentRefused_ && picker_->IsOpen(); },
+        [this] { return RefusedAlready(departmentRefused_ && picker_->IsOpen()); },
         [this] {
             if (!DateMaskTXT->isVisible())
-                return false;
+                return RefusedAlready(false);
             maskLeft();
-            return DateMaskTXT->isVisible();  // the mask holds no date; it said so
+            return RefusedAlready(DateMaskTXT->isVisible());  // the mask holds no date; it said so
         },
         [this] {
-            const WorkmanRefusal refusal = SaveCheck_Workman([this](int i) { return Text(i); });
-            if (!refusal)
-                return false;
-            if (refusal.width) {
-                ui::MsgBox(refusal.message, ui::Buttons::OK, ui::Icon::Question, LoadResString(660));
-                // Selected once it has the focus: taking the focus leaves no selection behind.
-                focusBox({BoxArray::Text1, refusal.box});
-                if (auto* line = qobject_cast<QLineEdit*>(Text1[size_t(refusal.box)]))
-                    line->selectAll();
-            } else {
-                ui::MsgBox(refusal.message);
-            }
-            return true;
+            std::optional<SaveRefusal> refused = SaveCheck_Workman([this](int i) { return Text(i); },
+                                                                   [this](int i) { return Text1[size_t(i)]; });
+            if (refused && refused->box)
+                refused->reveal = [this, box = refused->box] { revealBox(*boxOf(box)); };
+            return refused;
         },
-        [this] {
+        [this]() -> std::optional<SaveRefusal> {
             // A number another employee holds is refused here too, not only when its box is left.
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));
-            if (CheckNoDuplicate(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
-                                 vb::Trim(Text(1)), qint32(vb::Val(serial.toString())))) {
-                focusBox({BoxArray::Text1, 1});
-                return true;
-            }
+            if (auto taken = DuplicateNumberMessage(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
+                                                    vb::Trim(Text(1)), qint32(vb::Val(serial.toString()))))
+                return SaveRefusal{.text = *taken, .box = Text1[1],
+                                   .reveal = [this] { revealBox({BoxArray::Text1, 1}); }};
             // The dates in their stored shape before the boxes go into the row.
             for (int box : {7, 12, 13})
                 if (const auto date = ReadDate(Text(box), kEmployeeDateForm))
                     SetBoxText({BoxArray::Text1, box}, DateText(*date));
-            return false;
+            return std::nullopt;
         },
-        [this] {
+        [this]() -> std::optional<SaveRefusal> {
             // A typed value its column cannot take refuses the save, naming the box.
             // (The box gets the focus with its text as typed; the date mask stays away from it.)
             const LeaveGuard::Hold hold(guard_);
-            for (RecordBoxes* boxes : boxes_)
-                if (boxes->RefuseSave(SaveFailedText()))
-                    return true;
-            return false;
+            for (RecordBoxes* boxes : boxes_) {
+                if (auto refused = boxes->RefuseSave(SaveFailedText())) {
+                    refused->guard = &guard_;
+                    return refused;
+                }
+            }
+            return std::nullopt;
         }};
     cycle.intoRow = [&] {
         // chk0 follows the hire date of this record, whatever the check box last showed.
@@ -752,9 +746,9 @@ void PersonnelFrm::FileSave()
         number = Text(1);
     };
     // No transaction and no list held: a failed Update goes to the button's steps.
-    cycle.place = [&] { placed = showSaved(added, number); };
+    cycle.place = {[&] { placed = showSaved(added, number); }};
     cycle.mode = [&] { endSave(added, placed); };
-    SaveRecord(cycle);
+    RunSave(cycle);
 }
 
 bool PersonnelFrm::showSaved(bool added, const QString& number)

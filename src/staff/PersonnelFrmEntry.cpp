@@ -96,10 +96,15 @@ void PersonnelFrm::showFocus(BoxRef box, bool focused)
 void PersonnelFrm::focusBox(BoxRef b)
 {
     if (QWidget* w = Box(b)) {
-        if (b.array == BoxArray::Text1)
-            selectTab(b.index >= 17 ? 2 : 1);
+        revealBox(b);
         w->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void PersonnelFrm::revealBox(BoxRef b)
+{
+    if (b.array == BoxArray::Text1)
+        selectTab(b.index >= 17 ? 2 : 1);
 }
 
 // ---- Change ------------------------------------------------------------------------------------
@@ -246,9 +251,11 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
             bool duplicate = false;
             {
                 const LeaveGuard::Hold hold(guard_);
-                duplicate = CheckNoDuplicate(QStringLiteral("RV17A"),
-                                             QStringLiteral("RV17A1"), vb::Trim(Text(1)),
-                                             qint32(vb::Val(serial.toString())));
+                if (const auto taken = DuplicateNumberMessage(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
+                                                              vb::Trim(Text(1)), qint32(vb::Val(serial.toString())))) {
+                    ui::MsgBox(*taken);
+                    duplicate = true;
+                }
             }
             if (duplicate) {
                 back(QString());

@@ -119,23 +119,25 @@ QString NewWorkmanNumberText(db::Connection& conn, const QString& dept, bool aut
 
 // ---- Checks --------------------------------------------------------------------------------------
 
-WorkmanRefusal SaveCheck_Workman(const BoxTextFn& text)
+std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWidgetFn& box)
 {
     if (!text(1).startsWith(vb::Trim(text(0)) + QLatin1Char('-')))
-        return {LoadResString(656), false, -1};
-    for (int box : {7, 12, 13}) {
-        const QString t = text(box);
+        return SaveRefusal{.text = LoadResString(656)};
+    for (int n : {7, 12, 13}) {
+        const QString t = text(n);
         if (!vb::Trim(t).isEmpty() && !ReadDate(t, kEmployeeDateForm))
-            return {LoadResString(657), false, -1};
+            return SaveRefusal{.text = LoadResString(657)};
     }
-    for (int box = 0; box <= 17; ++box) {
-        if (box == 4 || box == 5 || box == 12 || box == 13)
+    for (int n = 0; n <= 17; ++n) {
+        if (n == 4 || n == 5 || n == 12 || n == 13)
             continue;
-        const int limit = PersonnelFieldOf({BoxArray::Text1, box}).maxLength;
-        if (limit > 0 && vb::ByteLen(text(box)) > limit)
-            return {LoadResString(658) + QString::number(limit) + LoadResString(659), true, box};
+        const int limit = PersonnelFieldOf({BoxArray::Text1, n}).maxLength;
+        if (limit > 0 && vb::ByteLen(text(n)) > limit)
+            return SaveRefusal{.text = LoadResString(658) + QString::number(limit) + LoadResString(659),
+                               .icon = ui::Icon::Question, .title = LoadResString(660), .box = box(n),
+                               .select = true};
     }
-    return {};
+    return std::nullopt;
 }
 
 bool SaveButtonEnabled(const BoxTextFn& text)

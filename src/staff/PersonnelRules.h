@@ -9,6 +9,7 @@
 #include "records/BoxText.h"
 #include "records/DateBox.h"
 #include "records/EntryRules.h"
+#include "records/RecordPart.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,17 +67,10 @@ inline const DateForm kEmployeeDateForm{QStringLiteral("/-."), 1, 1001};
 // The identity check the setting iDCardNO chooses: CheckIdNumber and IdCheckMode
 // (core/numbering/Validators.h).
 
-// Why a save is refused: the message, whether it is the width message (question icon, title
-// 取消存檔) and the box to select (only for the width test).
-struct WorkmanRefusal {
-    QString message;
-    bool width = false;
-    int box = -1;  // Text1 index
-    explicit operator bool() const { return !message.isEmpty(); }
-};
 // The save check over the Text1 boxes: the number's prefix, the birth, hire and leaving dates,
-// then the widths.
-WorkmanRefusal SaveCheck_Workman(const BoxTextFn& text);
+// then the widths; none when the boxes pass.  A box too wide is refused with the question icon
+// and the title 取消存檔, and is the refusal's box (`box` of its index), to be selected.
+std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWidgetFn& box);
 // 存檔 is enabled while department code, number and name all hold more than blanks.
 bool SaveButtonEnabled(const BoxTextFn& text);
 // chk0: 1 when a hire date is given.

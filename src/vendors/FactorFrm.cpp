@@ -641,7 +641,7 @@ void FactorFrm::Command2_Click(int index)
         ButtonSteps({[this] { 刪除(); }});
         break;
     case kSave:
-        ButtonSteps({[this] { FileSave(); }, [this] { 報告(); }}, kNotSaved);
+        FileSave();
         break;
     case kCancel:
         ButtonSteps({[this] { CancelEdit(); }});

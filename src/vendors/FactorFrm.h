@@ -130,7 +130,7 @@ public:
     void CancelEdit();
     void 刪除();
     void FileSave();
-    bool CheckSaveFACTOR();  // the number and the widths; true = refuse
+    std::optional<SaveRefusal> CheckSaveFACTOR();  // the number and the widths
     void Text1_Change(int index);
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);
@@ -159,9 +159,12 @@ private:
     bool recordEvent(QObject* watched, QEvent* event);
     void saveButtonRule();
     // After a save: the list on the saved vendor, then the window back in browse mode.
-    void showSaved(bool added, const QString& number);
+    // The place steps of a save: the saved vendor shown in the list (`number` is read when
+    // they run; `placed` holds whether the list placed a new vendor without reading again).
+    RecordSteps showSaved(bool added, const QString& number, bool& placed);
     void endEdit();
     ButtonErrorPolicy ButtonErrors() override;
+    SaveErrorPolicy SaveErrors() override;
 
     RecordBoxes* boxes_ = nullptr;
     QuickFindBox* vendorFind_ = nullptr;

@@ -64,6 +64,12 @@ const ButtonErrorPolicy kButtonErrors = {.answer = [](const db::DbError& e, cons
 
 ButtonErrorPolicy FactorFrm::ButtonErrors() { return kButtonErrors; }
 
+// After the row is written, whatever fails is offered Abort, Retry and Ignore with its text.
+RecordWindow::SaveErrorPolicy FactorFrm::SaveErrors()
+{
+    return {kButtonErrors, {.describe = [](const db::DbError& e) { return ErrorText(e); }}};
+}
+
 void FactorFrm::CommandSty(bool editing)
 {
     const bool browse = !editing;
@@ -236,17 +242,20 @@ void FactorFrm::刪除()
 
 // ---- Save ----------------------------------------------------------------------------------------
 
-bool FactorFrm::CheckSaveFACTOR()
+std::optional<SaveRefusal> FactorFrm::CheckSaveFACTOR()
 {
     const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
-    return RefuseVendorNumber([this](int box) { return BoxText(box); }, own) ||
-           boxes_->RefuseTooWide(VendorWidthCheckedBoxes(), VendorTooWideMessage);
+    if (auto refused = RefuseVendorNumber([this](int box) { return BoxText(box); }, own))
+        return refused;
+    return boxes_->RefuseTooWide(VendorWidthCheckedBoxes(), VendorTooWideMessage);
 }
 
 void FactorFrm::FileSave()
 {
-    if (EditMode.isEmpty())
+    if (EditMode.isEmpty()) {
+        報告();
         return;
+    }
     const bool added = EditMode == ModeText::AddNew;
     QString number;
     SaveCycle cycle;
@@ -259,7 +268,7 @@ void FactorFrm::FileSave()
     // A value its column cannot take (a letter in the closing day) is named before anything is
     // written (the boxes' refusal); the contacts' open editor after it.
     // A category typed that names none has just been said; the picker holds it again.
-    cycle.refusals = {[this] { return categoryRefused_ && CategoryList->IsOpen(); },
+    cycle.refusals = {[this] { return RefusedAlready(categoryRefused_ && CategoryList->IsOpen()); },
                       [this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
     cycle.intoRow = [&] {
         if (added)
@@ -274,40 +283,36 @@ void FactorFrm::FileSave()
                                  DetailStatements(VendorContactsDef(), number, ManGrid->RowSet()), writeRow);
     };
     cycle.failed = [](const SaveOutcome& out) { ui::MsgBox(out.message); };
-    cycle.place = [&] {
-        ManGrid->ClearDeletedRowKeys();
-        showSaved(added, number);
-    };
+    bool placed = false;
+    cycle.place = showSaved(added, number, placed);
     cycle.mode = [this] { endEdit(); };
-    SaveRecord(cycle);
+    RunSave(cycle);
+    報告();
 }
 
-void FactorFrm::showSaved(bool added, const QString& number)
+RecordSteps FactorFrm::showSaved(bool added, const QString& number, bool& placed)
 {
-    bool placed = false;
-    const bool done = ui::RunSteps(
-        {[&] {
-             // A new vendor takes its place in the list's order; otherwise the list is read again.
-             if (added && List.ShowAdded()) {
-                 placed = true;
-                 return;
-             }
-             RecordList::Hold hold(List);
-             FactoryRs().Requery();
-             List.Relink();
-         },
-         [&] {
-             // A saved vendor outside the listed ones (a find's result, another category, a
-             // status the list leaves out) brings a list again: a new vendor the current
-             // category's, a changed one the view's.
-             if (!placed && !List.ShowRow(QStringLiteral("RV111"), number)) {
-                 LinkGridData1(added ? CurrentCategoryCode() : ViewCategoryCode());
-                 List.ShowRow(QStringLiteral("RV111"), number);
-             }
-             ListSyncArmed = true;
-         }},
-        [](const std::exception& e) { return ErrorText(e); });
-    Q_UNUSED(done);
+    return {[&, added] {
+                ManGrid->ClearDeletedRowKeys();
+                // A new vendor takes its place in the list's order; otherwise the list is read again.
+                if (added && List.ShowAdded()) {
+                    placed = true;
+                    return;
+                }
+                RecordList::Hold hold(List);
+                FactoryRs().Requery();
+                List.Relink();
+            },
+            [&, added] {
+                // A saved vendor outside the listed ones (a find's result, another category, a
+                // status the list leaves out) brings a list again: a new vendor the current
+                // category's, a changed one the view's.
+                if (!placed && !List.ShowRow(QStringLiteral("RV111"), number)) {
+                    LinkGridData1(added ? CurrentCategoryCode() : ViewCategoryCode());
+                    List.ShowRow(QStringLiteral("RV111"), number);
+                }
+                ListSyncArmed = true;
+            }};
 }
 
 void FactorFrm::endEdit()
@@ -391,9 +396,11 @@ void FactorFrm::Text1_LostFocus(int index)
             return;
         }
         const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
-        if (CheckNoDuplicate(QStringLiteral("RV11"), QStringLiteral("RV111"),
-                             vb::Trim(BoxText(1)), own))
+        if (const auto taken = DuplicateNumberMessage(QStringLiteral("RV11"), QStringLiteral("RV111"),
+                                                      vb::Trim(BoxText(1)), own)) {
+            ui::MsgBox(*taken);
             guard_.Return(Text1[1]);
+        }
         return;
     }
     case 7:

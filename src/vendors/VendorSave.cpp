@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/numbering/Numbering.h"
 #include "platform/text/VbText.h"
-#include "platform/ui/Ui.h"
 #include "records/RecordExtras.h"
 #include "vendors/VendorFields.h"
 
@@ -23,16 +22,13 @@ QString VendorTooWideMessage(int maxLength)
     return LoadResString(316) + QString::number(maxLength) + LoadResString(317);
 }
 
-bool RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
+std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
 {
-    if (CheckNoDuplicate(QStringLiteral("rv11"), QStringLiteral("RV111"),
-                         vb::Trim(text(1)), ownSerial))
-        return true;
-    if (!VendorNumberPrefixOk(text(0), text(1))) {
-        ui::MsgBox(LoadResString(405));
-        return true;
-    }
-    return false;
+    if (auto taken = DuplicateNumberMessage(QStringLiteral("rv11"), QStringLiteral("RV111"), vb::Trim(text(1)), ownSerial))
+        return SaveRefusal{.text = *taken};
+    if (!VendorNumberPrefixOk(text(0), text(1)))
+        return SaveRefusal{.text = LoadResString(405)};
+    return std::nullopt;
 }
 
 db::Statement VendorContactsDeleteStatement(const QString& vendorNumber)

@@ -1,15 +1,17 @@
-// Saving a vendor without the window: the check that may refuse a save, the delete of a
-// vendor's contacts and the checklist of empty
+// Saving a vendor without the window: the check that may refuse a save (it finds what it refuses;
+// the window's save says it), the delete of a vendor's contacts and the checklist of empty
 // fields shown in the help panel.
 #pragma once
 
 #include "records/BoxText.h"
+#include "records/RecordPart.h"
 #include "vendors/VendorList.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 // The text of record box n.
 
@@ -21,9 +23,9 @@ const std::vector<int>& VendorWidthCheckedBoxes();
 QString VendorTooWideMessage(int maxLength);
 
 // The number part of the save check: the duplicate number (another row than `ownSerial`
-// holding it; 0 for a new vendor), then the number's category prefix; message shown, true =
-// refuse.  The window runs the width part through its record boxes.
-bool RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial);
+// holding it; 0 for a new vendor), then the number's category prefix; none when the number
+// passes.  The window runs the width part through its record boxes.
+std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial);
 
 // Deletes every contact of the vendor (by the trimmed number).
 db::Statement VendorContactsDeleteStatement(const QString& vendorNumber);

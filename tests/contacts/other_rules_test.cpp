@@ -105,10 +105,11 @@ TEST_F(ContactDb, NumberHeldByAnotherContactIsRefusedWithTwoMessages)
 {
     AddContact(QStringLiteral("001"), QStringLiteral("王"));
     {
-        ScriptedResponder r;
-        r.answer(ui::Answer::OK).answer(ui::Answer::OK);
-        EXPECT_TRUE(OtherNumberTaken(QStringLiteral(" 001 "), 0));  // a new contact taking 001
-        EXPECT_EQ(r.texts(), QStringList({"編號重複001", "編號重複"}));
+        ScriptedResponder r;  // the check shows nothing: the save says it
+        const auto refusal = OtherNumberTaken(QStringLiteral(" 001 "), 0);  // a new contact taking 001
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(QStringList({refusal->text, refusal->then}), QStringList({"編號重複001", "編號重複"}));
+        EXPECT_TRUE(r.messages.empty());
     }
     EXPECT_FALSE(OtherNumberTaken(QStringLiteral("001"), SerialOf(QStringLiteral("001"))));  // its own
     EXPECT_FALSE(OtherNumberTaken(QStringLiteral("002"), 0));

@@ -204,7 +204,10 @@ TEST_F(RecordBoxesTest, TheSaveRefusesATooWideBoxAndAValueItsColumnCannotTake)
     {
         ScriptedResponder user;
         user.answer(ui::Answer::OK);
-        EXPECT_TRUE(boxes.RefuseTooWide({kCode, kName, kNote}));
+        const auto refusal = boxes.RefuseTooWide({kCode, kName, kNote});
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(user.messages.empty());  // said by the save
+        SayRefusal(*refusal);
         EXPECT_EQ(user.last().text, TooWideMessage(20));
         EXPECT_EQ(user.last().icon, ui::Icon::Question);
         EXPECT_EQ(user.last().title, SaveWidthTitle());
@@ -218,7 +221,9 @@ TEST_F(RecordBoxesTest, TheSaveRefusesATooWideBoxAndAValueItsColumnCannotTake)
     {
         ScriptedResponder user;
         user.answer(ui::Answer::OK);
-        EXPECT_TRUE(boxes.RefuseUnwritable(K("資料並未存檔。")));
+        const auto refusal = boxes.RefuseUnwritable(K("資料並未存檔。"));
+        ASSERT_TRUE(refusal);
+        SayRefusal(*refusal);
         EXPECT_EQ(user.last().text, UnwritableMessage(K("發票"), "1abc", K("資料並未存檔。")));
     }
     EXPECT_EQ(revealed, (QList<int>{kNote, kInvoice}));

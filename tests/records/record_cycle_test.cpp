@@ -2,13 +2,18 @@
 // parts and the window's fields stored into the row inside the write, a commit that fails put
 // back as typed, a single Update's error handed to the caller, and the row placed before the
 // mode; the parts follow the mode.
+#include "records/EntryRules.h"
 #include "records/RecordCycle.h"
 #include "records/RecordList.h"
 #include "records/RecordMode.h"
 #include "support/CustomerDb.h"
+#include "support/RefusedSave.h"
+#include "support/ShowActive.h"
 #include "support/Utf8.h"
 
+#include <QLineEdit>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,10 +28,10 @@ public:
         rs.setValue(K("RV124"), name_);
     }
     void SetReadOnly(bool readOnly) override { readOnly_ = readOnly; }
-    bool RefuseSave(const QString& failureText) override
+    std::optional<SaveRefusal> RefuseSave(const QString& failureText) override
     {
         log_ << name_ + " refuse? " + failureText;
-        return refuse_;
+        return refuse_ ? std::optional(SaveRefusal{}) : std::nullopt;
     }
     bool readOnly_ = false;
 
@@ -63,7 +68,7 @@ protected:
                 });
             };
         c.failed = [this](const SaveOutcome& out) { log << "failed " + QString::number(out.errorNumber); };
-        c.place = [this] { log << "place"; };
+        c.place = {[this] { log << "place"; }};
         c.mode = [this] { log << "mode"; };
         return c;
     }
@@ -100,7 +105,7 @@ TEST_F(RecordCycle, RefusalsRunInOrderAndTheFirstEndsTheSave)
         SaveCycle cycle = typedCycle(true);
         cycle.refusals = {[&] {
                               log << "check";
-                              return c.checkRefuses;
+                              return c.checkRefuses ? std::optional(SaveRefusal{}) : std::nullopt;
                           },
                           &grid};
         cycle.stored = {&audit};
@@ -114,6 +119,67 @@ TEST_F(RecordCycle, RefusalsRunInOrderAndTheFirstEndsTheSave)
             EXPECT_EQ(customers(), before);
             rs.CancelUpdate();
         }
+    }
+}
+
+// The refusal found is said by the save: its message with its icon and title, the message after
+// it, then its box revealed, focused and its text selected - the window's guard held meanwhile.
+// The check itself shows nothing.
+TEST_F(RecordCycle, TheRefusalFoundIsSaidAndItsBoxFocusedAndSelected)
+{
+    QWidget window;
+    auto* typing = new QLineEdit(K("typed"), &window);
+    auto* refused = new QLineEdit(K("太長的名稱"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(typing);
+    layout->addWidget(refused);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    LeaveGuard guard;
+    struct Case {
+        const char* what;
+        SaveRefusal refusal;
+        testsupport::ExpectedRefusal expected;
+    };
+    const Case cases[] = {
+        {"message only", {.text = K("名稱重複")}, {{K("名稱重複")}, ui::DefaultTitle(), ui::Icon::None, typing}},
+        {"said already", {}, {{}, {}, {}, typing}},
+        {"two messages, the box focused",
+         {.text = K("編號重複001"), .then = K("編號重複"), .box = refused},
+         {{K("編號重複001"), K("編號重複")}, ui::DefaultTitle(), ui::Icon::None, refused}},
+        {"titled, focused and selected",
+         {.text = K("欄位資料過長"), .icon = ui::Icon::Question, .title = K("取消存檔"), .box = refused, .select = true},
+         {{K("欄位資料過長")}, K("取消存檔"), ui::Icon::Question, refused, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typing->setFocus();
+        typing->deselect();
+        refused->deselect();
+        QStringList seen;
+        testsupport::ScriptedResponder user;
+        for (int i = 0; i < c.expected.texts.size(); ++i)
+            user.answer(ui::Answer::OK);
+        SaveCycle cycle = typedCycle(true);
+        SaveRefusal refusal = c.refusal;
+        refusal.guard = &guard;
+        refusal.reveal = [&] { seen << QString::number(user.messages.size()) + (guard.Returning() ? " held" : "") + (refused->hasFocus() ? " focused" : ""); };
+        cycle.refusals = {[&] {
+            EXPECT_TRUE(user.messages.empty());
+            return std::optional(refusal);
+        }};
+        EXPECT_FALSE(SaveRecord(cycle));
+        EXPECT_EQ(seen, QStringList{QString::number(c.expected.texts.size()) + " held"});
+        EXPECT_FALSE(guard.Returning());
+        if (!c.expected.texts.isEmpty())
+            testsupport::RefusedAsExpected(user, c.expected);
+        else
+            EXPECT_TRUE(user.messages.empty());
+        EXPECT_EQ(QApplication::focusWidget(), c.expected.focus);
+        EXPECT_EQ(testsupport::WholeTextSelected(refused), c.expected.selected);
+        EXPECT_TRUE(log.isEmpty());  // nothing stored or written
+        rs.CancelUpdate();
     }
 }
 
@@ -215,10 +281,10 @@ TEST_F(RecordCycle, TheListIsHeldOnlyWhileTheRowIsWritten)
             list.ListRs.SetAbsolutePosition(1);
             after = rowChanges;
         };
-        c.place = [&] {
+        c.place = {[&] {
             list.ListRs.SetAbsolutePosition(1);
             after = rowChanges;
-        };
+        }};
         EXPECT_EQ(SaveRecord(c), commits);
         EXPECT_EQ(inWrite, 0);
         EXPECT_EQ(after, 1);

@@ -5,6 +5,8 @@
 #include "core/Globals.h"
 #include "support/CustomerDb.h"
 
+#include <QWidget>
+#include <array>
 #include <map>
 
 namespace {
@@ -127,11 +129,14 @@ TEST(PersonnelSaveCheck, PrefixDatesWidths)
         {{{0, "003"}, {1, "003-1"}, {17, QString(26, QChar(0x8DEF))}},
          "欄位資料過長,請不要超過50個字元(一個中文字算2個字元)", 17},
     };
+    std::array<QWidget, 18> boxes;
     for (const Case& c : cases) {
-        const WorkmanRefusal r = SaveCheck_Workman(Texts(c.texts));
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.texts.at(1).toStdString();
-        EXPECT_EQ(r.box, c.box) << c.message;
-        EXPECT_EQ(r.width, c.box >= 0);
+        const std::optional<SaveRefusal> r =
+            SaveCheck_Workman(Texts(c.texts), [&](int box) { return &boxes.at(size_t(box)); });
+        EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.texts.at(1).toStdString();
+        EXPECT_EQ(r ? r->box : nullptr, c.box >= 0 ? &boxes.at(size_t(c.box)) : nullptr) << c.message;
+        EXPECT_EQ(r && r->select, c.box >= 0);
+        EXPECT_EQ(r ? r->icon : ui::Icon::None, c.box >= 0 ? ui::Icon::Question : ui::Icon::None);
     }
     EXPECT_FALSE(SaveButtonEnabled(Texts({{0, "003"}, {1, "003-001"}, {2, "  "}})));
     EXPECT_TRUE(SaveButtonEnabled(Texts({{0, "003"}, {1, "003-001"}, {2, "王"}})));

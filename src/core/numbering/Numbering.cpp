@@ -330,12 +330,12 @@ bool IsValueTaken(const QString& table, const QString& value, const QString& col
     return HeldByAnother(rs, ownSerial);
 }
 
-bool CheckNoDuplicate(const QString& table, const QString& column, const QString& value, qint32 ownSerial)
+std::optional<QString> DuplicateNumberMessage(const QString& table, const QString& column, const QString& value,
+                                              qint32 ownSerial)
 {
     if (!TakenInMainDb(table, column, value, ownSerial))
-        return false;
-    ui::MsgBox(QStringLiteral("編號重複") + value, ui::Buttons::OK);
-    return true;
+        return std::nullopt;
+    return QStringLiteral("編號重複") + value;
 }
 
 bool CheckDuplicate(const QString&, const QString& table, const QString& column, const QString& value,

@@ -8,6 +8,7 @@
 #include "platform/db/Db.h"
 
 #include <QString>
+#include <optional>
 
 // The greatest value of the column (database text order), "" when there is none.
 // `condition` is appended after " Where "; its "?" take `params`.
@@ -66,9 +67,10 @@ QString GetVendorNoByName(const QString& vendorShortName);
 // it is closed).  No message.
 bool IsValueTaken(const QString& table, const QString& value, const QString& column, qint32 ownSerial);
 
-// Whether another record than `ownSerial` (0 = a record being added) holds the trimmed value;
-// shows "編號重複" + value when it does.
-bool CheckNoDuplicate(const QString& table, const QString& column, const QString& value, qint32 ownSerial);
-// The same test; the message is column + "重複: " + value.
+// When another record than `ownSerial` (0 = a record being added) holds the trimmed value, the
+// message that says so ("編號重複" + value, OK); none when no other record holds it.  Shows nothing.
+std::optional<QString> DuplicateNumberMessage(const QString& table, const QString& column, const QString& value,
+                                              qint32 ownSerial);
+// The same test, shown; the message is column + "重複: " + value.
 bool CheckDuplicate(const QString& database, const QString& table, const QString& column,
                     const QString& value, qint32 ownSerial);

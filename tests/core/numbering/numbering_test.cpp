@@ -285,22 +285,12 @@ TEST_F(Numbering, DuplicateChecks)
         {"A002", 0, ""},
     };
     for (const auto& c : cases) {
-        testsupport::ScriptedResponder user;
-        const bool expected = *c.message != '\0';
-        if (expected)
-            user.answer(ui::Answer::OK);
-        EXPECT_EQ(CheckNoDuplicate(QStringLiteral("RV12"), QStringLiteral("RV120"),
-                                   QString::fromUtf8(c.value), c.own),
-                  expected)
-            << c.value << " " << c.own;
-        if (expected) {
-            ASSERT_EQ(user.messages.size(), 1u);
-            EXPECT_EQ(user.last().text, QString::fromUtf8(c.message));
-            EXPECT_EQ(user.last().buttons, ui::Buttons::OK);
-            EXPECT_EQ(user.last().title, ui::DefaultTitle());
-        } else {
-            EXPECT_TRUE(user.messages.empty());
-        }
+        testsupport::ScriptedResponder user;  // nothing is shown: the caller says it
+        const std::optional<QString> message =
+            DuplicateNumberMessage(QStringLiteral("RV12"), QStringLiteral("RV120"), QString::fromUtf8(c.value), c.own);
+        EXPECT_EQ(message.value_or(QString()), QString::fromUtf8(c.message)) << c.value << " " << c.own;
+        EXPECT_EQ(message.has_value(), *c.message != '\0') << c.value << " " << c.own;
+        EXPECT_TRUE(user.messages.empty());
     }
 
     testsupport::ScriptedResponder user;

@@ -193,9 +193,8 @@ TEST_F(SchemaCheck, LookupsReadOneRecordThroughTheIndexesAndStayCaseBlind)
     EXPECT_TRUE(cheap([] { EXPECT_TRUE(CheckDuplicate(QString(), "rv12", "RV121", "NAME2999", 0)); }));
     EXPECT_TRUE(cheap([] { EXPECT_FALSE(CheckDuplicate(QString(), "rv12", "RV121", "Name2999", 2999)); }));
     EXPECT_TRUE(cheap([] { EXPECT_FALSE(CheckDuplicate(QString(), "rv12", "RV121", "Name3001", 0)); }));
-    user.answer(ui::Answer::OK);
-    EXPECT_TRUE(cheap([] { EXPECT_TRUE(CheckNoDuplicate("RV18A", "RV18A1", "p17", 0)); }));
-    EXPECT_EQ(user.texts(), QStringList({"RV121重複: NAME2999", "編號重複p17"}));
+    EXPECT_TRUE(cheap([] { EXPECT_EQ(DuplicateNumberMessage("RV18A", "RV18A1", "p17", 0).value_or(""), "編號重複p17"); }));
+    EXPECT_EQ(user.texts(), QStringList({"RV121重複: NAME2999"}));
     EXPECT_TRUE(cheap([] { EXPECT_EQ(GetCustomerNewNo(), "03001"); }));
     EXPECT_TRUE(cheap([] { EXPECT_EQ(GetNextCode(gConn, "RV18A", "RV18A1"), "P3001"); }));
 }
