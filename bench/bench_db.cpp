@@ -471,7 +471,8 @@ World& world(int customers)
     const QString kept = keptDatabase(customers);
     w = new World;
     w->customers = customers;
-    w->folder = dataFolder() + QStringLiteral("/run-%1").arg(customers);
+    // One folder a run, so that runs side by side (two checkouts sharing the made files) never meet.
+    w->folder = dataFolder() + QStringLiteral("/run-%1-%2").arg(customers).arg(QCoreApplication::applicationPid());
     QDir(w->folder).removeRecursively();
     QDir().mkpath(w->folder);
     w->path = w->folder + QStringLiteral("/Tessarine.mdb");
