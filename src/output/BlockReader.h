@@ -35,7 +35,7 @@ public:
     // so far (for the event loop and a progress).
     void readRest(const Take& take, const std::function<void(long rowsRead)>& pause);
 
-    static constexpr long kFirstBlock = 64;  // more than a list shows at once
+    static constexpr long kFirstBlock = 32;  // more than a list shows at once
     static constexpr long kLargestBlock = 16384;
     static constexpr long kPauseEvery = 4096;
 

@@ -3,6 +3,7 @@
 #include "output/OutputWindows.h"
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
+#include "platform/widgets/BoxWidth.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -19,7 +20,10 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const
     return rows[index.row()];
 }
 
-bool TextRowsModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !reader.atEnd(); }
+bool TextRowsModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !reader.atEnd() && (!shownIn || shownIn->isVisible());
+}
 
 void TextRowsModel::fetchMore(const QModelIndex& parent)
 {
@@ -128,8 +132,11 @@ void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf
         completer->setCaseSensitivity(Qt::CaseInsensitive);
         box->setCompleter(completer);
     }
+    model->shownIn = box->view();
     if (auto* view = qobject_cast<QListView*>(box->view()))
         view->setUniformItemSizes(true);
+    if (!model->rows.isEmpty())
+        SizeToLongestText(box, model->rows);
     box->setCurrentIndex(-1);
     if (box->isEditable())
         box->setEditText(QString());

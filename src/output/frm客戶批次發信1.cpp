@@ -59,6 +59,39 @@ private:
     std::function<void()> read_;
 };
 
+// The row numbers down a grid's left edge.  A font's digits share one width, so the last row's
+// number is as wide as any: the header takes its width from that one number instead of
+// measuring every row's, as a header does by itself.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        const int rows = count();
+        if (rows == 0)
+            return QHeaderView::sizeHint();
+        const int digits = int(QString::number(rows).size());
+        if (digits != measuredDigits_) {
+            measured_ = sectionSizeFromContents(rows - 1);
+            measuredDigits_ = digits;
+        }
+        return measured_;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QHeaderView::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            measuredDigits_ = 0;
+    }
+
+private:
+    mutable QSize measured_;
+    mutable int measuredDigits_ = 0;
+};
+
 constexpr int kBannerHeight = 1155;
 constexpr int kButtonBarHeight = 675;
 constexpr int kPanelWidth = 4455;
@@ -204,10 +237,12 @@ frm客戶批次發信1::~frm客戶批次發信1()
 
 void frm客戶批次發信1::SetGrid(QTableView* grid, dbmodel::RecordsetModel* model)
 {
+    grid->setVerticalHeader(new RowNumberHeader(grid));
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
     grid->verticalHeader()->setDefaultSectionSize(Px(255));
     const char* const captions[] = {"客戶", "聯絡人", "E-mail", "客戶分類", "客戶級別"};
     const int widths[] = {1000, 1000, 2500, 1000, 1000};
