@@ -122,9 +122,15 @@ void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf
     const bool onDemand = !reader.atEnd();
     if (onDemand && box->isEditable())
         box->setCompleter(nullptr);
+    reader.setFirstBlock(box->maxVisibleItems());  // what its list shows when it drops down
     model->replace(texts, std::move(reader), std::move(textOf));
     model->readBlock();
     box->setModel(model);  // the box's former model, its own, goes with it
+    // Walked down to its last row held (arrow keys or the wheel on the closed box), it reads on.
+    QObject::connect(box, &QComboBox::currentIndexChanged, model, [model](int index) {
+        if (index >= 0 && index == model->rowCount() - 1)
+            model->readBlock();
+    });
     if (!onDemand && box->isEditable() && !box->completer()) {
         // Every text is held: the box's own inline completion, as an editable box has it.
         auto* completer = new QCompleter(model, box);
