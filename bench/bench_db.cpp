@@ -2335,6 +2335,7 @@ int main(int argc, char** argv)
     // in again on the next open: up to 3 ms more processor time an open, depending on which world
     // ran before, not on the window.  Freed memory stays with the process.
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // fixed once the trim threshold is set: as large as it goes
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerAll();
