@@ -59,6 +59,7 @@
 #include <QAction>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <malloc.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1692,7 +1693,7 @@ void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
                 bytes += readRow(vendorCategories);
         }
         if (which == OutputWindow::ListPrinting) {
-            for (const char* small : {"SELECT DISTINCT 類別 FROM RV18A ORDER BY 類別", "SELECT rv171 FROM RV17 ORDER BY RV170"}) {
+            for (const char* small : {"SELECT rv181 FROM RV18 ORDER BY RV181", "SELECT rv171 FROM RV17 ORDER BY RV170"}) {
                 Stmt s(w->raw, small);
                 while (s.step())
                     bytes += readRow(s);
@@ -2329,6 +2330,12 @@ QString loadAverage()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A world of a million customers (its tables of keys, its start-up passes) can leave the heap
+    // so that each window, opened and closed, gives its memory back to the system and faults it
+    // in again on the next open: up to 3 ms more processor time an open, depending on which world
+    // ran before, not on the window.  Freed memory stays with the process.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // fixed once the trim threshold is set: as large as it goes
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerAll();

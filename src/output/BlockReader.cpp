@@ -35,7 +35,7 @@ bool BlockReader::readBlock(const Take& take)
 {
     if (atEnd_)
         return false;
-    const long most = std::clamp(read_ / 2, kFirstBlock, kLargestBlock);
+    const long most = read_ == 0 ? std::max(firstBlock_, 1L) : std::clamp(read_ / 2, kFirstBlock, kLargestBlock);
     return readFrom(most, take, nullptr) > 0;
 }
 

@@ -26,16 +26,19 @@ public:
     BlockReader(db::Connection& conn, db::Statement statement);
 
     bool atEnd() const { return atEnd_; }
+    // A list showing fewer rows at once than kFirstBlock reads that many first.
+    void setFirstBlock(long rows) { firstBlock_ = rows; }
     long rowsRead() const { return read_; }
 
-    // The next block (each a half larger than what was read before, from kFirstBlock up to
-    // kLargestBlock rows), `take` called on each row; false when no row was left.
+    // The next block (the first as set, kFirstBlock rows by default; each after it a half larger
+    // than what was read before, from kFirstBlock up to kLargestBlock rows), `take` called on
+    // each row; false when no row was left.
     bool readBlock(const Take& take);
     // Every row left, in one pass; `pause` runs after every kPauseEvery rows with the count read
     // so far (for the event loop and a progress).
     void readRest(const Take& take, const std::function<void(long rowsRead)>& pause);
 
-    static constexpr long kFirstBlock = 64;  // more than a list shows at once
+    static constexpr long kFirstBlock = 32;  // more than a list shows at once
     static constexpr long kLargestBlock = 16384;
     static constexpr long kPauseEvery = 4096;
 
@@ -45,6 +48,7 @@ private:
     db::Connection* conn_ = nullptr;
     db::Statement statement_;
     long read_ = 0;
+    long firstBlock_ = kFirstBlock;
     bool atEnd_ = true;
 };
 

@@ -151,11 +151,7 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
     guarded([this] {
         // The category box is filled by seeks down the category index; both code boxes and the
         // one-customer box read the rows they show, more as their lists are scrolled.
-        Combo3->blockSignals(true);
-        Combo3->addItems(DistinctValuesBySeek(gConn, QStringLiteral("RV12"), QStringLiteral("類別")));
-        Combo3->setCurrentIndex(-1);
-        Combo3->setEditText(QString());
-        Combo3->blockSignals(false);
+        ShowTextRows(Combo3, {}, {}, DistinctValuesBySeek(gConn, QStringLiteral("RV12"), QStringLiteral("類別")));
     });
     for (QComboBox* box : DataCombo1) {
         ShowTextRows(box, BlockReader(gConn, {QStringLiteral("Select distinct RV120 From RV12 Order By RV120"), {}}),

@@ -387,8 +387,7 @@ void CustomPrintMsgFrm::開啟客戶代號清單()
         CompleteFromIndex(DataCombo1, QStringLiteral("RV12"), QStringLiteral("RV120"));
         completing_ = true;
     }
-    db::Recordset first = gConn.ExecuteQuery(sql + QStringLiteral(" LIMIT 1"));
-    DataCombo1->setEditText(first.Eof() ? QString() : vb::Nz(first.value(0)));
+    DataCombo1->setEditText(DataCombo1->count() > 0 ? DataCombo1->itemText(0) : QString());  // the first code, read with the list
 }
 
 void CustomPrintMsgFrm::載入公司部門清單()

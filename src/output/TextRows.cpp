@@ -3,6 +3,7 @@
 #include "output/OutputWindows.h"
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
+#include "platform/widgets/BoxWidth.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -19,7 +20,10 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const
     return rows[index.row()];
 }
 
-bool TextRowsModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !reader.atEnd(); }
+bool TextRowsModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !reader.atEnd() && (!shownIn || shownIn->isVisible());
+}
 
 void TextRowsModel::fetchMore(const QModelIndex& parent)
 {
@@ -118,9 +122,15 @@ void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf
     const bool onDemand = !reader.atEnd();
     if (onDemand && box->isEditable())
         box->setCompleter(nullptr);
+    reader.setFirstBlock(box->maxVisibleItems());  // what its list shows when it drops down
     model->replace(texts, std::move(reader), std::move(textOf));
     model->readBlock();
     box->setModel(model);  // the box's former model, its own, goes with it
+    // Walked down to its last row held (arrow keys or the wheel on the closed box), it reads on.
+    QObject::connect(box, &QComboBox::currentIndexChanged, model, [model](int index) {
+        if (index >= 0 && index == model->rowCount() - 1)
+            model->readBlock();
+    });
     if (!onDemand && box->isEditable() && !box->completer()) {
         // Every text is held: the box's own inline completion, as an editable box has it.
         auto* completer = new QCompleter(model, box);
@@ -128,8 +138,11 @@ void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf
         completer->setCaseSensitivity(Qt::CaseInsensitive);
         box->setCompleter(completer);
     }
+    model->shownIn = box->view();
     if (auto* view = qobject_cast<QListView*>(box->view()))
         view->setUniformItemSizes(true);
+    if (!model->rows.isEmpty())
+        SizeToLongestText(box, model->rows);
     box->setCurrentIndex(-1);
     if (box->isEditable())
         box->setEditText(QString());

@@ -6,6 +6,7 @@
 #include "output/BlockReader.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QStringList>
 
 class QComboBox;
@@ -17,6 +18,9 @@ public:
     QStringList rows;
     BlockReader reader;
     BlockReader::TextOf textOf;
+    // The list whose scrolling reads on (none: any view of the rows).  A combo box's list reads on
+    // only while it is shown: hidden, it would read the next block as soon as it was laid out.
+    QPointer<QWidget> shownIn;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -44,8 +48,9 @@ private:
 
 // Gives a combo box the texts of a statement, the first block at once, more as its list is
 // scrolled; the box's edit text and current item are left as they were (none).  The box's former
-// model, its own, goes with it.  A box given a statement has no completer of its
-// own (one would read every row at once): see CompleteFromIndex.
+// model, its own, goes with it.  A box given a statement has no completer of its own (one would
+// read every row at once): see CompleteFromIndex.  The box is sized from the texts it then holds,
+// counted in characters (SizeToLongestText), not measured one by one in its font.
 // `texts` come first, then the statement's rows.
 void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf, const QStringList& texts = {});
 

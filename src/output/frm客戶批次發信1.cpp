@@ -20,8 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 
 namespace {
 
@@ -57,6 +61,88 @@ public:
 private:
     std::function<bool()> more_;
     std::function<void()> read_;
+};
+
+// The row numbers down a grid's left edge.  A font's digits share one width, so the last row's
+// number is as wide as any: the header takes its width from that one number instead of
+// measuring every row's, as a header does by itself.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        const int rows = count();
+        if (rows == 0)
+            return QHeaderView::sizeHint();
+        const int digits = int(QString::number(rows).size());
+        if (digits != measuredDigits_) {
+            measured_ = sectionSizeFromContents(rows - 1);
+            measuredDigits_ = digits;
+        }
+        return measured_;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QHeaderView::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            measuredDigits_ = 0;
+    }
+
+private:
+    mutable QSize measured_;
+    mutable int measuredDigits_ = 0;
+};
+
+// A grid cell drawn as the style draws it, its text laid out once: the style's own drawing lays a
+// text out four times over (to place it, to elide it, to place the elided text, to draw it),
+// which a grid of Chinese names and addresses feels on every repaint.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.state & QStyle::State_HasFocus) {
+            // The one cell with the focus frame, which the style draws over the text.
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);  // background and selection
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        // One line, elided to the cell's width, placed as the style places it.
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()), opt.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        layout.endLayout();
+        const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                 QSize(textRect.width(), int(line.height())), textRect);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        painter->restore();
+    }
 };
 
 constexpr int kBannerHeight = 1155;
@@ -204,10 +290,13 @@ frm客戶批次發信1::~frm客戶批次發信1()
 
 void frm客戶批次發信1::SetGrid(QTableView* grid, dbmodel::RecordsetModel* model)
 {
+    grid->setVerticalHeader(new RowNumberHeader(grid));
+    grid->setItemDelegate(new CellDelegate(grid));
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(false);
     grid->verticalHeader()->setDefaultSectionSize(Px(255));
     const char* const captions[] = {"客戶", "聯絡人", "E-mail", "客戶分類", "客戶級別"};
     const int widths[] = {1000, 1000, 2500, 1000, 1000};

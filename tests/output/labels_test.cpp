@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testsupport::ScriptedResponder;
 
@@ -587,6 +588,14 @@ TEST_F(Labels, ALongPickListReadsWhatItShowsAndMovesAsTheWholeList)
     EXPECT_EQ(w.Combo4->itemText(0), NamesOf(QStringLiteral("Select RV121 From RV12 Where RV121 <> '' Order By RV121")).value(0));
     w.Combo4->hidePopup();
     EXPECT_EQ(w.Combo3->count(), 4);  // 甲, 乙, 丙, 丁, each once
+
+    // The closed code box walked down with the arrow key reads on past the codes it held.
+    QComboBox* from = w.DataCombo1[0];
+    const int heldCodes = from->count();
+    for (int i = 0; i <= heldCodes; ++i)
+        QTest::keyClick(from, Qt::Key_Down);
+    EXPECT_GT(from->count(), heldCodes + 1);
+    EXPECT_EQ(from->currentText(), NamesOf(QStringLiteral("Select distinct RV120 From RV12 Order By RV120")).value(heldCodes));
 
     // Read to its end, every sort and category gives the statement's list in its order.
     struct Case { int sortId; const char* category; const char* sql; };

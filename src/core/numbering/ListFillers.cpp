@@ -7,6 +7,7 @@
 #include "platform/db/TextOrder.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
+#include "platform/widgets/BoxWidth.h"
 
 #include <QComboBox>
 #include <QListView>
@@ -78,18 +79,8 @@ void ListTarget::show()
         // sizes it from its longest value's width in characters instead (a Chinese character
         // taking two), which is as wide without measuring each value.
         const auto policy = combo_->sizeAdjustPolicy();
-        if (all.size() > kMeasuredUpTo && (policy == QComboBox::AdjustToContents || policy == QComboBox::AdjustToContentsOnFirstShow)) {
-            int widest = 0;
-            for (const QString& text : std::as_const(all)) {
-                int width = 0;
-                for (const QChar c : text)
-                    width += c.unicode() < 0x80 ? 1 : 2;
-                widest = std::max(widest, width);
-            }
-            combo_->setMinimumContentsLength(std::min(widest, kWidestMeasured));
-            combo_->setIconSize(QSize(0, 0));  // the values have no icons: no room kept for one
-            combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        }
+        if (all.size() > kMeasuredUpTo && (policy == QComboBox::AdjustToContents || policy == QComboBox::AdjustToContentsOnFirstShow))
+            SizeToLongestText(combo_, all, kWidestMeasured);
         if (combo_->currentIndex() != index)
             combo_->setCurrentIndex(index);
         if (editable && combo_->currentText() != editText)
