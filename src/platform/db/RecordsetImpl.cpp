@@ -283,6 +283,8 @@ void Recordset::Impl::notify(RecordsetEvent e, int field)
 int Recordset::Impl::currentRow() const
 {
     requireOpen();
+    if (onRow() && (rs->rows[size_t(view[size_t(pos)])].flags & detail::RowUnkeyed))
+        rs->fillKeys();
     if (!onRow())
         ThrowNoCurrentRecord();
     const int row = view[size_t(pos)];
@@ -342,6 +344,11 @@ QVariant Recordset::Impl::valueAt(long position, int index) const
     fieldDef(index);
     if (position < 0 || position >= known(position))
         ThrowNoCurrentRecord();
+    if (rs->rows[size_t(view[size_t(position)])].flags & detail::RowUnkeyed) {
+        rs->fillKeys();
+        if (position >= long(view.size()))
+            ThrowNoCurrentRecord();
+    }
     const int row = view[size_t(position)];
     if (edit != adEditNone && row == editRow && dirty[index])
         return buf[index];
@@ -716,6 +723,9 @@ bool Recordset::Impl::sortsBefore(int a, int b) const
 
 bool Recordset::Impl::placeRow()
 {
+    // The row's place is found among every other row's keys.
+    if (edit == adEditNone && rs && rs->conn && rs->hasRowid && rs->orderKnown)
+        rs->fillKeys();
     const int from = currentRow();
     if (edit != adEditNone || !rs->conn || !rs->hasRowid || !rs->orderKnown)
         return false;
@@ -884,6 +894,55 @@ void Recordset::Impl::moveTo(long p)
     pos = p;
     onDeleted = false;
     notify(RecordsetEvent::Moved);
+}
+
+void detail::RearrangeCursors(RowSet& set, const std::vector<int>& newRowOfOld)
+{
+    const auto mapped = [&](int r) { return r >= 0 && size_t(r) < newRowOfOld.size() ? newRowOfOld[size_t(r)] : -1; };
+    if (set.straggler >= 0)
+        set.straggler = mapped(set.straggler);
+    bool changed = false;
+    std::vector<Recordset::Impl*> moved;
+    for (Recordset::Impl* c : set.cursors) {
+        if (c->streaming)
+            continue;
+        const std::vector<int> oldView = std::move(c->view);
+        const long oldPos = c->pos;
+        const int current = oldPos >= 0 && oldPos < long(oldView.size()) ? mapped(oldView[size_t(oldPos)]) : -1;
+        const bool onDeleted = c->onDeleted;
+        if (c->edit != adEditNone)
+            c->editRow = mapped(c->editRow);
+        // Until every key was read a cursor shows every row in stored order (a Filter or a Sort
+        // reads them all first): its view is made again the same way.
+        c->rebuildView();
+        long p = oldPos;
+        if (c->edit == adEditAdd && c->editRow >= 0) {
+            c->view.push_back(c->editRow);
+            p = long(c->view.size()) - 1;
+        } else if (current >= 0) {
+            const long found = c->positionOfRow(current);
+            if (found >= 0)
+                p = found;
+        }
+        c->pos = std::clamp(p, -1L, long(c->view.size()));
+        c->onDeleted = onDeleted;
+        // An unkeyed place has become a row; every row read before stays where it was unless
+        // other users' saves moved it.
+        bool same = c->view.size() == oldView.size();
+        for (size_t q = 0; same && q < oldView.size(); ++q) {
+            const int r = mapped(oldView[q]);
+            if (r >= 0 && c->view[q] != r)
+                same = false;
+        }
+        changed = changed || !same;
+        if (c->pos != oldPos)
+            moved.push_back(c);
+    }
+    if (changed)
+        for (Recordset::Impl* c : set.cursors)
+            c->notify(RecordsetEvent::RowsChanged);
+    for (Recordset::Impl* c : moved)
+        c->notify(RecordsetEvent::Moved);
 }
 
 }  // namespace db
