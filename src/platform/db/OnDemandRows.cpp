@@ -168,6 +168,8 @@ bool OnDemandRows::stage(long count, bool* more)
     store_.arena.swap(stagedArena_);
     long seen = 0;
     bool goesOn = false;
+    // Room for the rest of the list (or the block), the places between the ends saying how long it is.
+    staged_.reserve(staged_.size() + size_t(toTheEnd ? keysToRead() + 2 * source_.endKeys + 256 : count));
     try {
         while (st.step()) {
             if (!toTheEnd && seen == count) {

@@ -69,7 +69,11 @@ public:
     bool readKeysAhead(int count);
     long keysToRead() const { return gapEnd_ - gapBegin_; }  // the unkeyed places
     // What is left to read of them (at least one while any is unkeyed).
-    long keysLeft() const { return keysToRead() > 0 ? std::max(1L, keysToRead() + 2 * source_.endKeys - long(staged_.size())) : 0; }
+    long keysLeft() const
+    {
+        const long gap = keysToRead();
+        return gap > 0 ? std::clamp(gap + 2 * source_.endKeys - long(staged_.size()), 1L, gap) : 0;
+    }
     // Reads row i (partial) with the partial rows around it.  A row no longer in the table stops
     // being partial, with Nulls for what was not held.
     void readAround(int i);
