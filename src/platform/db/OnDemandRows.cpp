@@ -76,13 +76,13 @@ void OnDemandRows::fetchKeys()
     store_.clearRows();
     partial_ = 0;
     ahead_ = 0;
-    gapBegin_ = gapEnd_ = 0;
+    unkeyed_ = 0;
     staged_.clear();
     stagedArena_.reset();
     if (readEnds())
         return;
     store_.clearRows();
-    gapBegin_ = gapEnd_ = 0;
+    unkeyed_ = 0;
     readWhole();
 }
 
@@ -145,8 +145,7 @@ bool OnDemandRows::readEnds()
     if (qint64(rows.size()) != n || !(conn_->version() == before))
         return false;
     std::reverse(rows.begin() + qsizetype(n - ends), rows.end());
-    gapBegin_ = int(ends);
-    gapEnd_ = int(n - ends);
+    unkeyed_ = long(n - 2 * ends);
     partial_ = long(2 * ends);
     return true;
 }
@@ -282,7 +281,7 @@ void OnDemandRows::takeStaged()
     staged_.shrink_to_fit();
     old.swap(rows);
     store_.indexValid = false;
-    gapBegin_ = gapEnd_ = 0;
+    unkeyed_ = 0;
     partial_ = 0;
     for (const Row& r : old)
         if (r.flags & RowPartial)

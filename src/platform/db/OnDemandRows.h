@@ -67,7 +67,7 @@ public:
     // Up to `count` more keys between the ends while idle; false when none are left to read.
     // Inside a transaction it reads nothing and says true.
     bool readKeysAhead(int count);
-    long keysToRead() const { return gapEnd_ - gapBegin_; }  // the unkeyed places
+    long keysToRead() const { return unkeyed_; }  // the unkeyed places
     // What is left to read of them (at least one while any is unkeyed).
     long keysLeft() const
     {
@@ -113,7 +113,9 @@ private:
     OnDemandSource source_;
     long partial_ = 0;   // rows still RowPartial
     qint64 ahead_ = 0;   // readAhead has read the table up to this rowid
-    int gapBegin_ = 0, gapEnd_ = 0;  // the unkeyed places, when the list was read by its ends
+    // The unkeyed places, when the list was read by its ends: one run of them between the ends
+    // (rows placed among them since, by PlaceRow, stand between them too).
+    long unkeyed_ = 0;
     std::vector<Row> staged_;        // the whole list's keys as read so far, in its own arena
     Arena stagedArena_;
     DataVersion stagedAt_;           // the file when staged_ was started

@@ -721,30 +721,100 @@ bool Recordset::Impl::sortsBefore(int a, int b) const
     return a < b;
 }
 
+std::optional<qint64> Recordset::Impl::rowsBefore(const Row& moved) const
+{
+    // One text key: three counts down its index.
+    if (rs->order.size() != 1 || rs->unorderedSql.isEmpty())
+        return std::nullopt;
+    const detail::OrderKey& key = rs->order.front();
+    const Cell v = detail::CellAt(moved, key.field);
+    if (v.tag != detail::TagText)
+        return std::nullopt;
+    const QString column = jet::QuoteName(rs->fields[key.field].name);
+    const char* collation = key.text == detail::TextCompare::Stroke ? " COLLATE STROKE"
+                            : key.text == detail::TextCompare::Nocase ? " COLLATE NOCASE"
+                                                                       : " COLLATE BINARY";
+    const QString from = QStringLiteral("SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
+    const QString value = QString::fromUtf8(v.p, v.n);
+    Params params = rs->params;
+    params << value;
+    QString sql = QStringLiteral("SELECT (") + from + column + QLatin1String(collation) + (key.desc ? QStringLiteral(" > ?)") : QStringLiteral(" < ?)"));
+    if (!key.desc) {  // Nulls come first going up, last going down
+        sql += QStringLiteral(" + (") + from + column + QStringLiteral(" IS NULL)");
+        params << rs->params;
+    }
+    sql += QStringLiteral(" + (") + from + column + QLatin1String(collation) + QStringLiteral(" = ? AND __tess_rowid < ?)");
+    params << rs->params << value << moved.rowid;
+    detail::Stmt st(rs->conn->db, sql);
+    st.bind(params);
+    if (!st.step())
+        return std::nullopt;
+    return sqlite3_column_int64(st.get(), 0);
+}
+
 bool Recordset::Impl::placeRow()
 {
-    // The row's place is found among every other row's keys.
-    if (edit == adEditNone && rs && rs->conn && rs->hasRowid && rs->orderKnown)
-        rs->fillKeys();
-    const int from = currentRow();
+    int from = currentRow();
     if (edit != adEditNone || !rs->conn || !rs->hasRowid || !rs->orderKnown)
         return false;
     // A cursor's own Sort compares whole rows (a Sort already read them all; this holds it).
     if (std::any_of(rs->cursors.begin(), rs->cursors.end(), [](const Impl* c) { return !c->sortKeys.empty(); }))
         rs->completeAll();
+    bool ordered = rs->inOrder && (rs->straggler < 0 || rs->straggler == from);
     auto& rows = rs->rows;
+    const auto skipped = [&](int i) {
+        return i == from || (rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending));
+    };
+    // Where the keys between the list's ends are not read yet, the row's place is found among
+    // the ends by halving, or between them by counting the rows before it in the file.
+    int lo = 0, hi = int(rows.size());
+    std::optional<int> counted;
+    if (rs->keysToRead() > 0) {
+        std::optional<qint64> ahead;
+        if (ordered) {
+            const int n = int(rows.size());
+            int first = 0, last = n - 1;  // the first and the last unkeyed place
+            while (first < n && !(rows[size_t(first)].flags & detail::RowUnkeyed))
+                ++first;
+            while (last >= 0 && !(rows[size_t(last)].flags & detail::RowUnkeyed))
+                --last;
+            int headLast = first - 1, tailFirst = last + 1;
+            while (headLast >= 0 && skipped(headLast))
+                --headLast;
+            while (tailFirst < n && skipped(tailFirst))
+                ++tailFirst;
+            if (headLast >= 0 && rs->compareInOrder(rows[size_t(headLast)], rows[size_t(from)]) > 0) {
+                hi = first;
+            } else if (tailFirst < n && rs->compareInOrder(rows[size_t(tailFirst)], rows[size_t(from)]) <= 0) {
+                lo = last + 1;
+            } else if ((ahead = rowsBefore(rows[size_t(from)]))) {
+                // The place after that many rows of the list, kept between the two ends.
+                qint64 seen = 0;
+                int i = 0;
+                for (; i < n && seen < *ahead; ++i)
+                    if (!skipped(i))
+                        ++seen;
+                counted = std::clamp(i, headLast + 1, tailFirst);
+            }
+        }
+        if (!counted && lo == 0 && hi == int(rows.size())) {
+            rs->fillKeys();  // the rows take their places in the list read now
+            from = currentRow();
+            ordered = rs->inOrder && (rs->straggler < 0 || rs->straggler == from);
+            hi = int(rows.size());
+        }
+    }
     const Row moved = rows[size_t(from)];
     if (!selects(moved.rowid))
         return false;
     // The stored rows are in the statement's order: the row goes before the first one after it.
     const int n = int(rows.size());
-    const auto skipped = [&](int i) {
-        return i == from || (rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending));
-    };
     int before = n;
-    if (rs->inOrder && (rs->straggler < 0 || rs->straggler == from)) {
+    if (counted) {
+        before = *counted;
+        rs->straggler = -1;
+    } else if (ordered) {
         // Every other row in order: found by halving, rows not shown stepped over.
-        int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             int j = mid;
@@ -796,7 +866,7 @@ bool Recordset::Impl::placeRow()
         // Only the rows between the two places changed places: the bookmark table follows.
         if (rs->indexValid) {
             for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-                if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending)))
+                if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending | detail::RowUnkeyed)))
                     rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
         }
     }
