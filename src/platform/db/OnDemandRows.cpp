@@ -70,6 +70,15 @@ OnDemandRows::OnDemandRows(RowStore& store, std::shared_ptr<ConnState> conn, OnD
 {
 }
 
+Row OnDemandRows::keysOf(sqlite3_stmt* s)
+{
+    Row row = store_.imageOf(s, 0, &source_.keyColumnOf);
+    row.rowid = sqlite3_column_int64(s, 0);
+    row.bookmark = row.rowid;
+    row.flags = RowPartial;
+    return row;
+}
+
 void OnDemandRows::fetchKeys()
 {
     conn_->check();
@@ -97,11 +106,7 @@ void OnDemandRows::readWhole()
     if (source_.greatestRowid > 0 && source_.greatestRowid <= kMostReserved)
         store_.rows.reserve(size_t(source_.greatestRowid));
     while (st.step()) {
-        Row row = store_.imageOf(st.get(), 0, &source_.keyColumnOf);
-        row.rowid = sqlite3_column_int64(st.get(), 0);
-        row.bookmark = row.rowid;
-        row.flags = RowPartial;
-        store_.rows.push_back(row);
+        store_.rows.push_back(keysOf(st.get()));
     }
     partial_ = long(store_.rows.size());
 }
@@ -127,11 +132,7 @@ bool OnDemandRows::readEnds()
         params << qint64(ends);
         st.bind(params);
         while (st.step()) {
-            Row row = store_.imageOf(st.get(), 0, &source_.keyColumnOf);
-            row.rowid = sqlite3_column_int64(st.get(), 0);
-            row.bookmark = row.rowid;
-            row.flags = RowPartial;
-            rows.push_back(row);
+            rows.push_back(keysOf(st.get()));
         }
     };
     readKeys(source_.keysSql + QStringLiteral(" LIMIT ?"));
@@ -175,11 +176,7 @@ bool OnDemandRows::stage(long count, bool* more)
                 goesOn = true;  // one row more than asked for: the list goes on
                 break;
             }
-            Row row = store_.imageOf(st.get(), 0, &source_.keyColumnOf);
-            row.rowid = sqlite3_column_int64(st.get(), 0);
-            row.bookmark = row.rowid;
-            row.flags = RowPartial;
-            staged_.push_back(row);
+            staged_.push_back(keysOf(st.get()));
             ++seen;
         }
     } catch (...) {

@@ -99,6 +99,7 @@ private:
     void takeRows(sqlite3_stmt* s, qint64* lastRowid = nullptr, int* seen = nullptr);
     void settle(Row& row);              // no longer partial
     void dropPartial(qint64 upToRowid);  // rows not found in the table: Nulls from now on
+    Row keysOf(sqlite3_stmt* s);  // a partial row of the keys' statement's current row
     void readWhole();
     bool readEnds();  // false when the list is to be read whole
     // Reads up to `count` keys into staged_ from its end on (count < 0: to the end of the list),
