@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
+#include "customers/CustomFond.h"
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 #include "platform/db/Db.h"
@@ -12,6 +13,7 @@
 #include "support/CustomerDb.h"
 #include "support/OtherProgram.h"
 #include "support/LayerFaults.h"
+#include "support/ListedColumn.h"
 #include "support/RefusedSave.h"
 #include "support/Responder.h"
 #include "support/Utf8.h"
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QItemSelectionModel>
 #include <QAbstractItemView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1326,4 +1329,62 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
         EXPECT_EQ(rows(customers), stored);
         EXPECT_EQ(count(QStringLiteral("RV12A")), 0);
     }
+}
+
+// A long list reads at open only the keys at its two ends (more rows than the window shows):
+// moving to its end, the quick find, the find window and a save still land on the right
+// customer, the one row selected.
+TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
+{
+    const db::ReadPolicy policy = gConn.readPolicy();
+    const auto restore = qScopeGuard([&] { gConn.SetReadPolicy(policy); });
+    gConn.SetReadPolicy(db::ReadPolicy{1, 40});
+    // Read down the short name's index in stroke order, as a file the program has opened once is.
+    if (!gConn.IndexExists(QStringLiteral("RV12_RV121_Stroke")))
+        gConn.Execute(QStringLiteral("CREATE INDEX RV12_RV121_Stroke ON RV12 (RV121 COLLATE STROKE)"));
+    QStringList names;
+    gConn.BeginTrans();
+    for (int i = 1; i <= 200; ++i) {
+        names << QStringLiteral("N%1").arg(i, 3, 10, QChar('0'));
+        addCustomer(QStringLiteral("%1").arg(i, 6, 10, QChar('0')), names.back());
+    }
+    gConn.CommitTrans();
+    ScriptedResponder user;
+    open(user);
+    EXPECT_GT(w->CustomerListRs.KeysToRead(), 0) << "the keys between the ends are not read yet";
+    QTableView* list = w->DataGrid1[0];
+    const auto shows = [&](const QString& code, int row) {
+        EXPECT_EQ(box(0)->text(), code);
+        EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), code);
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0].row(), row);
+    };
+    shows(QStringLiteral("000200"), 199);
+
+    w->SetQuickFindText(QStringLiteral("N05"));
+    shows(QStringLiteral("000050"), 49);
+    list->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    shows(QStringLiteral("000200"), 199);
+
+    // An added customer takes its place between the ends.
+    press(1);
+    fillRequired(QStringLiteral("N050A"));
+    press(5);
+    EXPECT_EQ(mode(), "");
+    names.insert(50, QStringLiteral("N050A"));
+    EXPECT_EQ(testsupport::ListedColumn(w->CustomerListRs, "RV121"), names);
+    shows(box(0)->text(), 50);
+    EXPECT_EQ(box(1)->text(), QStringLiteral("N050A"));
+
+    user.modal([](QDialog* d) {
+        auto* find = dynamic_cast<CustomFond*>(d);
+        find->Text1[1]->setText(QStringLiteral("N05"));
+        find->Command1[0]->click();
+        return int(QDialog::Accepted);
+    });
+    press(0);
+    EXPECT_EQ(testsupport::ListedColumn(w->CustomerListRs, "RV121"), names.mid(49, 11));
+    EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), box(0)->text());
 }

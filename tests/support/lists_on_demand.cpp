@@ -1,6 +1,7 @@
 // The windows' suites run a second time (TESS_TEST_ON_DEMAND set) with every list the program
 // opens read on demand, as the lists of a large database are: the program's connections take a
-// read policy that reads any keyset or dynamic list on demand, however few its rows.  Linked into
+// read policy that reads any keyset or dynamic list on demand, however few its rows, and any list
+// of more than four rows by its two ends first (the keys between read later).  Linked into
 // those suites only (tests/CMakeLists.txt); they hold the program's connections.
 #include "core/Globals.h"
 
@@ -14,8 +15,8 @@ public:
     {
         if (qEnvironmentVariableIsEmpty("TESS_TEST_ON_DEMAND"))
             return;
-        gConn.SetReadPolicy(db::ReadPolicy{1});
-        gConnAlt.SetReadPolicy(db::ReadPolicy{1});
+        gConn.SetReadPolicy(db::ReadPolicy{1, 1});
+        gConnAlt.SetReadPolicy(db::ReadPolicy{1, 1});
     }
 };
 

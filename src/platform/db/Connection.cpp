@@ -857,13 +857,18 @@ bool Connection::InTransaction() const { return d->st->inTrans; }
 DataVersion Connection::Version() const
 {
     d->st->check();
+    return d->st->version();
+}
+
+DataVersion detail::ConnState::version()
+{
     DataVersion v;
-    if (sqlite3_stmt* s = d->st->keptStatement(QStringLiteral("PRAGMA data_version"))) {
+    if (sqlite3_stmt* s = keptStatement(QStringLiteral("PRAGMA data_version"))) {
         if (sqlite3_step(s) == SQLITE_ROW)
             v.others = sqlite3_column_int64(s, 0);
         sqlite3_reset(s);
     }
-    v.own = sqlite3_total_changes64(d->st->db);
+    v.own = sqlite3_total_changes64(db);
     return v;
 }
 

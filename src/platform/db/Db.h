@@ -115,9 +115,13 @@ class Recordset;
 // on a table of at least `onDemandFrom` rows (by its greatest rowid), in an order the layer can
 // tell, whose fields are all plain columns of that table, reads at open only each row's rowid
 // and order keys; the rest of a row is read when the row is first used (see
-// Recordset::ReadAhead).  Any other list is read whole at open.
+// Recordset::ReadAhead).  Any other list is read whole at open.  Such a list of more than four
+// times `endKeys` rows reads at open only the keys of its first and last `endKeys` rows (and
+// counts its rows); the keys between are read while the program is idle (ReadKeysAhead), or at
+// once when anything needs them.
 struct ReadPolicy {
     long onDemandFrom = 2000;
+    long endKeys = 256;
 };
 
 // Where the file stands as a connection sees it: what other connections have committed to it
@@ -288,8 +292,13 @@ public:
     // A large list opened with a keyset or dynamic cursor reads at first only its rows' order
     // keys; a row is read when first used.  ReadAhead reads up to `rows` more of them (for idle
     // time) and says whether any are still to be read.
+    // While it still holds only the keys at its two ends, ReadAhead reads the keys between.
     bool ReadAhead(int rows);
     long RowsToRead() const;  // rows such a list has not read yet
+    // The keys between the two ends, up to `rows` more of them (all read at once when anything
+    // needs them); false when none are left to read.
+    bool ReadKeysAhead(int rows);
+    long KeysToRead() const;  // places such a list has not read the keys of
     // Fields such a list reads for every row at open with its order keys, for a DistinctValues
     // that then reads nothing more.  Set before Open.
     void ReadWithKeys(const QStringList& fields);

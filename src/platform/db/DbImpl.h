@@ -79,6 +79,7 @@ struct ConnState {
     int catVersion = -1;                // schema version the cache was read at
     ReadPolicy readPolicy;              // how its recordsets read large lists (Connection's)
     int schemaVersion();
+    DataVersion version();  // see Connection::Version
 
     void check() const { if (!db) ThrowClosed(); }
     long exec(const QString& sqliteSql, const Params& params = {});
@@ -171,6 +172,11 @@ struct OrderKey {
 
 // Rows shared by a recordset and its clones: the store, filled from the statement, and what
 // writing a row back needs.
+struct RowSet;
+// After a list's unkeyed places were read (OnDemandRows::onRearranged): each cursor's view made
+// again, its row, its edit and the set's straggler following their rows.
+void RearrangeCursors(RowSet& set, const std::vector<int>& newRowOfOld);
+
 struct RowSet : RowStore {
     std::shared_ptr<ConnState> conn;  // null for an in-memory recordset
     QString sql;                      // SQLite text, rowid first when hasRowid
@@ -189,6 +195,7 @@ struct RowSet : RowStore {
     std::vector<OrderKey> order;
     bool orderKnown = false;
     bool layerSorts = false;
+    QString unorderedSql;  // the statement without its ORDER BY (when the order is known)
     // Whether the rows stand in the statement's order (as read), but for at most one row known
     // to stand elsewhere (`straggler`: added or changed, not yet placed); then a row's place is
     // found by halving.  A second such row leaves the order unknown until the rows are read again.
@@ -218,6 +225,24 @@ struct RowSet : RowStore {
     }
     void completeAll();         // every row still partial, in one pass over the table
     long rowsToRead() const;    // rows still partial
+    // The keys of every unkeyed place (RowUnkeyed), read now: the cursors' views are made again.
+    void fillKeys()
+    {
+        if (onDemand)
+            onDemand->fillKeys();
+    }
+    long keysToRead() const { return onDemand ? onDemand->keysToRead() : 0; }
+    // The row of a bookmark, as RowStore finds it; a bookmark not among the rows read yet reads
+    // the unkeyed places first.
+    int rowOfBookmark(qint64 b)
+    {
+        int i = RowStore::rowOfBookmark(b);
+        if (i < 0 && keysToRead() > 0) {
+            fillKeys();
+            i = RowStore::rowOfBookmark(b);
+        }
+        return i;
+    }
     bool holdsAtOpen(int field) const;  // every row holds the field from the start
     // Puts the rows in the statement's order (stable: ties keep the order they were read in).
     void sortRows();

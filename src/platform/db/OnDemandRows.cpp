@@ -34,12 +34,31 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
     OnDemandSource source;
     QStringList keys{QStringLiteral("__tess_rowid")};
     source.keyColumnOf.assign(size_t(set.fields.size()), -1);
+    const auto outputName = [&](int k) {
+        return QLatin1Char('"') + QString(set.fields[k].name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
     for (int k = 0; k < set.fields.size(); ++k)
         if (held[size_t(k)]) {
             source.keyColumnOf[size_t(k)] = int(keys.size());
-            keys << QLatin1Char('"') + QString(set.fields[k].name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+            keys << outputName(k);
         }
     source.keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QLatin1Char(',')), set.sql);
+    if (!set.layerSorts && !set.unorderedSql.isEmpty() && policy.endKeys > 0) {
+        // The same order backwards: each term turned round (SQLite puts Nulls first going up and
+        // last going down, so they turn round with it), ties in falling rowid.
+        QStringList reverse;
+        for (const OrderKey& key : set.order) {
+            const char* collation = key.text == TextCompare::Stroke ? " COLLATE STROKE"
+                                    : key.text == TextCompare::Nocase ? " COLLATE NOCASE"
+                                                                       : " COLLATE BINARY";
+            reverse << outputName(key.field) + QLatin1String(collation) + (key.desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        }
+        reverse << QStringLiteral("__tess_rowid DESC");
+        source.reverseKeysSql = QStringLiteral("SELECT %1 FROM (%2) ORDER BY %3 LIMIT ?")
+                                    .arg(keys.join(QLatin1Char(',')), set.sql, reverse.join(QLatin1Char(',')));
+        source.countSql = QStringLiteral("SELECT count(*) FROM (%1)").arg(set.unorderedSql);
+        source.endKeys = policy.endKeys;
+    }
     source.params = set.params;
     source.rowsSql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(QChar(',')), set.quotedBase);
     source.greatestRowid = greatestRowid;
@@ -51,12 +70,33 @@ OnDemandRows::OnDemandRows(RowStore& store, std::shared_ptr<ConnState> conn, OnD
 {
 }
 
+Row OnDemandRows::keysOf(sqlite3_stmt* s)
+{
+    Row row = store_.imageOf(s, 0, &source_.keyColumnOf);
+    row.rowid = sqlite3_column_int64(s, 0);
+    row.bookmark = row.rowid;
+    row.flags = RowPartial;
+    return row;
+}
+
 void OnDemandRows::fetchKeys()
 {
     conn_->check();
     store_.clearRows();
     partial_ = 0;
     ahead_ = 0;
+    unkeyed_ = 0;
+    staged_.clear();
+    stagedArena_.reset();
+    if (readEnds())
+        return;
+    store_.clearRows();
+    unkeyed_ = 0;
+    readWhole();
+}
+
+void OnDemandRows::readWhole()
+{
     Stmt st(conn_->db, source_.keysSql);
     st.bind(source_.params);
     // Room for as many rows as the table's greatest rowid says it may hold (pages not used are
@@ -66,13 +106,189 @@ void OnDemandRows::fetchKeys()
     if (source_.greatestRowid > 0 && source_.greatestRowid <= kMostReserved)
         store_.rows.reserve(size_t(source_.greatestRowid));
     while (st.step()) {
-        Row row = store_.imageOf(st.get(), 0, &source_.keyColumnOf);
-        row.rowid = sqlite3_column_int64(st.get(), 0);
-        row.bookmark = row.rowid;
-        row.flags = RowPartial;
-        store_.rows.push_back(row);
+        store_.rows.push_back(keysOf(st.get()));
     }
     partial_ = long(store_.rows.size());
+}
+
+bool OnDemandRows::readEnds()
+{
+    const long ends = source_.endKeys;
+    if (source_.countSql.isEmpty() || ends <= 0)
+        return false;
+    // Three statements, each its own read: they make one list only when nothing was written
+    // to the file between them.
+    const DataVersion before = conn_->version();
+    Stmt count(conn_->db, source_.countSql);
+    count.bind(source_.params);
+    const qint64 n = count.step() ? sqlite3_column_int64(count.get(), 0) : 0;
+    if (n <= 4 * ends || n > std::numeric_limits<int>::max() / 2)
+        return false;
+    auto& rows = store_.rows;
+    rows.reserve(size_t(n) + 256);
+    const auto readKeys = [&](const QString& sql) {
+        Stmt st(conn_->db, sql);
+        Params params = source_.params;
+        params << qint64(ends);
+        st.bind(params);
+        while (st.step()) {
+            rows.push_back(keysOf(st.get()));
+        }
+    };
+    readKeys(source_.keysSql + QStringLiteral(" LIMIT ?"));
+    if (long(rows.size()) != ends)
+        return false;
+    Row unkeyed;
+    store_.encode(unkeyed, QVector<QVariant>(int(source_.keyColumnOf.size())));
+    unkeyed.flags = RowUnkeyed;
+    rows.resize(size_t(n - ends), unkeyed);
+    readKeys(source_.reverseKeysSql);
+    if (qint64(rows.size()) != n || !(conn_->version() == before))
+        return false;
+    std::reverse(rows.begin() + qsizetype(n - ends), rows.end());
+    unkeyed_ = long(n - 2 * ends);
+    partial_ = long(2 * ends);
+    return true;
+}
+
+bool OnDemandRows::stage(long count, bool* more)
+{
+    const DataVersion now = conn_->version();
+    if (staged_.empty() || !(now == stagedAt_)) {
+        staged_.clear();
+        stagedArena_.reset();
+        stagedAt_ = now;
+    }
+    const bool fromStart = staged_.empty();
+    const bool toTheEnd = count < 0;
+    Stmt st(conn_->db, source_.keysSql + QStringLiteral(" LIMIT ? OFFSET ?"));
+    Params params = source_.params;
+    params << (toTheEnd ? qint64(-1) : qint64(count) + 1) << qint64(staged_.size());
+    st.bind(params);
+    store_.arena.swap(stagedArena_);
+    long seen = 0;
+    bool goesOn = false;
+    // Room for the rest of the list (or the block), the places between the ends saying how long it is.
+    staged_.reserve(staged_.size() + size_t(toTheEnd ? keysToRead() + 2 * source_.endKeys + 256 : count));
+    try {
+        while (st.step()) {
+            if (!toTheEnd && seen == count) {
+                goesOn = true;  // one row more than asked for: the list goes on
+                break;
+            }
+            staged_.push_back(keysOf(st.get()));
+            ++seen;
+        }
+    } catch (...) {
+        store_.arena.swap(stagedArena_);
+        throw;
+    }
+    store_.arena.swap(stagedArena_);
+    if (more)
+        *more = goesOn;
+    // The whole list read by one statement is one read of the file.
+    if ((fromStart && toTheEnd) || conn_->version() == stagedAt_)
+        return true;
+    staged_.clear();
+    stagedArena_.reset();
+    return false;
+}
+
+void OnDemandRows::fillKeys()
+{
+    if (keysToRead() == 0)
+        return;
+    conn_->check();
+    // The rest of the keys in one statement; should the file have changed since the first
+    // block was read, the whole list in one statement.
+    if (!stage(-1, nullptr))
+        stage(-1, nullptr);
+    takeStaged();
+}
+
+bool OnDemandRows::readKeysAhead(int count)
+{
+    if (keysToRead() == 0)
+        return false;
+    conn_->check();
+    if (conn_->inTrans)
+        return true;
+    bool more = true;
+    if (stage(std::max(count, 1), &more) && !more)
+        takeStaged();
+    return keysToRead() > 0;
+}
+
+void OnDemandRows::takeStaged()
+{
+    auto& old = store_.rows;
+    const int n = int(old.size());
+    // The rows already read, by rowid: the ends, and rows added since (not the unkeyed places,
+    // nor rows deleted or being added).
+    QHash<qint64, int> known;
+    known.reserve(n - keysToRead());
+    for (int i = 0; i < n; ++i)
+        if (!(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
+            known.insert(old[size_t(i)].rowid, i);
+    // The list as read now, a row read before taking the place of its keys.
+    std::vector<int> oldOf(staged_.size(), -1);
+    std::vector<bool> found(size_t(n), false);
+    for (size_t k = 0; k < staged_.size(); ++k) {
+        const auto it = known.constFind(staged_[k].rowid);
+        if (it != known.constEnd()) {
+            oldOf[k] = it.value();
+            found[size_t(it.value())] = true;
+        }
+    }
+    // A row read before and not in the list now (another user deleted it or changed it out of
+    // the list) keeps its place after the row it followed; rows being added stay at the end.
+    std::vector<int> newRowOfOld(size_t(n), -1);
+    std::vector<std::pair<int, Row>> readAgain;  // a row read before: its new place, its keys now
+    std::vector<Row> rows;
+    rows.reserve(staged_.size() + size_t(n - keysToRead()) + 256);
+    const auto keep = [&](int i) {
+        newRowOfOld[size_t(i)] = int(rows.size());
+        rows.push_back(old[size_t(i)]);
+    };
+    const auto keepMissing = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            if (!found[size_t(i)] && !(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
+                keep(i);
+    };
+    int nextOld = 0;  // the old rows before it are placed
+    for (size_t k = 0; k < staged_.size(); ++k) {
+        const int i = oldOf[k];
+        if (i < 0) {
+            rows.push_back(staged_[k]);
+            continue;
+        }
+        if (i >= nextOld) {
+            keepMissing(nextOld, i);
+            nextOld = i + 1;
+        }
+        readAgain.emplace_back(int(rows.size()), staged_[k]);
+        keep(i);
+    }
+    keepMissing(nextOld, n);
+    for (int i = 0; i < n; ++i)
+        if (old[size_t(i)].flags & RowPending)
+            keep(i);
+    store_.arena.adopt(stagedArena_);
+    staged_.clear();
+    staged_.shrink_to_fit();
+    old.swap(rows);
+    store_.indexValid = false;
+    unkeyed_ = 0;
+    partial_ = 0;
+    for (const Row& r : old)
+        if (r.flags & RowPartial)
+            ++partial_;
+    if (onRearranged)
+        onRearranged(newRowOfOld);
+    // A row whose keys another user changed since it was read stands out of its order.
+    if (onRead)
+        for (const auto& [k, keys] : readAgain)
+            onRead(k, old[size_t(k)], keys);
 }
 
 void OnDemandRows::settle(Row& row)
@@ -121,6 +337,8 @@ void OnDemandRows::dropPartial(qint64 upToRowid)
 
 void OnDemandRows::readAround(int i)
 {
+    if (store_.rows[size_t(i)].flags & RowUnkeyed)
+        return;  // its keys first (fillKeys)
     conn_->check();
     std::vector<qint64> wanted;
     wanted.reserve(kAround);
@@ -151,6 +369,7 @@ void OnDemandRows::readAround(int i)
 
 void OnDemandRows::completeAll()
 {
+    fillKeys();
     if (partial_ == 0)
         return;
     conn_->check();
@@ -162,6 +381,8 @@ void OnDemandRows::completeAll()
 
 bool OnDemandRows::readAhead(int count)
 {
+    if (keysToRead() > 0)
+        return readKeysAhead(count) || partial_ > 0;
     if (partial_ == 0)
         return false;
     conn_->check();

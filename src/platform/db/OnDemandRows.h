@@ -5,12 +5,21 @@
 // program is idle, so that in time every row is held.  Until then a row is partial (RowPartial):
 // the fields not held are Null.  A row another user changed before it was read shows what they
 // saved; one they deleted keeps its place with only its keys.
+//
+// A list much longer than a screen does not even read every key at open: it counts its rows and
+// reads the keys of its first and last rows; the places between stand unkeyed (RowUnkeyed).
+// Their keys are read in blocks while the program is idle, into a list of their own that is only
+// taken when it is whole and nothing was written to the file while it was read (else it starts
+// again); anything that needs a place between reads the rest at once.  The list read then is the
+// list from now on: the rows already read keep their images and their bookmarks; a row another
+// user deleted since keeps its place beside the row it followed.
 #pragma once
 
 #include "platform/db/RowStore.h"
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +37,10 @@ struct OnDemandSource {
     std::vector<int> keyColumnOf;    // per field: its column in keysSql, -1 when read later
     QString rowsSql;                 // "SELECT rowid, <every field's column> FROM <table>", nothing after
     qint64 greatestRowid = 0;        // the table's, when the source was made: at most that many rows
+    // Read by pieces (empty: never): the number of rows, and the keys' statement in the reverse
+    // order (its last rows first) with a LIMIT to bind.
+    QString countSql, reverseKeysSql;
+    long endKeys = 0;  // the keys read at each end at open
 };
 
 // The source for the set's list when the policy reads it on demand: an order the layer can tell
@@ -46,8 +59,21 @@ public:
     OnDemandRows(RowStore& store, std::shared_ptr<ConnState> conn, OnDemandSource source);
 
     // The store's rows anew: one partial row per row of the list, in the list's order, its
-    // bookmark its rowid.
+    // bookmark its rowid (a long list: unkeyed places between its two ends).
     void fetchKeys();
+    // The keys of every unkeyed place, read now; the rows may take other places (see
+    // onRearranged).
+    void fillKeys();
+    // Up to `count` more keys between the ends while idle; false when none are left to read.
+    // Inside a transaction it reads nothing and says true.
+    bool readKeysAhead(int count);
+    long keysToRead() const { return unkeyed_; }  // the unkeyed places
+    // What is left to read of them (at least one while any is unkeyed).
+    long keysLeft() const
+    {
+        const long gap = keysToRead();
+        return gap > 0 ? std::clamp(gap + 2 * source_.endKeys - long(staged_.size()), 1L, gap) : 0;
+    }
     // Reads row i (partial) with the partial rows around it.  A row no longer in the table stops
     // being partial, with Nulls for what was not held.
     void readAround(int i);
@@ -56,12 +82,16 @@ public:
     // Up to `count` more rows in table order; false when no row is left to read.  Inside a
     // transaction it reads nothing (the table may hold what a rollback takes back) and says true.
     bool readAhead(int count);
-    long rowsToRead() const { return partial_; }
+    long rowsToRead() const { return partial_ + keysToRead(); }
     bool holdsAtOpen(int field) const { return source_.keyColumnOf[size_t(field)] >= 0; }
 
     // Called as partial row `row` is read, before what was read takes the place of its keys
     // (another user may have changed them since).
     std::function<void(int row, const Row& keys, const Row& read)> onRead;
+    // Called when the keys between the ends have been taken: the new row number of each old one
+    // (-1: an unkeyed place, or a deleted row, gone).  Rows that are neither moved nor gone keep
+    // their number unless rows before them went.
+    std::function<void(const std::vector<int>& newRowOfOld)> onRearranged;
 
 private:
     // Takes the rows of a statement giving rowid and then every field into the partial rows they
@@ -69,12 +99,27 @@ private:
     void takeRows(sqlite3_stmt* s, qint64* lastRowid = nullptr, int* seen = nullptr);
     void settle(Row& row);              // no longer partial
     void dropPartial(qint64 upToRowid);  // rows not found in the table: Nulls from now on
+    Row keysOf(sqlite3_stmt* s);  // a partial row of the keys' statement's current row
+    void readWhole();
+    bool readEnds();  // false when the list is to be read whole
+    // Reads up to `count` keys into staged_ from its end on (count < 0: to the end of the list),
+    // `more` saying whether the list goes on; whether the rows staged hold together (nothing was
+    // written to the file since the first of them was read: else staged_ is emptied).
+    bool stage(long count, bool* more);
+    void takeStaged();  // staged_ becomes the list
+
 
     RowStore& store_;
     std::shared_ptr<ConnState> conn_;
     OnDemandSource source_;
     long partial_ = 0;   // rows still RowPartial
     qint64 ahead_ = 0;   // readAhead has read the table up to this rowid
+    // The unkeyed places, when the list was read by its ends: one run of them between the ends
+    // (rows placed among them since, by PlaceRow, stand between them too).
+    long unkeyed_ = 0;
+    std::vector<Row> staged_;        // the whole list's keys as read so far, in its own arena
+    Arena stagedArena_;
+    DataVersion stagedAt_;           // the file when staged_ was started
 };
 
 }  // namespace db::detail

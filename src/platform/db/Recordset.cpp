@@ -284,6 +284,8 @@ EditModeEnum Recordset::EditMode() const { return d->edit; }
 bool Recordset::PlaceRow() { return d->placeRow(); }
 bool Recordset::ReadAhead(int rows) { return d->rs && d->rs->onDemand && d->rs->onDemand->readAhead(rows); }
 long Recordset::RowsToRead() const { return d->rs ? d->rs->rowsToRead() : 0; }
+bool Recordset::ReadKeysAhead(int rows) { return d->rs && d->rs->onDemand && d->rs->onDemand->readKeysAhead(rows); }
+long Recordset::KeysToRead() const { return d->rs && d->rs->onDemand ? d->rs->onDemand->keysLeft() : 0; }
 void Recordset::ReadWithKeys(const QStringList& fields) { d->readWithKeys = fields; }
 
 QVariantList Recordset::DistinctValues(int index) const
@@ -292,6 +294,7 @@ QVariantList Recordset::DistinctValues(int index) const
     const FieldDef& f = d->fieldDef(index);
     d->size();  // a forward-only read: every row
     auto& set = *d->rs;
+    set.fillKeys();
     detail::TextCompare text = detail::TextCompare::Bytes;
     if (set.conn && f.updatable)
         text = detail::ColumnTextOrder(set.conn->db, set.baseTable, f.baseColumn).value_or(detail::TextCompare::Bytes);
@@ -366,8 +369,9 @@ void Recordset::Requery()
         set.rows.swap(keep);
         set.indexValid = false;
     }
-    for (auto& [c, mark] : marks) {
+    for (auto& [c, mark] : marks)
         c->rebuildView();
+    for (auto& [c, mark] : marks) {
         long p = 0;
         if (c != d.get() && mark != 0) {
             const int row = set.rowOfBookmark(mark);
@@ -417,6 +421,7 @@ void Recordset::Find(const QString& criteria, long skipRecords, SearchDirection 
     d->requireOpen();
     const detail::Condition cond = detail::ParseCondition(criteria, d->rs->fields);
     d->settleEdit();
+    d->rs->completeAll();
     long p;
     if (start) {
         const int row = d->rs->rowOfBookmark(*start);
@@ -430,7 +435,6 @@ void Recordset::Find(const QString& criteria, long skipRecords, SearchDirection 
     }
     p += dir == adSearchBackward ? -skipRecords : skipRecords;
     const int type = d->rs->fields[cond.field].adoType;
-    d->rs->completeAll();
     const auto& rows = d->rs->rows;
     if (dir == adSearchBackward) {
         for (long i = std::min(p, d->size() - 1); i >= 0; --i)
@@ -483,6 +487,7 @@ void Recordset::setSort(const QString& sort)
             detail::ThrowMissingItem(p);
         keys.push_back({k, desc});
     }
+    d->rs->fillKeys();
     const qint64 mark = d->onRow() ? d->rs->rows[size_t(d->view[size_t(d->pos)])].bookmark : 0;
     d->sortKeys = keys;
     d->sortText = keys.empty() ? QString() : sort;

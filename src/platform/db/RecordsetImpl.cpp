@@ -283,6 +283,8 @@ void Recordset::Impl::notify(RecordsetEvent e, int field)
 int Recordset::Impl::currentRow() const
 {
     requireOpen();
+    if (onRow() && (rs->rows[size_t(view[size_t(pos)])].flags & detail::RowUnkeyed))
+        rs->fillKeys();
     if (!onRow())
         ThrowNoCurrentRecord();
     const int row = view[size_t(pos)];
@@ -342,6 +344,11 @@ QVariant Recordset::Impl::valueAt(long position, int index) const
     fieldDef(index);
     if (position < 0 || position >= known(position))
         ThrowNoCurrentRecord();
+    if (rs->rows[size_t(view[size_t(position)])].flags & detail::RowUnkeyed) {
+        rs->fillKeys();
+        if (position >= long(view.size()))
+            ThrowNoCurrentRecord();
+    }
     const int row = view[size_t(position)];
     if (edit != adEditNone && row == editRow && dirty[index])
         return buf[index];
@@ -714,27 +721,100 @@ bool Recordset::Impl::sortsBefore(int a, int b) const
     return a < b;
 }
 
+std::optional<qint64> Recordset::Impl::rowsBefore(const Row& moved) const
+{
+    // One text key: three counts down its index.
+    if (rs->order.size() != 1 || rs->unorderedSql.isEmpty())
+        return std::nullopt;
+    const detail::OrderKey& key = rs->order.front();
+    const Cell v = detail::CellAt(moved, key.field);
+    if (v.tag != detail::TagText)
+        return std::nullopt;
+    const QString column = jet::QuoteName(rs->fields[key.field].name);
+    const char* collation = key.text == detail::TextCompare::Stroke ? " COLLATE STROKE"
+                            : key.text == detail::TextCompare::Nocase ? " COLLATE NOCASE"
+                                                                       : " COLLATE BINARY";
+    const QString from = QStringLiteral("SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
+    const QString value = QString::fromUtf8(v.p, v.n);
+    Params params = rs->params;
+    params << value;
+    QString sql = QStringLiteral("SELECT (") + from + column + QLatin1String(collation) + (key.desc ? QStringLiteral(" > ?)") : QStringLiteral(" < ?)"));
+    if (!key.desc) {  // Nulls come first going up, last going down
+        sql += QStringLiteral(" + (") + from + column + QStringLiteral(" IS NULL)");
+        params << rs->params;
+    }
+    sql += QStringLiteral(" + (") + from + column + QLatin1String(collation) + QStringLiteral(" = ? AND __tess_rowid < ?)");
+    params << rs->params << value << moved.rowid;
+    detail::Stmt st(rs->conn->db, sql);
+    st.bind(params);
+    if (!st.step())
+        return std::nullopt;
+    return sqlite3_column_int64(st.get(), 0);
+}
+
 bool Recordset::Impl::placeRow()
 {
-    const int from = currentRow();
+    int from = currentRow();
     if (edit != adEditNone || !rs->conn || !rs->hasRowid || !rs->orderKnown)
         return false;
     // A cursor's own Sort compares whole rows (a Sort already read them all; this holds it).
     if (std::any_of(rs->cursors.begin(), rs->cursors.end(), [](const Impl* c) { return !c->sortKeys.empty(); }))
         rs->completeAll();
+    bool ordered = rs->inOrder && (rs->straggler < 0 || rs->straggler == from);
     auto& rows = rs->rows;
+    const auto skipped = [&](int i) {
+        return i == from || (rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending));
+    };
+    // Where the keys between the list's ends are not read yet, the row's place is found among
+    // the ends by halving, or between them by counting the rows before it in the file.
+    int lo = 0, hi = int(rows.size());
+    std::optional<int> counted;
+    if (rs->keysToRead() > 0) {
+        std::optional<qint64> ahead;
+        if (ordered) {
+            const int n = int(rows.size());
+            int first = 0, last = n - 1;  // the first and the last unkeyed place
+            while (first < n && !(rows[size_t(first)].flags & detail::RowUnkeyed))
+                ++first;
+            while (last >= 0 && !(rows[size_t(last)].flags & detail::RowUnkeyed))
+                --last;
+            int headLast = first - 1, tailFirst = last + 1;
+            while (headLast >= 0 && skipped(headLast))
+                --headLast;
+            while (tailFirst < n && skipped(tailFirst))
+                ++tailFirst;
+            if (headLast >= 0 && rs->compareInOrder(rows[size_t(headLast)], rows[size_t(from)]) > 0) {
+                hi = first;
+            } else if (tailFirst < n && rs->compareInOrder(rows[size_t(tailFirst)], rows[size_t(from)]) <= 0) {
+                lo = last + 1;
+            } else if ((ahead = rowsBefore(rows[size_t(from)]))) {
+                // The place after that many rows of the list, kept between the two ends.
+                qint64 seen = 0;
+                int i = 0;
+                for (; i < n && seen < *ahead; ++i)
+                    if (!skipped(i))
+                        ++seen;
+                counted = std::clamp(i, headLast + 1, tailFirst);
+            }
+        }
+        if (!counted && lo == 0 && hi == int(rows.size())) {
+            rs->fillKeys();  // the rows take their places in the list read now
+            from = currentRow();
+            ordered = rs->inOrder && (rs->straggler < 0 || rs->straggler == from);
+            hi = int(rows.size());
+        }
+    }
     const Row moved = rows[size_t(from)];
     if (!selects(moved.rowid))
         return false;
     // The stored rows are in the statement's order: the row goes before the first one after it.
     const int n = int(rows.size());
-    const auto skipped = [&](int i) {
-        return i == from || (rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending));
-    };
     int before = n;
-    if (rs->inOrder && (rs->straggler < 0 || rs->straggler == from)) {
+    if (counted) {
+        before = *counted;
+        rs->straggler = -1;
+    } else if (ordered) {
         // Every other row in order: found by halving, rows not shown stepped over.
-        int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             int j = mid;
@@ -786,7 +866,7 @@ bool Recordset::Impl::placeRow()
         // Only the rows between the two places changed places: the bookmark table follows.
         if (rs->indexValid) {
             for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-                if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending)))
+                if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending | detail::RowUnkeyed)))
                     rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
         }
     }
@@ -884,6 +964,55 @@ void Recordset::Impl::moveTo(long p)
     pos = p;
     onDeleted = false;
     notify(RecordsetEvent::Moved);
+}
+
+void detail::RearrangeCursors(RowSet& set, const std::vector<int>& newRowOfOld)
+{
+    const auto mapped = [&](int r) { return r >= 0 && size_t(r) < newRowOfOld.size() ? newRowOfOld[size_t(r)] : -1; };
+    if (set.straggler >= 0)
+        set.straggler = mapped(set.straggler);
+    bool changed = false;
+    std::vector<Recordset::Impl*> moved;
+    for (Recordset::Impl* c : set.cursors) {
+        if (c->streaming)
+            continue;
+        const std::vector<int> oldView = std::move(c->view);
+        const long oldPos = c->pos;
+        const int current = oldPos >= 0 && oldPos < long(oldView.size()) ? mapped(oldView[size_t(oldPos)]) : -1;
+        const bool onDeleted = c->onDeleted;
+        if (c->edit != adEditNone)
+            c->editRow = mapped(c->editRow);
+        // Until every key was read a cursor shows every row in stored order (a Filter or a Sort
+        // reads them all first): its view is made again the same way.
+        c->rebuildView();
+        long p = oldPos;
+        if (c->edit == adEditAdd && c->editRow >= 0) {
+            c->view.push_back(c->editRow);
+            p = long(c->view.size()) - 1;
+        } else if (current >= 0) {
+            const long found = c->positionOfRow(current);
+            if (found >= 0)
+                p = found;
+        }
+        c->pos = std::clamp(p, -1L, long(c->view.size()));
+        c->onDeleted = onDeleted;
+        // An unkeyed place has become a row; every row read before stays where it was unless
+        // other users' saves moved it.
+        bool same = c->view.size() == oldView.size();
+        for (size_t q = 0; same && q < oldView.size(); ++q) {
+            const int r = mapped(oldView[q]);
+            if (r >= 0 && c->view[q] != r)
+                same = false;
+        }
+        changed = changed || !same;
+        if (c->pos != oldPos)
+            moved.push_back(c);
+    }
+    if (changed)
+        for (Recordset::Impl* c : set.cursors)
+            c->notify(RecordsetEvent::RowsChanged);
+    for (Recordset::Impl* c : moved)
+        c->notify(RecordsetEvent::Moved);
 }
 
 }  // namespace db

@@ -61,6 +61,7 @@ void RowSet::readOnDemand(OnDemandSource source)
             if (inOrder && CompareStored(CellAt(keys, k.field), CellAt(read, k.field), k.text) != 0)
                 outOfOrder(i);
     };
+    onDemand->onRearranged = [this](const std::vector<int>& newRowOfOld) { RearrangeCursors(*this, newRowOfOld); };
 }
 
 void RowSet::completeAll()

@@ -156,6 +156,32 @@ void Arena::clear()
     used_ = total_ = 0;
 }
 
+void Arena::adopt(Arena& other)
+{
+    if (other.blocks_.empty())
+        return;
+    if (blocks_.empty()) {
+        blocks_.swap(other.blocks_);
+        current_ = other.current_;
+        used_ = other.used_;
+    } else {
+        // The other's blocks go before the one being filled: the blocks after it are free ones.
+        blocks_.insert(blocks_.begin() + qsizetype(current_), other.blocks_.begin(), other.blocks_.end());
+        current_ += other.blocks_.size();
+        other.blocks_.clear();
+    }
+    total_ += other.total_;
+    other.current_ = other.used_ = other.total_ = 0;
+}
+
+void Arena::swap(Arena& other) noexcept
+{
+    blocks_.swap(other.blocks_);
+    std::swap(current_, other.current_);
+    std::swap(used_, other.used_);
+    std::swap(total_, other.total_);
+}
+
 char* Arena::alloc(size_t n)
 {
     if (blocks_.empty() || used_ + n > blocks_[current_].size) {
@@ -713,7 +739,7 @@ int RowStore::rowOfBookmark(qint64 b)
     const int i = byBookmark.find(b);
     if (i < 0)
         return -1;
-    return (rows[size_t(i)].flags & (RowDeleted | RowPending)) ? -1 : i;
+    return (rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)) ? -1 : i;
 }
 
 void BookmarkIndex::clear()
@@ -729,7 +755,7 @@ void BookmarkIndex::build(const std::vector<Row>& rows)
     qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
     size_t live = 0;
     for (const Row& r : rows)
-        if (!(r.flags & (RowDeleted | RowPending))) {
+        if (!(r.flags & (RowDeleted | RowPending | RowUnkeyed))) {
             low = std::min(low, r.bookmark);
             high = std::max(high, r.bookmark);
             ++live;
@@ -743,7 +769,7 @@ void BookmarkIndex::build(const std::vector<Row>& rows)
         dense_.assign(size_t(high - low + 1), -1);
     }
     for (int i = 0; i < int(rows.size()); ++i)
-        if (!(rows[size_t(i)].flags & (RowDeleted | RowPending)))
+        if (!(rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)))
             insert(rows[size_t(i)].bookmark, i);
 }
 

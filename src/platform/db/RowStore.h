@@ -31,7 +31,9 @@ struct Row {
     quint8 flags = 0;  // RowDeleted, RowPending
 };
 // RowPartial: only the row's order keys are read yet, every other cell is Null (OnDemandRows).
-enum : quint8 { RowDeleted = 1, RowPending = 2, RowPartial = 4 };
+// RowUnkeyed: a place in a long list whose row is not known yet, not even its keys (every cell
+// Null, no rowid or bookmark); OnDemandRows fills such places in before anything uses them.
+enum : quint8 { RowDeleted = 1, RowPending = 2, RowPartial = 4, RowUnkeyed = 8 };
 
 // Bump allocator for row images, in blocks mapped straight from the system.  Re-reading a set
 // (reset) fills its own blocks again, so a large list does not fault fresh pages in; when the
@@ -47,6 +49,9 @@ public:
     size_t bytes() const { return total_; }
     void reset();  // empty, keeping the blocks for the next fill
     void clear();  // empty, giving the blocks back
+    // Takes over what another arena holds (its images stay where they are); the other is left empty.
+    void adopt(Arena& other);
+    void swap(Arena& other) noexcept;
 
     static size_t pooledBytes();  // what the shared pool holds
 
@@ -92,7 +97,7 @@ QVariant ToStorage(const QVariant& v, int adoType);
 class BookmarkIndex {
 public:
     void clear();
-    void build(const std::vector<Row>& rows);  // every row but the deleted and pending ones
+    void build(const std::vector<Row>& rows);  // every row but the deleted, pending and unkeyed ones
     void insert(qint64 bookmark, int row);
     int find(qint64 bookmark) const;  // -1 when missing
 

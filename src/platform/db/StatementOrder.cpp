@@ -293,18 +293,16 @@ void TakeStatementOrder(RowSet& set, const QString& sql)
     }
     set.order = std::move(keys);
     set.orderKnown = true;
-    // Only when SQLite would scan the table and sort, and scans it the same way unsorted: then
-    // the rows come in rowid order both ways and a stable sort here gives the very same order.
-    if (!plainScan(db, set.sql, true))
-        return;
     const QString head = jet::RewriteStatement(sql.left(at));
     const int rowidAt = set.sql.indexOf(QStringLiteral(".rowid AS __tess_rowid, "));
     if (rowidAt < 0 || !head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
         return;
-    const QString unsorted = set.sql.left(rowidAt) + QStringLiteral(".rowid AS __tess_rowid, ") + head.mid(6);
-    if (!plainScan(db, unsorted, false))
+    set.unorderedSql = set.sql.left(rowidAt) + QStringLiteral(".rowid AS __tess_rowid, ") + head.mid(6);
+    // Only when SQLite would scan the table and sort, and scans it the same way unsorted: then
+    // the rows come in rowid order both ways and a stable sort here gives the very same order.
+    if (!plainScan(db, set.sql, true) || !plainScan(db, set.unorderedSql, false))
         return;
-    set.sql = unsorted;
+    set.sql = set.unorderedSql;
     set.layerSorts = true;
 }
 

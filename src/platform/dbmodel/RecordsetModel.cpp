@@ -40,7 +40,7 @@ void RecordsetModel::attach()
 
 void RecordsetModel::readAhead()
 {
-    if (!rs_.IsOpen() || rs_.RecordCount() > kReadAheadUpTo)
+    if (!rs_.IsOpen() || (rs_.RecordCount() > kReadAheadUpTo && rs_.KeysToRead() == 0))
         return;
     if (!readAheadTimer_) {
         readAheadTimer_ = new QTimer(this);
@@ -50,8 +50,15 @@ void RecordsetModel::readAhead()
                 // About ten milliseconds a block, once the list has been left alone a moment
                 // (kQuietMs): the program stays quick to answer meanwhile.
                 // When a block reads nothing (a transaction is open), it waits a moment.
-                const long before = rs_.IsOpen() ? rs_.RowsToRead() : 0;
-                if (rs_.IsOpen() && rs_.ReadAhead(2000))
+                if (!rs_.IsOpen())
+                    return;
+                if (const long keys = rs_.KeysToRead(); keys > 0) {
+                    if (rs_.ReadKeysAhead(kKeysABlock) || rs_.RecordCount() <= kReadAheadUpTo)
+                        readAheadTimer_->start(rs_.KeysToRead() < keys ? 0 : 250);
+                    return;
+                }
+                const long before = rs_.RowsToRead();
+                if (rs_.ReadAhead(2000))
                     readAheadTimer_->start(rs_.RowsToRead() < before ? 0 : 250);
             } catch (const db::DbError&) {
                 // The file is busy or gone: rows are read when they are used instead.

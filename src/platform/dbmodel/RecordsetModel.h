@@ -51,12 +51,14 @@ private:
     void onEvent(db::RecordsetEvent e, int field);
     // While the program is idle, the rest of a list read on demand is read a block at a time;
     // a list of more than kReadAheadUpTo rows is only ever read where it is used (holding a
-    // million rows would cost seconds of work and hundreds of megabytes nobody asked for).
+    // million rows would cost seconds of work and hundreds of megabytes nobody asked for).  A
+    // list that read only the keys at its two ends reads the keys between first, at any length.
     void readAhead();
     // Puts the next block read off until the list has been left alone for kQuietMs.
     void holdReadAhead();
     static constexpr int kQuietMs = 300;
     static constexpr long kReadAheadUpTo = 200000;
+    static constexpr int kKeysABlock = 20000;
 
     QTimer* readAheadTimer_ = nullptr;
 

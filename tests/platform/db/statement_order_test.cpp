@@ -1,12 +1,14 @@
 // The statement's order held by the layer: a plain-column ORDER BY sorted from the rows read
 // gives exactly SQLite's order (Nulls, ties, letter case, numbers against texts), in clones and
 // after Requery; an added row takes its sorted place in every cursor without a re-read.  Every
-// case runs twice: with the rows read at once, and with the list read on demand (order keys
-// first, the rest of each row when it is used), as large lists are.
+// case runs three times: with the rows read at once, with the list read on demand (order keys
+// first, the rest of each row when it is used), as large lists are, and on demand by its two
+// ends (the keys between read when something needs them), as very large lists are.
 #include "DbTestUtil.h"
 #include "support/FileLocker.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 #include <sqlite3.h>
 
@@ -14,11 +16,15 @@ using namespace db;
 
 namespace {
 
-struct Order : dbtest::DatabaseFile, ::testing::WithParamInterface<bool> {
+enum class Read { AtOnce, OnDemand, ByEnds };
+
+struct Order : dbtest::DatabaseFile, ::testing::WithParamInterface<Read> {
     void SetUp() override
     {
-        if (GetParam())
+        if (GetParam() == Read::OnDemand)
             conn.SetReadPolicy(ReadPolicy{1});
+        if (GetParam() == Read::ByEnds)
+            conn.SetReadPolicy(ReadPolicy{1, 2});
         CreateAndOpen(QStringLiteral("CREATE TABLE U (k Long, t Text(10));"
                                      "CREATE INDEX UIDX ON U (t);"));
         // A table made outside the program: a column of no type holds numbers, texts and
@@ -45,6 +51,11 @@ struct Order : dbtest::DatabaseFile, ::testing::WithParamInterface<bool> {
                      {QString::fromUtf8("a\0b", 3), QString::fromUtf8("a\0c", 3)});
         conn.Execute("DELETE FROM T WHERE k % 7 = 0");  // gaps in the rowids
         conn.CommitTrans();
+        // By its ends only where SQLite reads the list down an index (else the layer sorts it).
+        if (GetParam() == Read::ByEnds)
+            for (const char* index : {"CREATE INDEX U_t_Stroke ON U (t COLLATE STROKE)", "CREATE INDEX T_t_Stroke ON T (t COLLATE STROKE)",
+                                      "CREATE INDEX T_n ON T (n)", "CREATE INDEX T_m ON T (m)", "CREATE INDEX T_k ON T (k)"})
+                conn.Execute(QString::fromLatin1(index));
     }
 
     // Every row as text, in the cursor's order.
@@ -236,8 +247,10 @@ TEST_P(Order, DistinctValuesOfTheRowsHeldAreSqlitesDistinct)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "OnDemand" : "AtOnce"; });
+INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(Read::AtOnce, Read::OnDemand, Read::ByEnds),
+                         [](const ::testing::TestParamInfo<Read>& i) {
+                             return i.param == Read::AtOnce ? "AtOnce" : i.param == Read::OnDemand ? "OnDemand" : "ByEnds";
+                         });
 
 // Bookmarks (rowids) far apart, negative and next to each other all find their rows, in a
 // list read at once and one read on demand.
@@ -446,6 +459,145 @@ TEST_F(OnDemand, FieldsReadWithTheKeysNeedNoFurtherRead)
     EXPECT_EQ(dbtest::errorOf([&] { keyAt(rs, 600); }), 3260);
     lock.Release();
     EXPECT_EQ(keyAt(rs, 600), 400);
+}
+
+// A list read by its two ends holds the same rows in the same places, found by the same
+// positions, bookmarks, finds and placements as one read whole, however the keys between come
+// to be read (while idle, or at once when something needs them); what is written to the file
+// between the pieces, by another user or by this one, leaves the list as a new read gives it
+// (a row whose keys were read and which another user deleted since keeps its place, as in any
+// list read on demand).
+TEST_F(OnDemand, AListReadByItsEndsIsTheListReadWhole)
+{
+    const auto rows = [](Recordset& rs) {
+        QStringList out;
+        for (long p = 0; p < rs.RecordCount(); ++p)
+            out << rs.valueAt(p, rs.FieldIndex(QStringLiteral("k"))).toString();
+        return out;
+    };
+    const auto readWhole = [&] {
+        Recordset rs = conn.ExecuteQuery(QStringLiteral("Select k From L Order by t"));
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.value(0).toString();
+        return out;
+    };
+    const auto idle = [](Recordset& rs) {
+        while (rs.ReadKeysAhead(100)) {
+        }
+    };
+    const auto insert = [this](qint64 k, const char* t) {
+        other.Execute("INSERT INTO L (k, t, v) VALUES (?, ?, 'new')", {k, QString::fromUtf8(t)});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Recordset&)> between;  // after the open, before the keys between are read
+        std::function<void(Recordset&)> use;      // what makes them read
+        bool keeps998 = false;                     // k = 998 (second in the list) deleted by another user
+    } cases[] = {
+        {"read while idle", {}, idle},
+        {"a place between", {}, [](Recordset& rs) { keyAt(rs, 500); }},
+        {"a bookmark of a row between", {}, [](Recordset& rs) { rs.setBookmark(Bookmark(501)); }},
+        {"a find", {}, [](Recordset& rs) { rs.Find(QStringLiteral("v = 'v500'"), 0, adSearchForward, Bookmark(1000)); }},
+        {"a sort", {}, [](Recordset& rs) { rs.setSort(QStringLiteral("t")); }},
+        {"another user adds and deletes between the ends",
+         [&](Recordset&) {
+             insert(5000, "name 500a");
+             other.Execute("DELETE FROM L WHERE k IN (10, 700)");
+         },
+         [](Recordset& rs) { keyAt(rs, 500); }},
+        {"another user deletes a row read at open and adds one, read while idle",
+         [&](Recordset&) {
+             other.Execute("DELETE FROM L WHERE k = 998");
+             insert(5000, "name 500a");
+         },
+         idle, true},
+        {"a block read, another user's add, then the rest",
+         [&](Recordset& rs) {
+             rs.ReadKeysAhead(300);
+             insert(5000, "name 100a");
+         },
+         [](Recordset& rs) { keyAt(rs, 500); }},
+        {"our own save placed between the ends, then the rest",
+         [&](Recordset& rs) {
+             rs.SetAbsolutePosition(2);
+             rs["t"] = QStringLiteral("name 500b");
+             rs.Update();
+             ASSERT_TRUE(rs.PlaceRow());
+             EXPECT_GT(rs.KeysToRead(), 0) << "placed by counting, the keys between not read";
+             EXPECT_EQ(rs.AbsolutePosition(), readWhole().indexOf(rs["k"].value().toString()) + 1);
+             EXPECT_EQ(rs["t"].value().toString(), QStringLiteral("name 500b"));
+         },
+         idle},
+        {"our own add placed, then the rest",
+         [](Recordset& rs) {
+             rs.AddNew();
+             rs["k"] = 6000;
+             rs["t"] = QStringLiteral("name 998a");
+             rs.Update();
+             ASSERT_TRUE(rs.PlaceRow());
+         },
+         idle},
+    };
+    conn.Execute("CREATE INDEX L_t_Stroke ON L (t COLLATE STROKE)");  // read down its index, not sorted
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute("DELETE FROM L");
+        conn.BeginTrans();
+        for (int i = 0; i < 1000; ++i)
+            conn.Execute("INSERT INTO L (k, t, v) VALUES (?, ?, ?)",
+                         {qint64(i), QStringLiteral("name %1").arg(999 - i, 3, 10, QChar('0')), QStringLiteral("v%1").arg(i)});
+        conn.CommitTrans();
+        conn.SetReadPolicy(ReadPolicy{1, 3});
+        Recordset rs = list();
+        Recordset clone = rs.Clone();
+        ASSERT_EQ(rs.KeysToRead(), 1000 - 6) << "read by its ends";
+        rs.MoveLast();
+        const Bookmark last = rs.bookmark();
+        clone.MoveFirst();
+        const auto expected = [&] {
+            QStringList out = readWhole();
+            if (c.keeps998)
+                out.insert(1, QString());  // its place, with only its keys: never read, k is Null
+            return out;
+        };
+        if (c.between)
+            c.between(rs);
+        c.use(rs);
+        EXPECT_EQ(rs.KeysToRead(), 0);
+        if (rs.sort().isEmpty())
+            EXPECT_EQ(rows(rs), expected());
+        EXPECT_EQ(rows(clone), expected());
+        EXPECT_EQ(clone.AbsolutePosition(), 1);  // the clone stays on its row
+        EXPECT_EQ(clone["k"].value().toLongLong(), 999);
+        rs.setBookmark(last);
+        EXPECT_EQ(rs["k"].value().toLongLong(), 0);
+        // A row saved with a new key takes its place as after a read whole.
+        clone.SetAbsolutePosition(4);
+        clone["t"] = QStringLiteral("name 500b");
+        clone.Update();
+        ASSERT_TRUE(clone.PlaceRow());
+        EXPECT_EQ(rows(clone), expected());
+        EXPECT_EQ(clone["t"].value().toString(), QStringLiteral("name 500b"));
+        EXPECT_EQ(clone.AbsolutePosition(), expected().indexOf(clone["k"].value().toString()) + 1);
+    }
+}
+
+// Reading the keys between the ends holds no read of the file across the program's idle turns:
+// another computer writes between two blocks.
+TEST_F(OnDemand, TheKeysBetweenTheEndsLeaveTheFileFreeBetweenBlocks)
+{
+    conn.Execute("CREATE INDEX L_t_Stroke ON L (t COLLATE STROKE)");
+    conn.SetReadPolicy(ReadPolicy{1, 3});
+    Recordset rs = list();
+    ASSERT_TRUE(rs.ReadKeysAhead(200));
+    EXPECT_NO_THROW(other.Execute("UPDATE L SET v = 'theirs' WHERE k = 1"));
+    while (rs.ReadKeysAhead(200)) {
+    }
+    EXPECT_EQ(rs.KeysToRead(), 0);
+    rs.MoveFirst();
+    rs.Find(QStringLiteral("k = 1"));
+    EXPECT_EQ(rs["v"].value().toString(), QStringLiteral("theirs"));
 }
 
 }  // namespace
