@@ -1369,9 +1369,9 @@ TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
     shows(QStringLiteral("000200"), 199);
 
     // An added customer takes its place between the ends.
-    press(1);
+    press(CustomFrom::kAdd);
     fillRequired(QStringLiteral("N050A"));
-    press(5);
+    press(CustomFrom::kSave);
     EXPECT_EQ(mode(), "");
     names.insert(50, QStringLiteral("N050A"));
     EXPECT_EQ(testsupport::ListedColumn(w->CustomerListRs, "RV121"), names);
@@ -1384,7 +1384,7 @@ TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
         find->Command1[0]->click();
         return int(QDialog::Accepted);
     });
-    press(0);
+    press(CustomFrom::kFind);
     EXPECT_EQ(testsupport::ListedColumn(w->CustomerListRs, "RV121"), names.mid(49, 11));
     EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), box(0)->text());
 }
