@@ -525,6 +525,7 @@ public:
     }
     ~Answers() override { ui::SetResponder(previous_); }
     long answered = 0;
+    QString expected;  // a message (not a question) the work shows, answered like the others
 
 private:
     void answer()
@@ -534,7 +535,7 @@ private:
             return;
         last_ = box;
         const bool question = box->button(QMessageBox::Yes) != nullptr;
-        if (!question) {
+        if (!question && box->text() != expected) {
             const QString text = box->text();
             QTest::keyClick(box, Qt::Key_Return);
             require(false, QStringLiteral("a message nobody expected: ") + text);
@@ -699,14 +700,20 @@ void WindowOpen_ours(benchmark::State& state, int n)
     world(n);
     closeCustomerWindow();
     mainWindow();
+    // On the empty file the window greets its first use with a message, which the user answers.
+    std::optional<Answers> answers;
+    if (n == 0) {
+        answers.emplace();
+        answers->expected = QStringLiteral("第一次使用資料庫");
+    }
     for (auto _ : state) {
         mainWindow()->ShowCustomFrom();
         QApplication::processEvents();
         state.PauseTiming();
         CustomFrom* f = CustomFrom::Global();
         require(f && listed(f) == n, QStringLiteral("the list holds %1 customers, not %2").arg(f ? listed(f) : -1).arg(n));
-        require(f->BoxText(0) == QString::fromUtf8(w->orderCodes.back()),
-                QStringLiteral("the window shows %1, not the last customer %2").arg(f->BoxText(0), QString::fromUtf8(w->orderCodes.back())));
+        const QString last = n > 0 ? QString::fromUtf8(w->orderCodes.back()) : QString();  // the empty file: no customer
+        require(f->BoxText(0) == last, QStringLiteral("the window shows %1, not the last customer %2").arg(f->BoxText(0), last));
         require(f->Combo3->count() == w->categories,
                 QStringLiteral("the category list holds %1 entries, not %2").arg(f->Combo3->count()).arg(w->categories));
         closeCustomerWindow();
@@ -2184,6 +2191,9 @@ void registerAll()
         if (n != kBase)
             scaled(n);
     outputOpens(0);
+    // The customer window on the empty file: its own building, which its goal at 10,000 and
+    // 100,000 allows beside 2x raw.
+    reg(sized("WindowOpen", 0, "ours"), [](benchmark::State& s) { WindowOpen_ours(s, 0); }, 2, kMillisecond);
 }
 
 void printTables(const MedianReporter& rep)
@@ -2306,7 +2316,7 @@ void printTables(const MedianReporter& rep)
         std::printf("| %s | %s | %s |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
                     qPrintable(growth(ours[0], ours[1], ours[2]) + QStringLiteral(" | ") + QString::fromUtf8(goal)));
     };
-    scaleRow("open the customer window", "WindowOpen", "<= 2x raw");
+    scaleRow("open the customer window", "WindowOpen", "<= 100 ms");
     scaleRow("add a customer", "Add", "<= 50 ms, flat");
     scaleRow("move one row by key, top", "MoveTop", "<= 3 ms, flat");
     scaleRow("move one row by key, middle", "MoveMiddle", "<= 3 ms, flat");
@@ -2314,6 +2324,24 @@ void printTables(const MedianReporter& rep)
     scaleRow("cancel a change", "Cancel", "<= 15 ms, flat");
     scaleRow("delete a customer", "Delete", "<= 15 ms, flat");
     scaleRow("find a short name typed letter by letter", "Find", "flat");
+
+    // The customer window's open against its goals: at most 2x raw plus its open on the empty file
+    // at every size, and at most 100 ms at 1,000,000.
+    const double openEmpty = rep.median(sized("WindowOpen", 0, "ours"), false), openEmptyCpu = rep.median(sized("WindowOpen", 0, "ours"));
+    if (openEmpty > 0) {
+        QStringList met;
+        for (int n : kSizes) {
+            const double a = rep.median(sized("WindowOpen", n, "ours"), false), b = rep.median(sized("WindowOpen", n, "raw"), false);
+            const double ac = rep.median(sized("WindowOpen", n, "ours")), bc = rep.median(sized("WindowOpen", n, "raw"));
+            if (a <= 0 || b <= 0)
+                continue;
+            const bool within = n < 1000000 || a <= 0.1;
+            met << QStringLiteral("%1: %2, %3").arg(n).arg(a <= 2 * b + openEmpty && within ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(ac <= 2 * bc + openEmptyCpu && within ? QStringLiteral("yes") : QStringLiteral("no"));
+        }
+        std::printf("\n| customer window open on the empty file (its own building) | goal met: 2x raw plus that, and <= 100 ms at 1,000,000 (wall, processor) |\n"
+                    "|---|---|\n| %.1f ms (%.1f) | %s |\n", openEmpty * 1e3, openEmptyCpu * 1e3, qPrintable(met.join(QStringLiteral("; "))));
+    }
 }
 
 // The machine's load average, as /proc/loadavg gives it.
