@@ -58,6 +58,25 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
                                     .arg(keys.join(QLatin1Char(',')), set.sql, reverse.join(QLatin1Char(',')));
         source.countSql = QStringLiteral("SELECT count(*) FROM (%1)").arg(set.unorderedSql);
         source.endKeys = policy.endKeys;
+        // A condition on the first key alone keeps the statement's own order and plan (equal
+        // keys come as the whole list has them) and enters its index at the value.  Going up,
+        // Nulls come first: from a Null on, every row comes.  Going down, they come last, and
+        // neither "key <= ? OR key IS NULL" (which does not enter the index) nor "key IS NULL"
+        // (which reads them up the index, not down) gives them as the list does: they are
+        // counted past (OFFSET).
+        const OrderKey& first = set.order.front();
+        const char* collation = first.text == TextCompare::Stroke ? " COLLATE STROKE"
+                                : first.text == TextCompare::Nocase ? " COLLATE NOCASE"
+                                                                     : " COLLATE BINARY";
+        const QString column = outputName(first.field);
+        const QString head = QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QLatin1Char(',')), set.sql);
+        source.seekSql = head + QStringLiteral(" WHERE ") + column + QLatin1String(collation) + (first.desc ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"))
+                         + QStringLiteral(" LIMIT ?");
+        if (!first.desc)
+            source.seekNullSql = head + QStringLiteral(" LIMIT ?");
+        source.seekField = first.field;
+        source.seekText = first.text;
+        source.seekDesc = first.desc;
     }
     source.params = set.params;
     source.rowsSql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(QChar(',')), set.quotedBase);
@@ -88,6 +107,7 @@ void OnDemandRows::fetchKeys()
     unkeyed_ = 0;
     staged_.clear();
     stagedArena_.reset();
+    seeksFailed_ = false;
     if (readEnds())
         return;
     store_.clearRows();
@@ -119,6 +139,7 @@ bool OnDemandRows::readEnds()
     // Three statements, each its own read: they make one list only when nothing was written
     // to the file between them.
     const DataVersion before = conn_->version();
+    endsCount_ = -1;
     Stmt count(conn_->db, source_.countSql);
     count.bind(source_.params);
     const qint64 n = count.step() ? sqlite3_column_int64(count.get(), 0) : 0;
@@ -146,10 +167,27 @@ bool OnDemandRows::readEnds()
     if (qint64(rows.size()) != n || !(conn_->version() == before))
         return false;
     std::reverse(rows.begin() + qsizetype(n - ends), rows.end());
+    endsAt_ = before;
+    endsCount_ = n;
     unkeyed_ = long(n - 2 * ends);
     partial_ = long(2 * ends);
     return true;
 }
+
+namespace {
+
+void BindSeekCell(sqlite3_stmt* s, int index1, const Cell& c)
+{
+    switch (c.tag) {
+    case TagInt: sqlite3_bind_int64(s, index1, c.i); break;
+    case TagReal: sqlite3_bind_double(s, index1, c.d); break;
+    case TagText: sqlite3_bind_text(s, index1, c.p, c.n, SQLITE_TRANSIENT); break;
+    case TagBlob: sqlite3_bind_blob(s, index1, c.p, c.n, SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(s, index1); break;
+    }
+}
+
+}  // namespace
 
 bool OnDemandRows::stage(long count, bool* more)
 {
@@ -158,26 +196,66 @@ bool OnDemandRows::stage(long count, bool* more)
         staged_.clear();
         stagedArena_.reset();
         stagedAt_ = now;
+        stagedBySeeks_ = false;
     }
     const bool fromStart = staged_.empty();
     const bool toTheEnd = count < 0;
-    Stmt st(conn_->db, source_.keysSql + QStringLiteral(" LIMIT ? OFFSET ?"));
-    Params params = source_.params;
-    params << (toTheEnd ? qint64(-1) : qint64(count) + 1) << qint64(staged_.size());
-    st.bind(params);
+    // After the first block the first key's index is entered at the last key staged, the rows
+    // of that key staged already passed over by rowid, so that a block costs its own rows and
+    // not the rows before it.  A long run of one key is counted past instead (OFFSET).
+    constexpr long kMostPassedOver = 4096;
+    Cell last;
+    QSet<qint64> passOver;
+    bool seek = !fromStart && !source_.seekSql.isEmpty() && !seeksFailed_;
+    if (seek) {
+        const int f = source_.seekField;
+        last = CellAt(staged_.back(), f);
+        for (auto it = staged_.rbegin(); seek && it != staged_.rend() && CompareStored(CellAt(*it, f), last, source_.seekText) == 0; ++it) {
+            passOver.insert(it->rowid);
+            seek = passOver.size() <= kMostPassedOver;
+        }
+        seek = seek && !(last.tag == TagNull && source_.seekNullSql.isEmpty());
+    }
+    const QString offsetSql = source_.keysSql + QStringLiteral(" LIMIT ? OFFSET ?");
+    const qint64 limit = toTheEnd ? qint64(-1) : qint64(count) + 1 + (seek ? passOver.size() : 0);
     store_.arena.swap(stagedArena_);
     long seen = 0;
     bool goesOn = false;
     // Room for the rest of the list (or the block), the places between the ends saying how long it is.
     staged_.reserve(staged_.size() + size_t(toTheEnd ? keysToRead() + 2 * source_.endKeys + 256 : count));
-    try {
+    const auto take = [&](const QString& sql, bool atValue, qint64 offset) {
+        Stmt st(conn_->db, sql);
+        for (int i = 0; i < source_.params.size(); ++i)
+            BindValue(st.get(), i + 1, source_.params[i]);
+        int at = int(source_.params.size()) + 1;
+        if (atValue)
+            BindSeekCell(st.get(), at++, last);
+        sqlite3_bind_int64(st.get(), at++, limit);
+        if (offset >= 0)
+            sqlite3_bind_int64(st.get(), at, offset);
         while (st.step()) {
+            if (!passOver.isEmpty() && passOver.remove(sqlite3_column_int64(st.get(), 0)))
+                continue;
             if (!toTheEnd && seen == count) {
                 goesOn = true;  // one row more than asked for: the list goes on
                 break;
             }
             staged_.push_back(keysOf(st.get()));
             ++seen;
+        }
+    };
+    try {
+        if (!seek) {
+            passOver.clear();
+            take(offsetSql, false, qint64(staged_.size()));
+        } else {
+            stagedBySeeks_ = true;
+            const bool lastNull = last.tag == TagNull;
+            take(lastNull ? source_.seekNullSql : source_.seekSql, !lastNull, -1);
+            if (source_.seekDesc && !goesOn && (toTheEnd || seen < count)) {
+                passOver.clear();  // the Nulls, if any
+                take(offsetSql, false, qint64(staged_.size()));
+            }
         }
     } catch (...) {
         store_.arena.swap(stagedArena_);
@@ -186,11 +264,29 @@ bool OnDemandRows::stage(long count, bool* more)
     store_.arena.swap(stagedArena_);
     if (more)
         *more = goesOn;
-    // The whole list read by one statement is one read of the file.
-    if ((fromStart && toTheEnd) || conn_->version() == stagedAt_)
+    // The whole list read by one statement is one read of the file; read in pieces, it holds
+    // together when nothing was written meanwhile, and the pieces met when its count is right.
+    const bool holds = (fromStart && toTheEnd) || (conn_->version() == stagedAt_ && (goesOn || stagedWhole()));
+    if (holds)
         return true;
     staged_.clear();
     stagedArena_.reset();
+    return false;
+}
+
+bool OnDemandRows::stagedWhole()
+{
+    if (!stagedBySeeks_)
+        return true;
+    qint64 n = endsCount_;
+    if (!(stagedAt_ == endsAt_) || n < 0) {
+        Stmt count(conn_->db, source_.countSql);
+        count.bind(source_.params);
+        n = count.step() ? sqlite3_column_int64(count.get(), 0) : -1;
+    }
+    if (n == qint64(staged_.size()))
+        return true;
+    seeksFailed_ = true;
     return false;
 }
 

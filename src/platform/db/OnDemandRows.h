@@ -41,6 +41,14 @@ struct OnDemandSource {
     // order (its last rows first) with a LIMIT to bind.
     QString countSql, reverseKeysSql;
     long endKeys = 0;  // the keys read at each end at open
+    // The keys' statement entered down the first key's index at a value (bound after params,
+    // then a LIMIT): the rows whose first key is that value or comes after it; seekNullSql for a
+    // Null value going up (every row).  Going down, the Nulls come last: seekSql leaves them out
+    // and there is no seekNullSql.
+    QString seekSql, seekNullSql;
+    int seekField = -1;
+    TextCompare seekText = TextCompare::Bytes;
+    bool seekDesc = false;
 };
 
 // The source for the set's list when the policy reads it on demand: an order the layer can tell
@@ -100,6 +108,8 @@ private:
     void settle(Row& row);              // no longer partial
     void dropPartial(qint64 upToRowid);  // rows not found in the table: Nulls from now on
     Row keysOf(sqlite3_stmt* s);  // a partial row of the keys' statement's current row
+    // Whether the staged list read in pieces has as many rows as the list has now.
+    bool stagedWhole();
     void readWhole();
     bool readEnds();  // false when the list is to be read whole
     // Reads up to `count` keys into staged_ from its end on (count < 0: to the end of the list),
@@ -120,6 +130,10 @@ private:
     std::vector<Row> staged_;        // the whole list's keys as read so far, in its own arena
     Arena stagedArena_;
     DataVersion stagedAt_;           // the file when staged_ was started
+    bool stagedBySeeks_ = false;     // some of staged_ was read by seekSql
+    bool seeksFailed_ = false;       // a list read by seeks came out wrong: read on by OFFSET
+    DataVersion endsAt_;             // the file when the ends were read, and the count then
+    qint64 endsCount_ = -1;
 };
 
 }  // namespace db::detail
