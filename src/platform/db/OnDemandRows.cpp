@@ -221,8 +221,9 @@ bool OnDemandRows::stage(long count, bool* more)
     store_.arena.swap(stagedArena_);
     long seen = 0;
     bool goesOn = false;
-    // Room for the rest of the list (or the block), the places between the ends saying how long it is.
-    staged_.reserve(staged_.size() + size_t(toTheEnd ? keysToRead() + 2 * source_.endKeys + 256 : count));
+    // Room for the whole list, the places between the ends saying how long it is (reserved once:
+    // a block at a time would copy the list read so far with every block).
+    staged_.reserve(std::max(staged_.size() + size_t(toTheEnd ? 0 : count), size_t(keysToRead() + 2 * source_.endKeys + 256)));
     const auto take = [&](const QString& sql, bool atValue, qint64 offset) {
         Stmt st(conn_->db, sql);
         for (int i = 0; i < source_.params.size(); ++i)
@@ -326,49 +327,78 @@ void OnDemandRows::takeStaged()
     for (int i = 0; i < n; ++i)
         if (!(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
             known.insert(old[size_t(i)].rowid, i);
-    // The list as read now, a row read before taking the place of its keys.
-    std::vector<int> oldOf(staged_.size(), -1);
-    std::vector<bool> found(size_t(n), false);
+    // The rows of the list as read now that were read before (a filter on the rowid's low
+    // bits first: most rows were not).
+    std::vector<quint64> maybeKnown(1024, 0);
+    for (auto it = known.constBegin(); it != known.constEnd(); ++it)
+        maybeKnown[size_t(it.key() >> 6) & 1023] |= quint64(1) << (it.key() & 63);
+    std::vector<std::pair<size_t, int>> hits;  // (place now, row before)
+    hits.reserve(size_t(known.size()));
     for (size_t k = 0; k < staged_.size(); ++k) {
-        const auto it = known.constFind(staged_[k].rowid);
-        if (it != known.constEnd()) {
-            oldOf[k] = it.value();
-            found[size_t(it.value())] = true;
-        }
+        const qint64 r = staged_[k].rowid;
+        if (!(maybeKnown[size_t(r >> 6) & 1023] >> (r & 63) & 1))
+            continue;
+        const auto it = known.constFind(r);
+        if (it != known.constEnd())
+            hits.emplace_back(k, it.value());
     }
-    // A row read before and not in the list now (another user deleted it or changed it out of
-    // the list) keeps its place after the row it followed; rows being added stay at the end.
     std::vector<int> newRowOfOld(size_t(n), -1);
     std::vector<std::pair<int, Row>> readAgain;  // a row read before: its new place, its keys now
+    readAgain.reserve(hits.size());
     std::vector<Row> rows;
-    rows.reserve(staged_.size() + size_t(n - keysToRead()) + 256);
-    const auto keep = [&](int i) {
-        newRowOfOld[size_t(i)] = int(rows.size());
-        rows.push_back(old[size_t(i)]);
-    };
-    const auto keepMissing = [&](int from, int to) {
-        for (int i = from; i < to; ++i)
-            if (!found[size_t(i)] && !(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
-                keep(i);
-    };
-    int nextOld = 0;  // the old rows before it are placed
-    for (size_t k = 0; k < staged_.size(); ++k) {
-        const int i = oldOf[k];
-        if (i < 0) {
-            rows.push_back(staged_[k]);
-            continue;
+    if (qsizetype(hits.size()) == known.size()) {
+        // Every row read before is in the list now: the list read now, each of them taking the
+        // place of its keys, the rows being added after it.
+        for (const auto& [k, i] : hits) {
+            readAgain.emplace_back(int(k), staged_[k]);
+            newRowOfOld[size_t(i)] = int(k);
+            staged_[k] = old[size_t(i)];
         }
-        if (i >= nextOld) {
-            keepMissing(nextOld, i);
-            nextOld = i + 1;
+        for (int i = 0; i < n; ++i)
+            if (old[size_t(i)].flags & RowPending) {
+                newRowOfOld[size_t(i)] = int(staged_.size());
+                staged_.push_back(old[size_t(i)]);
+            }
+        rows.swap(staged_);
+    } else {
+        // The list as read now, a row read before taking the place of its keys.
+        std::vector<int> oldOf(staged_.size(), -1);
+        std::vector<bool> found(size_t(n), false);
+        for (const auto& [k, i] : hits) {
+            oldOf[k] = i;
+            found[size_t(i)] = true;
         }
-        readAgain.emplace_back(int(rows.size()), staged_[k]);
-        keep(i);
-    }
-    keepMissing(nextOld, n);
-    for (int i = 0; i < n; ++i)
-        if (old[size_t(i)].flags & RowPending)
+        // A row read before and not in the list now (another user deleted it or changed it out
+        // of the list) keeps its place after the row it followed; rows being added stay at the end.
+        rows.reserve(staged_.size() + size_t(n - keysToRead()) + 256);
+        const auto keep = [&](int i) {
+            newRowOfOld[size_t(i)] = int(rows.size());
+            rows.push_back(old[size_t(i)]);
+        };
+        const auto keepMissing = [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                if (!found[size_t(i)] && !(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
+                    keep(i);
+        };
+        int nextOld = 0;  // the old rows before it are placed
+        for (size_t k = 0; k < staged_.size(); ++k) {
+            const int i = oldOf[k];
+            if (i < 0) {
+                rows.push_back(staged_[k]);
+                continue;
+            }
+            if (i >= nextOld) {
+                keepMissing(nextOld, i);
+                nextOld = i + 1;
+            }
+            readAgain.emplace_back(int(rows.size()), staged_[k]);
             keep(i);
+        }
+        keepMissing(nextOld, n);
+        for (int i = 0; i < n; ++i)
+            if (old[size_t(i)].flags & RowPending)
+                keep(i);
+    }
     store_.arena.adopt(stagedArena_);
     staged_.clear();
     staged_.shrink_to_fit();
@@ -385,6 +415,12 @@ void OnDemandRows::takeStaged()
     if (onRead)
         for (const auto& [k, keys] : readAgain)
             onRead(k, old[size_t(k)], keys);
+    // The bookmarks' index made now, while the program is idle as a rule, not by the next
+    // lookup (a save's).
+    if (!store_.indexValid) {
+        store_.byBookmark.build(store_.rows);
+        store_.indexValid = true;
+    }
 }
 
 void OnDemandRows::settle(Row& row)
