@@ -8,9 +8,11 @@
 //
 // A list much longer than a screen does not even read every key at open: it counts its rows and
 // reads the keys of its first and last rows; the places between stand unkeyed (RowUnkeyed).
-// Their keys are read in blocks while the program is idle, into a list of their own that is only
-// taken when it is whole and nothing was written to the file while it was read (else it starts
-// again); anything that needs a place between reads the rest at once.  The list read then is the
+// Their keys are read in blocks while the program is idle (each block entering the first order
+// key's index at the key where the last one stopped, so that a block costs its own rows), into a
+// list of their own that is only taken when it is whole and nothing was written to the file
+// while it was read (else it starts again); anything that needs a place between reads the rest
+// at once.  The list read then is the
 // list from now on: the rows already read keep their images and their bookmarks; a row another
 // user deleted since keeps its place beside the row it followed.
 #pragma once
