@@ -42,6 +42,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -774,6 +775,37 @@ void Add_ours(benchmark::State& state, int n)
         require(listed(f) == before, QStringLiteral("the added customer was not deleted again"));
         state.ResumeTiming();
     }
+}
+
+// The first save of a session: the customer window opened anew, left alone `idleMs` (as a user
+// typing the first record leaves it), then a customer added.  Only the add is timed.
+void AddFirst_ours(benchmark::State& state, int n, int idleMs)
+{
+    world(n);
+    Answers answers;
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        closeCustomerWindow();
+        CustomFrom* f = customerWindow();
+        if (idleMs > 0) {
+            QEventLoop idle;
+            QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
+        const long before = listed(f);
+        const QString name = QStringLiteral("新客戶%1").arg(++k);
+        state.ResumeTiming();
+        addCustomer(f, name);
+        state.PauseTiming();
+        require(f->EditMode.isEmpty(), QStringLiteral("存檔 did not end the add"));
+        require(listed(f) == before + 1, QStringLiteral("the list holds %1 customers after the add, not %2").arg(listed(f)).arg(before + 1));
+        require(f->BoxText(1) == name, QStringLiteral("the window shows '%1' after the add").arg(f->BoxText(1)));
+        press(f, 4);  // 刪除 (Yes): the next add starts from the same table
+        require(listed(f) == before, QStringLiteral("the added customer was not deleted again"));
+        state.ResumeTiming();
+    }
+    closeCustomerWindow();
 }
 
 // The next code one step down the code-order index, the short name's duplicate check, the
@@ -2161,6 +2193,9 @@ void registerAll()
         };
         both("WindowOpen", WindowOpen_ours, WindowOpen_raw, large ? 1 : 2);
         both("Add", Add_ours, Add_raw, 4);
+        // The raw side of a first save is any save: its connection keeps nothing between saves.
+        both("AddFirst", [](benchmark::State& s, int m) { AddFirst_ours(s, m, 0); }, Add_raw, 2);
+        both("AddFirstIdle", [](benchmark::State& s, int m) { AddFirst_ours(s, m, 1000); }, Add_raw, 2);
         for (const auto& [work, at] : {std::pair{"MoveTop", Place::Top}, std::pair{"MoveMiddle", Place::Middle}, std::pair{"MoveEnd", Place::End}})
             both(work, [at](benchmark::State& s, int m) { Move_ours(s, m, at); }, [at](benchmark::State& s, int m) { Move_raw(s, m, at); }, kMoves);
         both("Cancel", Cancel_ours, Cancel_raw, 4);

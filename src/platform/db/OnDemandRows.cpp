@@ -58,6 +58,25 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
                                     .arg(keys.join(QLatin1Char(',')), set.sql, reverse.join(QLatin1Char(',')));
         source.countSql = QStringLiteral("SELECT count(*) FROM (%1)").arg(set.unorderedSql);
         source.endKeys = policy.endKeys;
+        // A condition on the first key alone keeps the statement's own order and plan (equal
+        // keys come as the whole list has them) and enters its index at the value.  Going up,
+        // Nulls come first: from a Null on, every row comes.  Going down, they come last, and
+        // neither "key <= ? OR key IS NULL" (which does not enter the index) nor "key IS NULL"
+        // (which reads them up the index, not down) gives them as the list does: they are
+        // counted past (OFFSET).
+        const OrderKey& first = set.order.front();
+        const char* collation = first.text == TextCompare::Stroke ? " COLLATE STROKE"
+                                : first.text == TextCompare::Nocase ? " COLLATE NOCASE"
+                                                                     : " COLLATE BINARY";
+        const QString column = outputName(first.field);
+        const QString head = QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QLatin1Char(',')), set.sql);
+        source.seekSql = head + QStringLiteral(" WHERE ") + column + QLatin1String(collation) + (first.desc ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"))
+                         + QStringLiteral(" LIMIT ?");
+        if (!first.desc)
+            source.seekNullSql = head + QStringLiteral(" LIMIT ?");
+        source.seekField = first.field;
+        source.seekText = first.text;
+        source.seekDesc = first.desc;
     }
     source.params = set.params;
     source.rowsSql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns.join(QChar(',')), set.quotedBase);
@@ -88,6 +107,7 @@ void OnDemandRows::fetchKeys()
     unkeyed_ = 0;
     staged_.clear();
     stagedArena_.reset();
+    seeksFailed_ = false;
     if (readEnds())
         return;
     store_.clearRows();
@@ -119,6 +139,7 @@ bool OnDemandRows::readEnds()
     // Three statements, each its own read: they make one list only when nothing was written
     // to the file between them.
     const DataVersion before = conn_->version();
+    endsCount_ = -1;
     Stmt count(conn_->db, source_.countSql);
     count.bind(source_.params);
     const qint64 n = count.step() ? sqlite3_column_int64(count.get(), 0) : 0;
@@ -146,10 +167,27 @@ bool OnDemandRows::readEnds()
     if (qint64(rows.size()) != n || !(conn_->version() == before))
         return false;
     std::reverse(rows.begin() + qsizetype(n - ends), rows.end());
+    endsAt_ = before;
+    endsCount_ = n;
     unkeyed_ = long(n - 2 * ends);
     partial_ = long(2 * ends);
     return true;
 }
+
+namespace {
+
+void BindSeekCell(sqlite3_stmt* s, int index1, const Cell& c)
+{
+    switch (c.tag) {
+    case TagInt: sqlite3_bind_int64(s, index1, c.i); break;
+    case TagReal: sqlite3_bind_double(s, index1, c.d); break;
+    case TagText: sqlite3_bind_text(s, index1, c.p, c.n, SQLITE_TRANSIENT); break;
+    case TagBlob: sqlite3_bind_blob(s, index1, c.p, c.n, SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(s, index1); break;
+    }
+}
+
+}  // namespace
 
 bool OnDemandRows::stage(long count, bool* more)
 {
@@ -158,26 +196,67 @@ bool OnDemandRows::stage(long count, bool* more)
         staged_.clear();
         stagedArena_.reset();
         stagedAt_ = now;
+        stagedBySeeks_ = false;
     }
     const bool fromStart = staged_.empty();
     const bool toTheEnd = count < 0;
-    Stmt st(conn_->db, source_.keysSql + QStringLiteral(" LIMIT ? OFFSET ?"));
-    Params params = source_.params;
-    params << (toTheEnd ? qint64(-1) : qint64(count) + 1) << qint64(staged_.size());
-    st.bind(params);
+    // After the first block the first key's index is entered at the last key staged, the rows
+    // of that key staged already passed over by rowid, so that a block costs its own rows and
+    // not the rows before it.  A long run of one key is counted past instead (OFFSET).
+    constexpr long kMostPassedOver = 4096;
+    Cell last;
+    QSet<qint64> passOver;
+    bool seek = !fromStart && !source_.seekSql.isEmpty() && !seeksFailed_;
+    if (seek) {
+        const int f = source_.seekField;
+        last = CellAt(staged_.back(), f);
+        for (auto it = staged_.rbegin(); seek && it != staged_.rend() && CompareStored(CellAt(*it, f), last, source_.seekText) == 0; ++it) {
+            passOver.insert(it->rowid);
+            seek = passOver.size() <= kMostPassedOver;
+        }
+        seek = seek && !(last.tag == TagNull && source_.seekNullSql.isEmpty());
+    }
+    const QString offsetSql = source_.keysSql + QStringLiteral(" LIMIT ? OFFSET ?");
+    const qint64 limit = toTheEnd ? qint64(-1) : qint64(count) + 1 + (seek ? passOver.size() : 0);
     store_.arena.swap(stagedArena_);
     long seen = 0;
     bool goesOn = false;
-    // Room for the rest of the list (or the block), the places between the ends saying how long it is.
-    staged_.reserve(staged_.size() + size_t(toTheEnd ? keysToRead() + 2 * source_.endKeys + 256 : count));
-    try {
+    // Room for the whole list, the places between the ends saying how long it is (reserved once:
+    // a block at a time would copy the list read so far with every block).
+    staged_.reserve(std::max(staged_.size() + size_t(toTheEnd ? 0 : count), size_t(keysToRead() + 2 * source_.endKeys + 256)));
+    const auto take = [&](const QString& sql, bool atValue, qint64 offset) {
+        Stmt st(conn_->db, sql);
+        for (int i = 0; i < source_.params.size(); ++i)
+            BindValue(st.get(), i + 1, source_.params[i]);
+        int at = int(source_.params.size()) + 1;
+        if (atValue)
+            BindSeekCell(st.get(), at++, last);
+        sqlite3_bind_int64(st.get(), at++, limit);
+        if (offset >= 0)
+            sqlite3_bind_int64(st.get(), at, offset);
         while (st.step()) {
+            if (!passOver.isEmpty() && passOver.remove(sqlite3_column_int64(st.get(), 0)))
+                continue;
             if (!toTheEnd && seen == count) {
                 goesOn = true;  // one row more than asked for: the list goes on
                 break;
             }
             staged_.push_back(keysOf(st.get()));
             ++seen;
+        }
+    };
+    try {
+        if (!seek) {
+            passOver.clear();
+            take(offsetSql, false, qint64(staged_.size()));
+        } else {
+            stagedBySeeks_ = true;
+            const bool lastNull = last.tag == TagNull;
+            take(lastNull ? source_.seekNullSql : source_.seekSql, !lastNull, -1);
+            if (source_.seekDesc && !goesOn && (toTheEnd || seen < count)) {
+                passOver.clear();  // the Nulls, if any
+                take(offsetSql, false, qint64(staged_.size()));
+            }
         }
     } catch (...) {
         store_.arena.swap(stagedArena_);
@@ -186,11 +265,29 @@ bool OnDemandRows::stage(long count, bool* more)
     store_.arena.swap(stagedArena_);
     if (more)
         *more = goesOn;
-    // The whole list read by one statement is one read of the file.
-    if ((fromStart && toTheEnd) || conn_->version() == stagedAt_)
+    // The whole list read by one statement is one read of the file; read in pieces, it holds
+    // together when nothing was written meanwhile, and the pieces met when its count is right.
+    const bool holds = (fromStart && toTheEnd) || (conn_->version() == stagedAt_ && (goesOn || stagedWhole()));
+    if (holds)
         return true;
     staged_.clear();
     stagedArena_.reset();
+    return false;
+}
+
+bool OnDemandRows::stagedWhole()
+{
+    if (!stagedBySeeks_)
+        return true;
+    qint64 n = endsCount_;
+    if (!(stagedAt_ == endsAt_) || n < 0) {
+        Stmt count(conn_->db, source_.countSql);
+        count.bind(source_.params);
+        n = count.step() ? sqlite3_column_int64(count.get(), 0) : -1;
+    }
+    if (n == qint64(staged_.size()))
+        return true;
+    seeksFailed_ = true;
     return false;
 }
 
@@ -230,49 +327,78 @@ void OnDemandRows::takeStaged()
     for (int i = 0; i < n; ++i)
         if (!(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
             known.insert(old[size_t(i)].rowid, i);
-    // The list as read now, a row read before taking the place of its keys.
-    std::vector<int> oldOf(staged_.size(), -1);
-    std::vector<bool> found(size_t(n), false);
+    // The rows of the list as read now that were read before (a filter on the rowid's low
+    // bits first: most rows were not).
+    std::vector<quint64> maybeKnown(1024, 0);
+    for (auto it = known.constBegin(); it != known.constEnd(); ++it)
+        maybeKnown[size_t(it.key() >> 6) & 1023] |= quint64(1) << (it.key() & 63);
+    std::vector<std::pair<size_t, int>> hits;  // (place now, row before)
+    hits.reserve(size_t(known.size()));
     for (size_t k = 0; k < staged_.size(); ++k) {
-        const auto it = known.constFind(staged_[k].rowid);
-        if (it != known.constEnd()) {
-            oldOf[k] = it.value();
-            found[size_t(it.value())] = true;
-        }
+        const qint64 r = staged_[k].rowid;
+        if (!(maybeKnown[size_t(r >> 6) & 1023] >> (r & 63) & 1))
+            continue;
+        const auto it = known.constFind(r);
+        if (it != known.constEnd())
+            hits.emplace_back(k, it.value());
     }
-    // A row read before and not in the list now (another user deleted it or changed it out of
-    // the list) keeps its place after the row it followed; rows being added stay at the end.
     std::vector<int> newRowOfOld(size_t(n), -1);
     std::vector<std::pair<int, Row>> readAgain;  // a row read before: its new place, its keys now
+    readAgain.reserve(hits.size());
     std::vector<Row> rows;
-    rows.reserve(staged_.size() + size_t(n - keysToRead()) + 256);
-    const auto keep = [&](int i) {
-        newRowOfOld[size_t(i)] = int(rows.size());
-        rows.push_back(old[size_t(i)]);
-    };
-    const auto keepMissing = [&](int from, int to) {
-        for (int i = from; i < to; ++i)
-            if (!found[size_t(i)] && !(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
-                keep(i);
-    };
-    int nextOld = 0;  // the old rows before it are placed
-    for (size_t k = 0; k < staged_.size(); ++k) {
-        const int i = oldOf[k];
-        if (i < 0) {
-            rows.push_back(staged_[k]);
-            continue;
+    if (qsizetype(hits.size()) == known.size()) {
+        // Every row read before is in the list now: the list read now, each of them taking the
+        // place of its keys, the rows being added after it.
+        for (const auto& [k, i] : hits) {
+            readAgain.emplace_back(int(k), staged_[k]);
+            newRowOfOld[size_t(i)] = int(k);
+            staged_[k] = old[size_t(i)];
         }
-        if (i >= nextOld) {
-            keepMissing(nextOld, i);
-            nextOld = i + 1;
+        for (int i = 0; i < n; ++i)
+            if (old[size_t(i)].flags & RowPending) {
+                newRowOfOld[size_t(i)] = int(staged_.size());
+                staged_.push_back(old[size_t(i)]);
+            }
+        rows.swap(staged_);
+    } else {
+        // The list as read now, a row read before taking the place of its keys.
+        std::vector<int> oldOf(staged_.size(), -1);
+        std::vector<bool> found(size_t(n), false);
+        for (const auto& [k, i] : hits) {
+            oldOf[k] = i;
+            found[size_t(i)] = true;
         }
-        readAgain.emplace_back(int(rows.size()), staged_[k]);
-        keep(i);
-    }
-    keepMissing(nextOld, n);
-    for (int i = 0; i < n; ++i)
-        if (old[size_t(i)].flags & RowPending)
+        // A row read before and not in the list now (another user deleted it or changed it out
+        // of the list) keeps its place after the row it followed; rows being added stay at the end.
+        rows.reserve(staged_.size() + size_t(n - keysToRead()) + 256);
+        const auto keep = [&](int i) {
+            newRowOfOld[size_t(i)] = int(rows.size());
+            rows.push_back(old[size_t(i)]);
+        };
+        const auto keepMissing = [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                if (!found[size_t(i)] && !(old[size_t(i)].flags & (RowUnkeyed | RowDeleted | RowPending)))
+                    keep(i);
+        };
+        int nextOld = 0;  // the old rows before it are placed
+        for (size_t k = 0; k < staged_.size(); ++k) {
+            const int i = oldOf[k];
+            if (i < 0) {
+                rows.push_back(staged_[k]);
+                continue;
+            }
+            if (i >= nextOld) {
+                keepMissing(nextOld, i);
+                nextOld = i + 1;
+            }
+            readAgain.emplace_back(int(rows.size()), staged_[k]);
             keep(i);
+        }
+        keepMissing(nextOld, n);
+        for (int i = 0; i < n; ++i)
+            if (old[size_t(i)].flags & RowPending)
+                keep(i);
+    }
     store_.arena.adopt(stagedArena_);
     staged_.clear();
     staged_.shrink_to_fit();
@@ -289,6 +415,12 @@ void OnDemandRows::takeStaged()
     if (onRead)
         for (const auto& [k, keys] : readAgain)
             onRead(k, old[size_t(k)], keys);
+    // The bookmarks' index made now, while the program is idle as a rule, not by the next
+    // lookup (a save's).
+    if (!store_.indexValid) {
+        store_.byBookmark.build(store_.rows);
+        store_.indexValid = true;
+    }
 }
 
 void OnDemandRows::settle(Row& row)

@@ -8,9 +8,11 @@
 //
 // A list much longer than a screen does not even read every key at open: it counts its rows and
 // reads the keys of its first and last rows; the places between stand unkeyed (RowUnkeyed).
-// Their keys are read in blocks while the program is idle, into a list of their own that is only
-// taken when it is whole and nothing was written to the file while it was read (else it starts
-// again); anything that needs a place between reads the rest at once.  The list read then is the
+// Their keys are read in blocks while the program is idle (each block entering the first order
+// key's index at the key where the last one stopped, so that a block costs its own rows), into a
+// list of their own that is only taken when it is whole and nothing was written to the file
+// while it was read (else it starts again); anything that needs a place between reads the rest
+// at once.  The list read then is the
 // list from now on: the rows already read keep their images and their bookmarks; a row another
 // user deleted since keeps its place beside the row it followed.
 #pragma once
@@ -41,6 +43,14 @@ struct OnDemandSource {
     // order (its last rows first) with a LIMIT to bind.
     QString countSql, reverseKeysSql;
     long endKeys = 0;  // the keys read at each end at open
+    // The keys' statement entered down the first key's index at a value (bound after params,
+    // then a LIMIT): the rows whose first key is that value or comes after it; seekNullSql for a
+    // Null value going up (every row).  Going down, the Nulls come last: seekSql leaves them out
+    // and there is no seekNullSql.
+    QString seekSql, seekNullSql;
+    int seekField = -1;
+    TextCompare seekText = TextCompare::Bytes;
+    bool seekDesc = false;
 };
 
 // The source for the set's list when the policy reads it on demand: an order the layer can tell
@@ -100,6 +110,8 @@ private:
     void settle(Row& row);              // no longer partial
     void dropPartial(qint64 upToRowid);  // rows not found in the table: Nulls from now on
     Row keysOf(sqlite3_stmt* s);  // a partial row of the keys' statement's current row
+    // Whether the staged list read in pieces has as many rows as the list has now.
+    bool stagedWhole();
     void readWhole();
     bool readEnds();  // false when the list is to be read whole
     // Reads up to `count` keys into staged_ from its end on (count < 0: to the end of the list),
@@ -120,6 +132,10 @@ private:
     std::vector<Row> staged_;        // the whole list's keys as read so far, in its own arena
     Arena stagedArena_;
     DataVersion stagedAt_;           // the file when staged_ was started
+    bool stagedBySeeks_ = false;     // some of staged_ was read by seekSql
+    bool seeksFailed_ = false;       // a list read by seeks came out wrong: read on by OFFSET
+    DataVersion endsAt_;             // the file when the ends were read, and the count then
+    qint64 endsCount_ = -1;
 };
 
 }  // namespace db::detail

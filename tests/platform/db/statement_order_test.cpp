@@ -247,6 +247,30 @@ TEST_P(Order, DistinctValuesOfTheRowsHeldAreSqlitesDistinct)
     }
 }
 
+// The keys between a list's ends read while idle in blocks, each block going on from the key
+// where the last one stopped: the blocks meet exactly wherever ties, Nulls, numbers among texts
+// and case variants fall at their edges, going up and down, and a save between two blocks (a
+// row tied with others) leaves the list as a new read gives it.
+TEST_P(Order, KeysReadInBlocksMeetExactly)
+{
+    const char* statements[] = {
+        "Select * From T Order by t",      "Select * From T Order by t DESC",         "Select * From T Order by n",
+        "Select * From T Order by n DESC", "Select * From T Order by [T].[m], k DESC", "Select * From U Order by t DESC",
+    };
+    for (const char* sql : statements)
+        for (const int block : {1, 7, 64}) {
+            SCOPED_TRACE(QStringLiteral("%1, blocks of %2").arg(QString::fromUtf8(sql)).arg(block).toStdString());
+            Recordset rs = open(QString::fromUtf8(sql));
+            for (int turn = 0; rs.ReadKeysAhead(block); ++turn) {
+                ASSERT_LT(turn, 2000);
+                if (turn == 3)
+                    conn.Execute("INSERT INTO T (k, t, n, m) VALUES (?, 'a', 1, NULL)", {qint64(block)});
+            }
+            EXPECT_EQ(rs.KeysToRead(), 0);
+            EXPECT_EQ(rowsOf(rs), rowsOf(conn.ExecuteQuery(QString::fromUtf8(sql))));
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(Read::AtOnce, Read::OnDemand, Read::ByEnds),
                          [](const ::testing::TestParamInfo<Read>& i) {
                              return i.param == Read::AtOnce ? "AtOnce" : i.param == Read::OnDemand ? "OnDemand" : "ByEnds";
