@@ -2353,6 +2353,8 @@ void printTables(const MedianReporter& rep)
     };
     scaleRow("open the customer window", "WindowOpen", "<= 100 ms");
     scaleRow("add a customer", "Add", "<= 50 ms, flat");
+    scaleRow("the first add of a session, at once after the open", "AddFirst", "no slower than a later add");
+    scaleRow("the first add of a session, a second after the open", "AddFirstIdle", "no slower than a later add");
     scaleRow("move one row by key, top", "MoveTop", "<= 3 ms, flat");
     scaleRow("move one row by key, middle", "MoveMiddle", "<= 3 ms, flat");
     scaleRow("move one row by key, end", "MoveEnd", "<= 3 ms, flat");
