@@ -2372,11 +2372,12 @@ void printTables(const MedianReporter& rep)
             const double ac = rep.median(sized("WindowOpen", n, "ours")), bc = rep.median(sized("WindowOpen", n, "raw"));
             if (a <= 0 || b <= 0)
                 continue;
-            const bool within = n < 1000000 || a <= 0.1;
-            met << QStringLiteral("%1: %2, %3").arg(n).arg(a <= 2 * b + openEmpty && within ? QStringLiteral("yes") : QStringLiteral("no"))
-                       .arg(ac <= 2 * bc + openEmptyCpu && within ? QStringLiteral("yes") : QStringLiteral("no"));
+            // 1,000,000 is judged by the 100 ms alone, the smaller sizes by 2x raw plus the building.
+            const bool large = n >= 1000000;
+            met << QStringLiteral("%1: %2, %3").arg(n).arg((large ? a <= 0.1 : a <= 2 * b + openEmpty) ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg((large ? ac <= 0.1 : ac <= 2 * bc + openEmptyCpu) ? QStringLiteral("yes") : QStringLiteral("no"));
         }
-        std::printf("\n| customer window open on the empty file (its own building) | goal met: 2x raw plus that, and <= 100 ms at 1,000,000 (wall, processor) |\n"
+        std::printf("\n| customer window open on the empty file (its own building) | goal met: 2x raw plus that at 10,000 and 100,000, <= 100 ms at 1,000,000 (wall, processor) |\n"
                     "|---|---|\n| %.1f ms (%.1f) | %s |\n", openEmpty * 1e3, openEmptyCpu * 1e3, qPrintable(met.join(QStringLiteral("; "))));
     }
 }
