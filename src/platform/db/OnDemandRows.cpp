@@ -48,10 +48,7 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
         // last going down, so they turn round with it), ties in falling rowid.
         QStringList reverse;
         for (const OrderKey& key : set.order) {
-            const char* collation = key.text == TextCompare::Stroke ? " COLLATE STROKE"
-                                    : key.text == TextCompare::Nocase ? " COLLATE NOCASE"
-                                                                       : " COLLATE BINARY";
-            reverse << outputName(key.field) + QLatin1String(collation) + (key.desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+            reverse << outputName(key.field) + QLatin1String(CollateClause(key.text)) + (key.desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
         }
         reverse << QStringLiteral("__tess_rowid DESC");
         source.reverseKeysSql = QStringLiteral("SELECT %1 FROM (%2) ORDER BY %3 LIMIT ?")
@@ -65,9 +62,7 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
         // (which reads them up the index, not down) gives them as the list does: they are
         // counted past (OFFSET).
         const OrderKey& first = set.order.front();
-        const char* collation = first.text == TextCompare::Stroke ? " COLLATE STROKE"
-                                : first.text == TextCompare::Nocase ? " COLLATE NOCASE"
-                                                                     : " COLLATE BINARY";
+        const char* collation = CollateClause(first.text);
         const QString column = outputName(first.field);
         const QString head = QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QLatin1Char(',')), set.sql);
         source.seekSql = head + QStringLiteral(" WHERE ") + column + QLatin1String(collation) + (first.desc ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"))

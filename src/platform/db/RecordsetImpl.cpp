@@ -731,9 +731,7 @@ std::optional<qint64> Recordset::Impl::rowsBefore(const Row& moved) const
     if (v.tag != detail::TagText)
         return std::nullopt;
     const QString column = jet::QuoteName(rs->fields[key.field].name);
-    const char* collation = key.text == detail::TextCompare::Stroke ? " COLLATE STROKE"
-                            : key.text == detail::TextCompare::Nocase ? " COLLATE NOCASE"
-                                                                       : " COLLATE BINARY";
+    const char* collation = detail::CollateClause(key.text);
     const QString from = QStringLiteral("SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
     const QString value = QString::fromUtf8(v.p, v.n);
     Params params = rs->params;

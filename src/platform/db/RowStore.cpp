@@ -311,6 +311,16 @@ int typeRank(CellTag t)
 
 }  // namespace
 
+const char* CollateClause(TextCompare text)
+{
+    switch (text) {
+    case TextCompare::Stroke: return " COLLATE STROKE";
+    case TextCompare::Nocase: return " COLLATE NOCASE";
+    case TextCompare::Bytes: break;
+    }
+    return " COLLATE BINARY";
+}
+
 int CompareStored(const Cell& a, const Cell& b, TextCompare text)
 {
     const int ra = typeRank(a.tag), rb = typeRank(b.tag);

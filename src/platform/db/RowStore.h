@@ -69,6 +69,8 @@ Cell CellAt(const Row& row, int column);
 // How two texts compare: their bytes, SQLite's NOCASE, or the stroke order lists use
 // (TextOrder.h), which NOCASE columns are ordered by.
 enum class TextCompare : quint8 { Bytes, Nocase, Stroke };
+// The COLLATE clause a statement orders or compares texts with to give that order (" COLLATE …").
+const char* CollateClause(TextCompare text);
 // A column of a statement's current row; a text or blob points into SQLite's own copy, which
 // holds until the statement steps on.
 Cell ColumnCell(sqlite3_stmt* s, int column);
