@@ -231,6 +231,12 @@ struct RowSet : RowStore {
         if (onDemand)
             onDemand->fillKeys();
     }
+    // The keys of unkeyed place i: read on from a row near it when one is, else every key.
+    void keysAt(int i)
+    {
+        if (onDemand && !onDemand->keysNear(i))
+            onDemand->fillKeys();
+    }
     long keysToRead() const { return onDemand ? onDemand->keysToRead() : 0; }
     // The row of a bookmark, as RowStore finds it; a bookmark not among the rows read yet reads
     // the unkeyed places first.

@@ -45,12 +45,13 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
     source.keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QLatin1Char(',')), set.sql);
     if (!set.layerSorts && !set.unorderedSql.isEmpty() && policy.endKeys > 0) {
         // The same order backwards: each term turned round (SQLite puts Nulls first going up and
-        // last going down, so they turn round with it), ties in falling rowid.
+        // last going down, so they turn round with it), ties turned round too: read up the first
+        // key's index they come in rising rowid, down it in falling rowid.
         QStringList reverse;
         for (const OrderKey& key : set.order) {
             reverse << outputName(key.field) + QLatin1String(CollateClause(key.text)) + (key.desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
         }
-        reverse << QStringLiteral("__tess_rowid DESC");
+        reverse << (set.order.front().desc ? QStringLiteral("__tess_rowid ASC") : QStringLiteral("__tess_rowid DESC"));
         source.reverseKeysSql = QStringLiteral("SELECT %1 FROM (%2) ORDER BY %3 LIMIT ?")
                                     .arg(keys.join(QLatin1Char(',')), set.sql, reverse.join(QLatin1Char(',')));
         source.countSql = QStringLiteral("SELECT count(*) FROM (%1)").arg(set.unorderedSql);
@@ -69,6 +70,9 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
                          + QStringLiteral(" LIMIT ?");
         if (!first.desc)
             source.seekNullSql = head + QStringLiteral(" LIMIT ?");
+        source.reverseSeekSql = head + QStringLiteral(" WHERE ") + column + QLatin1String(collation)
+                                + (first.desc ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) + QStringLiteral(" ORDER BY ")
+                                + reverse.join(QLatin1Char(',')) + QStringLiteral(" LIMIT ?");
         source.seekField = first.field;
         source.seekText = first.text;
         source.seekDesc = first.desc;
@@ -296,6 +300,97 @@ void OnDemandRows::fillKeys()
     if (!stage(-1, nullptr))
         stage(-1, nullptr);
     takeStaged();
+}
+
+std::vector<Row> OnDemandRows::rowsFrom(int anchor, int count, bool backwards, int closing)
+{
+    // The rows of the anchor's first key that come before it in the statement's order are
+    // passed over, up to a run as long as a seek from the staged keys passes over.
+    constexpr int kMostPassedOver = 4096;
+    const Row& from = store_.rows[size_t(anchor)];
+    const int f = source_.seekField;
+    const Cell key = CellAt(from, f);
+    const int keyColumn = source_.keyColumnOf[size_t(f)];
+    Stmt st(conn_->db, backwards ? source_.reverseSeekSql : source_.seekSql);
+    for (int i = 0; i < source_.params.size(); ++i)
+        BindValue(st.get(), i + 1, source_.params[i]);
+    const int at = int(source_.params.size()) + 1;
+    BindSeekCell(st.get(), at, key);
+    sqlite3_bind_int64(st.get(), at + 1, qint64(count) + kMostPassedOver + 2);
+    std::vector<Row> out;
+    out.reserve(size_t(count));
+    bool found = false;
+    int passed = 0;
+    while (st.step()) {
+        const qint64 rowid = sqlite3_column_int64(st.get(), 0);
+        if (!found) {
+            found = rowid == from.rowid;
+            if (!found && (++passed > kMostPassedOver || CompareStored(ColumnCell(st.get(), keyColumn), key, source_.seekText) != 0))
+                return {};
+            continue;
+        }
+        if (int(out.size()) == count) {
+            if (closing >= 0 && rowid != store_.rows[size_t(closing)].rowid)
+                return {};
+            closing = -1;
+            break;
+        }
+        out.push_back(keysOf(st.get()));
+    }
+    if (int(out.size()) != count || closing >= 0)
+        return {};
+    return out;
+}
+
+bool OnDemandRows::keysNear(int i)
+{
+    auto& rows = store_.rows;
+    const int n = int(rows.size());
+    if (i < 0 || i >= n || !(rows[size_t(i)].flags & RowUnkeyed) || source_.reverseSeekSql.isEmpty() || seeksFailed_)
+        return false;
+    conn_->check();
+    // What was read at open and since only holds together with what is read now while nobody
+    // else has written; our own saves are placed as they are made.
+    if (conn_->inTrans || conn_->version().others != endsAt_.others)
+        return false;
+    const auto held = [&](int j) { return !(rows[size_t(j)].flags & (RowUnkeyed | RowDeleted | RowPending)); };
+    int above = i, below = i;
+    while (above >= 0 && (rows[size_t(above)].flags & RowUnkeyed))
+        --above;
+    while (below < n && (rows[size_t(below)].flags & RowUnkeyed))
+        ++below;
+    std::vector<Row> read;
+    int first = 0;  // the place of read[0]
+    if (above >= 0 && held(above) && i - above <= kAround && CellAt(rows[size_t(above)], source_.seekField).tag != TagNull) {
+        const int count = std::min(below - above - 1, kAround);
+        const bool closes = above + count + 1 == below;
+        if (closes && (below >= n || !held(below)))
+            return false;
+        read = rowsFrom(above, count, false, closes ? below : -1);
+        first = above + 1;
+    } else if (below < n && held(below) && below - i <= kAround && CellAt(rows[size_t(below)], source_.seekField).tag != TagNull) {
+        const int count = std::min(below - above - 1, kAround);
+        const bool closes = below - count - 1 == above;
+        if (closes && (above < 0 || !held(above)))
+            return false;
+        read = rowsFrom(below, count, true, closes ? above : -1);
+        std::reverse(read.begin(), read.end());
+        first = below - int(read.size());
+    }
+    if (read.empty())
+        return false;
+    // A row held already cannot come twice (ties ordered otherwise than the rows held say).
+    for (const Row& r : read)
+        if (store_.rowOfBookmark(r.bookmark) >= 0)
+            return false;
+    for (size_t k = 0; k < read.size(); ++k) {
+        const int place = first + int(k);
+        rows[size_t(place)] = read[k];
+        store_.byBookmark.insert(read[k].bookmark, place);
+    }
+    unkeyed_ -= long(read.size());
+    partial_ += long(read.size());
+    return true;
 }
 
 bool OnDemandRows::readKeysAhead(int count)

@@ -11,10 +11,12 @@
 // Their keys are read in blocks while the program is idle (each block entering the first order
 // key's index at the key where the last one stopped, so that a block costs its own rows), into a
 // list of their own that is only taken when it is whole and nothing was written to the file
-// while it was read (else it starts again); anything that needs a place between reads the rest
-// at once.  The list read then is the
-// list from now on: the rows already read keep their images and their bookmarks; a row another
-// user deleted since keeps its place beside the row it followed.
+// while it was read (else it starts again).  A place between that is used (shown, moved to)
+// next to a row whose keys are held has its keys read on from that row's, down or up the index
+// (keysNear); anything else that needs a place between (a bookmark, Find, a Sort) reads the
+// rest at once.  The list read whole is the list from now on: the rows already read keep their
+// images and their bookmarks; a row another user deleted since keeps its place beside the row
+// it followed.
 #pragma once
 
 #include "platform/db/RowStore.h"
@@ -48,6 +50,9 @@ struct OnDemandSource {
     // Null value going up (every row).  Going down, the Nulls come last: seekSql leaves them out
     // and there is no seekNullSql.
     QString seekSql, seekNullSql;
+    // The keys' statement backwards (as reverseKeysSql) from a value of the first key on: the
+    // rows whose first key is that value or comes before it (no Nulls), a LIMIT bound last.
+    QString reverseSeekSql;
     int seekField = -1;
     TextCompare seekText = TextCompare::Bytes;
     bool seekDesc = false;
@@ -74,6 +79,12 @@ public:
     // The keys of every unkeyed place, read now; the rows may take other places (see
     // onRearranged).
     void fillKeys();
+    // The keys of unkeyed place i and of the unkeyed places next to it, read on from a row near
+    // it whose keys are held (the last row of the first end, the first of the last, a row placed
+    // between them), down the first key's index from that row's keys, forwards or backwards:
+    // every row keeps its place.  False when no such row is near, another user wrote to the file
+    // since the ends were read, or what is read does not meet the rows held (then fillKeys).
+    bool keysNear(int i);
     // Up to `count` more keys between the ends while idle; false when none are left to read.
     // Inside a transaction it reads nothing and says true.
     bool readKeysAhead(int count);
@@ -119,6 +130,10 @@ private:
     // written to the file since the first of them was read: else staged_ is emptied).
     bool stage(long count, bool* more);
     void takeStaged();  // staged_ becomes the list
+    // Up to `count` rows of the list after (backwards: before) the held row at `anchor`, read
+    // from its keys on; `closing`: the row expected after them (-1: none).  Empty when the
+    // anchor is not found among the first rows of its key or the rows do not end at `closing`.
+    std::vector<Row> rowsFrom(int anchor, int count, bool backwards, int closing);
 
 
     RowStore& store_;

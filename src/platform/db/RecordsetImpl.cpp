@@ -284,7 +284,7 @@ int Recordset::Impl::currentRow() const
 {
     requireOpen();
     if (onRow() && (rs->rows[size_t(view[size_t(pos)])].flags & detail::RowUnkeyed))
-        rs->fillKeys();
+        rs->keysAt(view[size_t(pos)]);
     if (!onRow())
         ThrowNoCurrentRecord();
     const int row = view[size_t(pos)];
@@ -345,7 +345,7 @@ QVariant Recordset::Impl::valueAt(long position, int index) const
     if (position < 0 || position >= known(position))
         ThrowNoCurrentRecord();
     if (rs->rows[size_t(view[size_t(position)])].flags & detail::RowUnkeyed) {
-        rs->fillKeys();
+        rs->keysAt(view[size_t(position)]);
         if (position >= long(view.size()))
             ThrowNoCurrentRecord();
     }

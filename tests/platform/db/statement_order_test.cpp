@@ -271,6 +271,32 @@ TEST_P(Order, KeysReadInBlocksMeetExactly)
         }
 }
 
+// Walking a list read by its ends backwards from its last row reads the places between on from
+// the rows held next to them, up and down the index: the rows come as a read of the whole list
+// gives them, wherever ties, Nulls and case variants fall.
+TEST_P(Order, PlacesReadOnFromTheirNeighboursMeetTheListReadWhole)
+{
+    const char* statements[] = {
+        "Select * From T Order by t",      "Select * From T Order by t DESC",         "Select * From T Order by n",
+        "Select * From T Order by n DESC", "Select * From T Order by [T].[m], k DESC", "Select * From U Order by t DESC",
+        "Select * From T Order by k",      "Select * From T Order by k DESC",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        Recordset rs = open(QString::fromUtf8(sql));
+        QStringList backwards;
+        for (rs.MoveLast(); !rs.Bof(); rs.MovePrevious()) {
+            QStringList cells;
+            for (int k = 0; k < rs.FieldCount(); ++k) {
+                const QVariant v = rs.value(k);
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            backwards.prepend(cells.join(QChar('|')));
+        }
+        EXPECT_EQ(backwards, rowsOf(conn.ExecuteQuery(QString::fromUtf8(sql))));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(Read::AtOnce, Read::OnDemand, Read::ByEnds),
                          [](const ::testing::TestParamInfo<Read>& i) {
                              return i.param == Read::AtOnce ? "AtOnce" : i.param == Read::OnDemand ? "OnDemand" : "ByEnds";
@@ -553,6 +579,30 @@ TEST_F(OnDemand, AListReadByItsEndsIsTheListReadWhole)
              EXPECT_EQ(rs["t"].value().toString(), QStringLiteral("name 500b"));
          },
          idle},
+        {"our own save placed between the ends, the rows around it read on from it, then the rest",
+         [&](Recordset& rs) {
+             rs.SetAbsolutePosition(2);
+             rs["t"] = QStringLiteral("name 500b");
+             rs.Update();
+             ASSERT_TRUE(rs.PlaceRow());
+             const long at = rs.AbsolutePosition();
+             const QStringList whole = readWhole();
+             for (long p = at - 100; p <= at + 100; ++p)
+                 ASSERT_EQ(rs.valueAt(p - 1, rs.FieldIndex(QStringLiteral("k"))).toString(), whole[int(p - 1)]) << p;
+             EXPECT_GT(rs.KeysToRead(), 0) << "not every key read";
+         },
+         idle},
+        {"places next to each end",
+         [&](Recordset& rs) {
+             const QStringList whole = readWhole();
+             EXPECT_EQ(QString::number(keyAt(rs, 10)), whole[9]);
+             EXPECT_EQ(QString::number(keyAt(rs, 990)), whole[989]);
+             EXPECT_EQ(rs.KeysToRead(), 1000 - 6 - 2 * 256) << "read on from the ends";
+         },
+         idle},
+        {"another user adds next to the first end, then a place there",
+         [&](Recordset&) { insert(5000, "name 002a"); },
+         [](Recordset& rs) { EXPECT_EQ(keyAt(rs, 4), 5000); }},
         {"our own add placed, then the rest",
          [](Recordset& rs) {
              rs.AddNew();
