@@ -252,7 +252,7 @@ struct RowSet : RowStore {
     bool holdsAtOpen(int field) const;  // every row holds the field from the start
     // Puts the rows in the statement's order (stable: ties keep the order they were read in).
     void sortRows();
-    // The statement's order between two rows; ties go by rowid (the order a table scan reads).
+    // The statement's order between two rows; ties go by rowid, as SQLite gives them.
     int compareInOrder(const Row& a, const Row& b) const;
     // A forward-only read: the statement stands on the next row not yet stored (none: all read).
     std::unique_ptr<Stmt> pending;

@@ -141,8 +141,8 @@ private:
     OnDemandSource source_;
     long partial_ = 0;   // rows still RowPartial
     qint64 ahead_ = 0;   // readAhead has read the table up to this rowid
-    // The unkeyed places, when the list was read by its ends: one run of them between the ends
-    // (rows placed among them since, by PlaceRow, stand between them too).
+    // The unkeyed places, when the list was read by its ends: between the ends, with the rows
+    // placed among them since (PlaceRow) and those read on from a neighbour (keysNear).
     long unkeyed_ = 0;
     std::vector<Row> staged_;        // the whole list's keys as read so far, in its own arena
     Arena stagedArena_;

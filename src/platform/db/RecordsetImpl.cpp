@@ -721,9 +721,10 @@ bool Recordset::Impl::sortsBefore(int a, int b) const
     return a < b;
 }
 
-std::optional<qint64> Recordset::Impl::rowsBefore(const Row& moved) const
+std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& moved) const
 {
-    // One text key: three counts down its index.
+    // One text key: counts down its index, over the rows between alone.  Equal keys come in
+    // rising rowid up the index and in falling rowid down it.
     if (rs->order.size() != 1 || rs->unorderedSql.isEmpty())
         return std::nullopt;
     const detail::OrderKey& key = rs->order.front();
@@ -731,19 +732,46 @@ std::optional<qint64> Recordset::Impl::rowsBefore(const Row& moved) const
     if (v.tag != detail::TagText)
         return std::nullopt;
     const QString column = jet::QuoteName(rs->fields[key.field].name);
-    const char* collation = detail::CollateClause(key.text);
-    const QString from = QStringLiteral("SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
+    const QString keyed = column + QLatin1String(detail::CollateClause(key.text));
+    const QString from = QStringLiteral("(SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
     const QString value = QString::fromUtf8(v.p, v.n);
-    Params params = rs->params;
-    params << value;
-    QString sql = QStringLiteral("SELECT (") + from + column + QLatin1String(collation) + (key.desc ? QStringLiteral(" > ?)") : QStringLiteral(" < ?)"));
-    if (!key.desc) {  // Nulls come first going up, last going down
-        sql += QStringLiteral(" + (") + from + column + QStringLiteral(" IS NULL)");
-        params << rs->params;
+    const QString before = key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?");  // comes before the value
+    const QString after_ = key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    const QString tieBefore = key.desc ? QStringLiteral(" AND __tess_rowid > ?") : QStringLiteral(" AND __tess_rowid < ?");
+    const QString tieAfter = key.desc ? QStringLiteral(" AND __tess_rowid < ?") : QStringLiteral(" AND __tess_rowid > ?");
+    QStringList terms;
+    Params params;
+    const auto term = [&](const QString& condition, const Params& values) {
+        terms << from + condition + QLatin1Char(')');
+        params << rs->params << values;
+    };
+    // The rows tied with the moved row that come before it.
+    const auto tiedBefore = [&] { term(keyed + QStringLiteral(" = ?") + tieBefore, {value, moved.rowid}); };
+    if (!after) {
+        term(keyed + before, {value});
+        if (!key.desc)  // Nulls come first going up, last going down
+            term(column + QStringLiteral(" IS NULL"), {});
+        tiedBefore();
+    } else {
+        const Cell a = detail::CellAt(*after, key.field);
+        if (a.tag == detail::TagNull && !key.desc) {
+            term(column + QStringLiteral(" IS NULL AND __tess_rowid > ?"), {after->rowid});
+            term(keyed + before, {value});
+            tiedBefore();
+        } else if (a.tag != detail::TagText) {
+            return std::nullopt;
+        } else {
+            const QString held = QString::fromUtf8(a.p, a.n);
+            if (detail::CompareStored(a, v, key.text) == 0) {
+                term(keyed + QStringLiteral(" = ?") + tieAfter + tieBefore, {value, after->rowid, moved.rowid});
+            } else {
+                term(keyed + QStringLiteral(" = ?") + tieAfter, {held, after->rowid});
+                term(keyed + after_ + QStringLiteral(" AND ") + keyed + before, {held, value});
+                tiedBefore();
+            }
+        }
     }
-    sql += QStringLiteral(" + (") + from + column + QLatin1String(collation) + QStringLiteral(" = ? AND __tess_rowid < ?)");
-    params << rs->params << value << moved.rowid;
-    detail::Stmt st(rs->conn->db, sql);
+    detail::Stmt st(rs->conn->db, QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + ")));
     st.bind(params);
     if (!st.step())
         return std::nullopt;
@@ -764,7 +792,8 @@ bool Recordset::Impl::placeRow()
         return i == from || (rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending));
     };
     // Where the keys between the list's ends are not read yet, the row's place is found among
-    // the ends by halving, or between them by counting the rows before it in the file.
+    // the ends by halving, or between them by counting the rows between it and the row held
+    // before it in the file.
     int lo = 0, hi = int(rows.size());
     std::optional<int> counted;
     if (rs->keysToRead() > 0) {
@@ -785,14 +814,28 @@ bool Recordset::Impl::placeRow()
                 hi = first;
             } else if (tailFirst < n && rs->compareInOrder(rows[size_t(tailFirst)], rows[size_t(from)]) <= 0) {
                 lo = last + 1;
-            } else if ((ahead = rowsBefore(rows[size_t(from)]))) {
-                // The place after that many rows of the list, kept between the two ends.
-                qint64 seen = 0;
-                int i = 0;
-                for (; i < n && seen < *ahead; ++i)
-                    if (!skipped(i))
-                        ++seen;
-                counted = std::clamp(i, headLast + 1, tailFirst);
+            } else {
+                // The last row held before it (the first end's last, a row read or placed
+                // between the ends since), and the next one held: the row goes after that one
+                // and as many rows of the list as come between it and the row in the file.
+                int held = headLast, next = tailFirst;
+                for (int i = headLast + 1; i < tailFirst; ++i) {
+                    if (skipped(i) || (rows[size_t(i)].flags & detail::RowUnkeyed))
+                        continue;
+                    if (rs->compareInOrder(rows[size_t(i)], rows[size_t(from)]) > 0) {
+                        next = i;
+                        break;
+                    }
+                    held = i;
+                }
+                if ((ahead = rowsBetween(held >= 0 ? &rows[size_t(held)] : nullptr, rows[size_t(from)]))) {
+                    qint64 seen = 0;
+                    int i = held + 1;
+                    for (; i < next && seen < *ahead; ++i)
+                        if (!skipped(i))
+                            ++seen;
+                    counted = i;
+                }
             }
         }
         if (!counted && lo == 0 && hi == int(rows.size())) {
@@ -866,6 +909,17 @@ bool Recordset::Impl::placeRow()
             for (int i = std::min(from, to); i <= std::max(from, to); ++i)
                 if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending | detail::RowUnkeyed)))
                     rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
+        }
+    }
+    // Placed by counting: the rows on either side are read now, so that the next row placed
+    // near it is counted from them, over the few rows between.
+    if (counted && rs->onDemand) {
+        try {
+            for (const int near : {to - 1, to + 1})
+                if (near >= 0 && near < n && (rows[size_t(near)].flags & detail::RowUnkeyed))
+                    rs->onDemand->keysNear(near);
+        } catch (const DbError&) {
+            // Read when they are used instead.
         }
     }
     // Each cursor shows the row where its own order puts it.

@@ -123,9 +123,10 @@ struct Recordset::Impl {
     // The Sort of this cursor between two rows, ties in stored order (as rebuildView sorts).
     bool sortsBefore(int a, int b) const;
     bool placeRow();
-    // How many rows of the list the row follows in the file's order now (one key only); nullopt
-    // when that cannot be counted down the key's index.
-    std::optional<qint64> rowsBefore(const detail::Row& moved) const;
+    // How many rows of the list come between `after` (a row of the list; null: its start) and
+    // the moved row in the file's order now (one key only); nullopt when that cannot be counted
+    // down the key's index.
+    std::optional<qint64> rowsBetween(const detail::Row* after, const detail::Row& moved) const;
     void rebuildView();
     long positionOfRow(int row) const;
     void moveTo(long p);

@@ -81,7 +81,10 @@ int RowSet::compareInOrder(const Row& a, const Row& b) const
         if (c != 0)
             return k.desc ? -c : c;
     }
-    return a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+    // Ties come in rowid order: rising in a table scan (sorted here) or up an index, falling
+    // down an index (SQLite reads a list whose first key goes down from the index's end).
+    const int c = a.rowid < b.rowid ? -1 : (a.rowid > b.rowid ? 1 : 0);
+    return !layerSorts && !order.empty() && order.front().desc ? -c : c;
 }
 
 void RowSet::sortRows()

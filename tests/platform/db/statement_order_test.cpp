@@ -297,6 +297,36 @@ TEST_P(Order, PlacesReadOnFromTheirNeighboursMeetTheListReadWhole)
     }
 }
 
+// Rows saved one after another take the places a new read gives them, among ties going up and
+// going down, each counted from the row held before it (a list read by its ends: the last one
+// saved, a row read next to it, an end).
+TEST_P(Order, SavedRowsTakeTheirPlacesAmongTies)
+{
+    const char* statements[] = {"Select * From T Order by t", "Select * From T Order by t DESC", "Select * From U Order by t",
+                                "Select * From U Order by t DESC"};
+    qint64 k = 9000;
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        Recordset rs = open(QString::fromUtf8(sql));
+        for (const char* t : {"b", "b", "中", "a b", "b", "中a"}) {
+            rs.AddNew();
+            rs["k"] = ++k;
+            rs["t"] = QString::fromUtf8(t);
+            rs.Update();
+            ASSERT_TRUE(rs.PlaceRow());
+            Recordset fresh = conn.ExecuteQuery(QString::fromUtf8(sql));
+            long at = 1;
+            for (; !fresh.Eof() && fresh["k"].value().toLongLong() != k; fresh.MoveNext())
+                ++at;
+            EXPECT_EQ(rs.AbsolutePosition(), at) << t;
+            rs.MovePrevious();  // the rows next to it read
+            rs.MoveNext();
+            rs.MoveNext();
+        }
+        EXPECT_EQ(rowsOf(rs), rowsOf(conn.ExecuteQuery(QString::fromUtf8(sql))));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(Read::AtOnce, Read::OnDemand, Read::ByEnds),
                          [](const ::testing::TestParamInfo<Read>& i) {
                              return i.param == Read::AtOnce ? "AtOnce" : i.param == Read::OnDemand ? "OnDemand" : "ByEnds";
