@@ -141,14 +141,15 @@ void FillDistinctCombo(ListTarget box, const QString& column, const QString& tab
     // column compares), instead of reading every row's entry; then the few values in list order.
     if (conn.IndexExists(table + QStringLiteral("_") + column)) {
         QStringList values;
-        const QString next = QStringLiteral("Select Min(%1) From %2 Where %1 > ?").arg(column, table);
-        for (QVariant last = QString();;) {
-            db::Recordset rs = conn.ExecuteQuery(next, {last});
-            if (rs.Eof() || rs.value(0).isNull())
-                break;
-            last = rs.value(0);
-            values << last.toString();
-        }
+        // The seeks in one statement: each value found from the one before it.
+        db::Recordset rs = conn.ExecuteQuery(
+            QStringLiteral("WITH RECURSIVE v(x) AS (SELECT Min(%1) FROM %2 WHERE %1 > ? "
+                           "UNION ALL SELECT (SELECT Min(%1) FROM %2 WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
+                           "SELECT x FROM v WHERE x IS NOT NULL")
+                .arg(column, table),
+            {QString()});
+        for (; !rs.Eof(); rs.MoveNext())
+            values << rs.value(0).toString();
         std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
             const QByteArray x = a.toUtf8(), y = b.toUtf8();
             return db::CompareStroke(x.constData(), int(x.size()), y.constData(), int(y.size())) < 0;

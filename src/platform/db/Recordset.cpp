@@ -411,7 +411,12 @@ Recordset Recordset::Clone() const
     Recordset r;
     r.d->declared = d->declared;
     r.d->attach(d->rs);
-    r.d->rebuildView();
+    // A settled cursor with no Filter or Sort of its own shows what a clone shows (every row but
+    // the deleted and those being added, in stored order): its view is copied, not made again.
+    if (!d->streaming && !d->filterNode && d->sortKeys.empty() && d->edit == adEditNone)
+        r.d->view = d->view;
+    else
+        r.d->rebuildView();
     r.d->pos = 0;
     return r;
 }
