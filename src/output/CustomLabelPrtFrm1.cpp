@@ -2,6 +2,7 @@
 #include "core/ErrorText.h"
 
 #include "core/Globals.h"
+#include "core/numbering/ListFillers.h"
 #include "core/WindowHelpers.h"
 #include "output/AdjustLabelFrm.h"
 #include "output/BulkMail.h"

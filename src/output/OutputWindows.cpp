@@ -81,19 +81,3 @@ std::optional<QString> NonEmptyFirstField(db::Recordset& row)
     return text;
 }
 
-QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column)
-{
-    // One statement: from each value the next one, one seek down the column's index each.
-    QStringList values;
-    db::Recordset rs = conn.ExecuteQuery(
-        QStringLiteral("WITH RECURSIVE seek(v) AS (SELECT Min(%1) FROM %2 UNION ALL "
-                       "SELECT (SELECT Min(%1) FROM %2 WHERE %1 > seek.v) FROM seek WHERE seek.v IS NOT NULL) "
-                       "SELECT v FROM seek WHERE v IS NOT NULL")
-            .arg(column, table));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString value = vb::Nz(rs.value(0));
-        if (!value.isEmpty())
-            values << value;
-    }
-    return values;
-}

@@ -44,7 +44,3 @@ void ShowDbError(const db::DbError& e);
 // row out).
 std::optional<QString> NonEmptyFirstField(db::Recordset& row);
 
-// Every distinct non-empty value of an indexed text column, in the column's order, each found by
-// one step down the column's index from the one before (a few dozen categories among a million
-// rows cost a few dozen seeks, not a pass over the index).
-QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column);

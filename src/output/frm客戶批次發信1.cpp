@@ -1,6 +1,7 @@
 #include "output/frm客戶批次發信1.h"
 
 #include "core/Globals.h"
+#include "core/numbering/ListFillers.h"
 #include "core/WindowHelpers.h"
 #include "output/OutputWindows.h"
 #include "output/TextRows.h"

@@ -140,16 +140,7 @@ void FillDistinctCombo(ListTarget box, const QString& column, const QString& tab
     // down the index for each value, the next one greater than the last (case ignored, as the
     // column compares), instead of reading every row's entry; then the few values in list order.
     if (conn.IndexExists(table + QStringLiteral("_") + column)) {
-        QStringList values;
-        // The seeks in one statement: each value found from the one before it.
-        db::Recordset rs = conn.ExecuteQuery(
-            QStringLiteral("WITH RECURSIVE v(x) AS (SELECT Min(%1) FROM %2 WHERE %1 > ? "
-                           "UNION ALL SELECT (SELECT Min(%1) FROM %2 WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
-                           "SELECT x FROM v WHERE x IS NOT NULL")
-                .arg(column, table),
-            {QString()});
-        for (; !rs.Eof(); rs.MoveNext())
-            values << rs.value(0).toString();
+        QStringList values = DistinctValuesBySeek(conn, table, column);
         std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
             const QByteArray x = a.toUtf8(), y = b.toUtf8();
             return db::CompareStroke(x.constData(), int(x.size()), y.constData(), int(y.size())) < 0;
@@ -164,6 +155,23 @@ void FillDistinctCombo(ListTarget box, const QString& column, const QString& tab
                 QStringLiteral(" Order By ") + column,
             conn, db::adOpenStatic, db::adLockReadOnly);
     AddRows(box, rs, rs.FieldName(0), false);
+}
+
+QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column)
+{
+    // One statement: from each value the next one, one seek down the column's index each.
+    QStringList values;
+    db::Recordset rs = conn.ExecuteQuery(
+        QStringLiteral("WITH RECURSIVE seek(v) AS (SELECT Min(%1) FROM %2 UNION ALL "
+                       "SELECT (SELECT Min(%1) FROM %2 WHERE %1 > seek.v) FROM seek WHERE seek.v IS NOT NULL) "
+                       "SELECT v FROM seek WHERE v IS NOT NULL")
+            .arg(column, table));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString value = vb::Nz(rs.value(0));
+        if (!value.isEmpty())
+            values << value;
+    }
+    return values;
 }
 
 void FillCustomerShortNames(ListTarget box)

@@ -41,6 +41,11 @@ private:
 // Every distinct non-empty value of the column, ascending.  Errors reach the caller.
 void FillDistinctCombo(ListTarget box, const QString& column, const QString& table, db::Connection& conn);
 
+// Every distinct non-empty value of an indexed text column, in the column's order, each found by
+// one step down the column's index from the one before (a few dozen categories among a million
+// rows cost a few dozen seeks, not a pass over the index).
+QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, const QString& column);
+
 // Every customer short name RV121, ascending; errors are reported with Abort, Retry, Ignore.
 void FillCustomerShortNames(ListTarget box);
 
