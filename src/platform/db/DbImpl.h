@@ -231,10 +231,11 @@ struct RowSet : RowStore {
         if (onDemand)
             onDemand->fillKeys();
     }
-    // The keys of unkeyed place i: read on from a row near it when one is, else every key.
+    // The keys of unkeyed place i: read on from a row near it when one is, else every key.  Not
+    // while a saved row stands out of its order: its keys would not say where it stands.
     void keysAt(int i)
     {
-        if (onDemand && !onDemand->keysNear(i))
+        if (onDemand && !(inOrder && straggler < 0 && onDemand->keysNear(i)))
             onDemand->fillKeys();
     }
     long keysToRead() const { return onDemand ? onDemand->keysToRead() : 0; }

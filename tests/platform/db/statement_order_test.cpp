@@ -633,6 +633,13 @@ TEST_F(OnDemand, AListReadByItsEndsIsTheListReadWhole)
         {"another user adds next to the first end, then a place there",
          [&](Recordset&) { insert(5000, "name 002a"); },
          [](Recordset& rs) { EXPECT_EQ(keyAt(rs, 4), 5000); }},
+        {"our own save not placed yet, then a place next to it",
+         [](Recordset& rs) {
+             rs.SetAbsolutePosition(3);
+             rs["t"] = QStringLiteral("name 100x");
+             rs.Update();
+         },
+         [](Recordset& rs) { EXPECT_EQ(keyAt(rs, 5), 994); }},  // the list read again, not on from its new key
         {"our own add placed, then the rest",
          [](Recordset& rs) {
              rs.AddNew();
