@@ -735,8 +735,9 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& 
     const QString keyed = column + QLatin1String(detail::CollateClause(key.text));
     const QString from = QStringLiteral("(SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
     const QString value = QString::fromUtf8(v.p, v.n);
-    const QString before = key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?");  // comes before the value
-    const QString after_ = key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    // Comes before, or after, a value in the list's order.
+    const QString beforeValue = key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    const QString afterValue = key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
     const QString tieBefore = key.desc ? QStringLiteral(" AND __tess_rowid > ?") : QStringLiteral(" AND __tess_rowid < ?");
     const QString tieAfter = key.desc ? QStringLiteral(" AND __tess_rowid < ?") : QStringLiteral(" AND __tess_rowid > ?");
     QStringList terms;
@@ -748,7 +749,7 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& 
     // The rows tied with the moved row that come before it.
     const auto tiedBefore = [&] { term(keyed + QStringLiteral(" = ?") + tieBefore, {value, moved.rowid}); };
     if (!after) {
-        term(keyed + before, {value});
+        term(keyed + beforeValue, {value});
         if (!key.desc)  // Nulls come first going up, last going down
             term(column + QStringLiteral(" IS NULL"), {});
         tiedBefore();
@@ -756,7 +757,7 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& 
         const Cell a = detail::CellAt(*after, key.field);
         if (a.tag == detail::TagNull && !key.desc) {
             term(column + QStringLiteral(" IS NULL AND __tess_rowid > ?"), {after->rowid});
-            term(keyed + before, {value});
+            term(keyed + beforeValue, {value});
             tiedBefore();
         } else if (a.tag != detail::TagText) {
             return std::nullopt;
@@ -766,7 +767,7 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& 
                 term(keyed + QStringLiteral(" = ?") + tieAfter + tieBefore, {value, after->rowid, moved.rowid});
             } else {
                 term(keyed + QStringLiteral(" = ?") + tieAfter, {held, after->rowid});
-                term(keyed + after_ + QStringLiteral(" AND ") + keyed + before, {held, value});
+                term(keyed + afterValue + QStringLiteral(" AND ") + keyed + beforeValue, {held, value});
                 tiedBefore();
             }
         }
