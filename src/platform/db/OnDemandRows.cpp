@@ -175,6 +175,10 @@ bool OnDemandRows::readEnds()
 
 namespace {
 
+// A seek entering the first key's index at a value passes over at most this many rows of that
+// value before the row it goes on from; a longer run is counted past (OFFSET) or read whole.
+constexpr int kMostPassedOver = 4096;
+
 void BindSeekCell(sqlite3_stmt* s, int index1, const Cell& c)
 {
     switch (c.tag) {
@@ -202,7 +206,6 @@ bool OnDemandRows::stage(long count, bool* more)
     // After the first block the first key's index is entered at the last key staged, the rows
     // of that key staged already passed over by rowid, so that a block costs its own rows and
     // not the rows before it.  A long run of one key is counted past instead (OFFSET).
-    constexpr long kMostPassedOver = 4096;
     Cell last;
     QSet<qint64> passOver;
     bool seek = !fromStart && !source_.seekSql.isEmpty() && !seeksFailed_;
@@ -305,8 +308,7 @@ void OnDemandRows::fillKeys()
 std::vector<Row> OnDemandRows::rowsFrom(int anchor, int count, bool backwards, int closing)
 {
     // The rows of the anchor's first key that come before it in the statement's order are
-    // passed over, up to a run as long as a seek from the staged keys passes over.
-    constexpr int kMostPassedOver = 4096;
+    // passed over (up to kMostPassedOver of them).
     const Row& from = store_.rows[size_t(anchor)];
     const int f = source_.seekField;
     const Cell key = CellAt(from, f);

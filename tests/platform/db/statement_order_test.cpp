@@ -598,25 +598,17 @@ TEST_F(OnDemand, AListReadByItsEndsIsTheListReadWhole)
              insert(5000, "name 100a");
          },
          [](Recordset& rs) { keyAt(rs, 500); }},
-        {"our own save placed between the ends, then the rest",
-         [&](Recordset& rs) {
-             rs.SetAbsolutePosition(2);
-             rs["t"] = QStringLiteral("name 500b");
-             rs.Update();
-             ASSERT_TRUE(rs.PlaceRow());
-             EXPECT_GT(rs.KeysToRead(), 0) << "placed by counting, the keys between not read";
-             EXPECT_EQ(rs.AbsolutePosition(), readWhole().indexOf(rs["k"].value().toString()) + 1);
-             EXPECT_EQ(rs["t"].value().toString(), QStringLiteral("name 500b"));
-         },
-         idle},
         {"our own save placed between the ends, the rows around it read on from it, then the rest",
          [&](Recordset& rs) {
              rs.SetAbsolutePosition(2);
              rs["t"] = QStringLiteral("name 500b");
              rs.Update();
              ASSERT_TRUE(rs.PlaceRow());
+             EXPECT_GT(rs.KeysToRead(), 0) << "placed by counting, the keys between not read";
              const long at = rs.AbsolutePosition();
              const QStringList whole = readWhole();
+             EXPECT_EQ(at, whole.indexOf(rs["k"].value().toString()) + 1);
+             EXPECT_EQ(rs["t"].value().toString(), QStringLiteral("name 500b"));
              for (long p = at - 100; p <= at + 100; ++p)
                  ASSERT_EQ(rs.valueAt(p - 1, rs.FieldIndex(QStringLiteral("k"))).toString(), whole[int(p - 1)]) << p;
              EXPECT_GT(rs.KeysToRead(), 0) << "not every key read";
