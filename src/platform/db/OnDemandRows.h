@@ -105,6 +105,7 @@ public:
     bool readAhead(int count);
     long rowsToRead() const { return partial_ + keysToRead(); }
     bool holdsAtOpen(int field) const { return source_.keyColumnOf[size_t(field)] >= 0; }
+    long endKeys() const { return source_.endKeys; }
 
     // Called as partial row `row` is read, before what was read takes the place of its keys
     // (another user may have changed them since).

@@ -721,20 +721,22 @@ bool Recordset::Impl::sortsBefore(int a, int b) const
     return a < b;
 }
 
-std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& moved) const
+std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* before) const
 {
-    // One text key: counts down its index, over the rows between alone.  Equal keys come in
-    // rising rowid up the index and in falling rowid down it.
+    // One key: counts down its index, over the rows between alone.  Equal keys come in rising
+    // rowid up the index and in falling rowid down it; Nulls come first going up, last going down.
     if (rs->order.size() != 1 || rs->unorderedSql.isEmpty())
         return std::nullopt;
     const detail::OrderKey& key = rs->order.front();
-    const Cell v = detail::CellAt(moved, key.field);
-    if (v.tag != detail::TagText)
+    const Cell a = after ? detail::CellAt(*after, key.field) : Cell{};
+    const Cell b = before ? detail::CellAt(*before, key.field) : Cell{};
+    const bool afterText = after && a.tag == detail::TagText, beforeText = before && b.tag == detail::TagText;
+    if ((before && !beforeText) || (after && !afterText && (a.tag != detail::TagNull || key.desc)))
         return std::nullopt;
     const QString column = jet::QuoteName(rs->fields[key.field].name);
     const QString keyed = column + QLatin1String(detail::CollateClause(key.text));
     const QString from = QStringLiteral("(SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
-    const QString value = QString::fromUtf8(v.p, v.n);
+    const auto text = [](const Cell& c) { return QString::fromUtf8(c.p, c.n); };
     // Comes before, or after, a value in the list's order.
     const QString beforeValue = key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     const QString afterValue = key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
@@ -746,37 +748,79 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row& 
         terms << from + condition + QLatin1Char(')');
         params << rs->params << values;
     };
-    // The rows tied with the moved row that come before it.
-    const auto tiedBefore = [&] { term(keyed + QStringLiteral(" = ?") + tieBefore, {value, moved.rowid}); };
-    if (!after) {
-        term(keyed + beforeValue, {value});
-        if (!key.desc)  // Nulls come first going up, last going down
+    if (!key.desc) {
+        if (!after)
             term(column + QStringLiteral(" IS NULL"), {});
-        tiedBefore();
-    } else {
-        const Cell a = detail::CellAt(*after, key.field);
-        if (a.tag == detail::TagNull && !key.desc) {
+        else if (!afterText)
             term(column + QStringLiteral(" IS NULL AND __tess_rowid > ?"), {after->rowid});
-            term(keyed + beforeValue, {value});
-            tiedBefore();
-        } else if (a.tag != detail::TagText) {
-            return std::nullopt;
-        } else {
-            const QString held = QString::fromUtf8(a.p, a.n);
-            if (detail::CompareStored(a, v, key.text) == 0) {
-                term(keyed + QStringLiteral(" = ?") + tieAfter + tieBefore, {value, after->rowid, moved.rowid});
-            } else {
-                term(keyed + QStringLiteral(" = ?") + tieAfter, {held, after->rowid});
-                term(keyed + afterValue + QStringLiteral(" AND ") + keyed + beforeValue, {held, value});
-                tiedBefore();
-            }
+    } else if (!before) {
+        term(column + QStringLiteral(" IS NULL"), {});
+    }
+    if (afterText && beforeText && detail::CompareStored(a, b, key.text) == 0) {
+        term(keyed + QStringLiteral(" = ?") + tieAfter + tieBefore, {text(a), after->rowid, before->rowid});
+    } else {
+        QStringList range;
+        Params values;
+        if (afterText) {
+            term(keyed + QStringLiteral(" = ?") + tieAfter, {text(a), after->rowid});
+            range << keyed + afterValue;
+            values << text(a);
         }
+        if (beforeText) {
+            term(keyed + QStringLiteral(" = ?") + tieBefore, {text(b), before->rowid});
+            range << keyed + beforeValue;
+            values << text(b);
+        }
+        term(range.isEmpty() ? column + QStringLiteral(" IS NOT NULL") : range.join(QStringLiteral(" AND ")), values);
     }
     detail::Stmt st(rs->conn->db, QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + ")));
     st.bind(params);
     if (!st.step())
         return std::nullopt;
     return sqlite3_column_int64(st.get(), 0);
+}
+
+bool Recordset::Impl::nearerTheNext(const Row* held, const Row& moved, const Row& next) const
+{
+    if (rs->hasCondition || rs->order.size() != 1 || rs->unorderedSql.isEmpty())
+        return false;
+    const detail::OrderKey& key = rs->order.front();
+    const Cell h = held ? detail::CellAt(*held, key.field) : Cell{};
+    const Cell m = detail::CellAt(moved, key.field), x = detail::CellAt(next, key.field);
+    if (m.tag != detail::TagText || x.tag != detail::TagText)
+        return false;
+    // 64 rows spread evenly over the rowids, each compared with the three keys: how many fall
+    // on either side of the moved row.  Only the side to count from rests on it.
+    constexpr int kSamples = 64;
+    const QString keyed = QStringLiteral("v") + QLatin1String(detail::CollateClause(key.text));
+    const QString comesAfter = keyed + (key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+    const QString comesBefore = keyed + (key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+    const auto text = [](const Cell& c) { return QVariant(QString::fromUtf8(c.p, c.n)); };
+    Params params = rs->params;
+    params << rs->params << rs->params;
+    QString nearHeld = comesBefore;
+    if (held && h.tag == detail::TagText) {
+        nearHeld = comesAfter + QStringLiteral(" AND ") + comesBefore;
+        params << text(h);
+    }
+    params << text(m) << text(m) << text(x);
+    const QString rows = QStringLiteral(" FROM (") + rs->unorderedSql + QLatin1Char(')');
+    const auto end = [&](const char* direction) {
+        return QStringLiteral("(SELECT __tess_rowid") + rows + QStringLiteral(" ORDER BY __tess_rowid") + QLatin1String(direction) +
+               QStringLiteral(" LIMIT 1)");
+    };
+    const QString sql = QStringLiteral("WITH RECURSIVE b(lo, hi) AS (SELECT ") + end("") + QStringLiteral(", ") + end(" DESC") +
+                        QStringLiteral("), i(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM i WHERE k < %1), s(v) AS (SELECT (SELECT ")
+                            .arg(kSamples - 1) +
+                        jet::QuoteName(rs->fields[key.field].name) + rows +
+                        QStringLiteral(" WHERE __tess_rowid >= lo + (hi - lo) / %1 * (2 * k + 1) ORDER BY __tess_rowid LIMIT 1)"
+                                       " FROM b, i) SELECT count(*) FILTER (WHERE ")
+                            .arg(2 * kSamples) +
+                        nearHeld + QStringLiteral("), count(*) FILTER (WHERE ") + comesAfter + QStringLiteral(" AND ") + comesBefore +
+                        QStringLiteral(") FROM s");
+    detail::Stmt st(rs->conn->db, sql);
+    st.bind(params);
+    return st.step() && sqlite3_column_int64(st.get(), 1) < sqlite3_column_int64(st.get(), 0);
 }
 
 bool Recordset::Impl::placeRow()
@@ -794,11 +838,10 @@ bool Recordset::Impl::placeRow()
     };
     // Where the keys between the list's ends are not read yet, the row's place is found among
     // the ends by halving, or between them by counting the rows between it and the row held
-    // before it in the file.
+    // before it, or after it, in the file.
     int lo = 0, hi = int(rows.size());
     std::optional<int> counted;
     if (rs->keysToRead() > 0) {
-        std::optional<qint64> ahead;
         if (ordered) {
             const int n = int(rows.size());
             int first = 0, last = n - 1;  // the first and the last unkeyed place
@@ -817,8 +860,8 @@ bool Recordset::Impl::placeRow()
                 lo = last + 1;
             } else {
                 // The last row held before it (the first end's last, a row read or placed
-                // between the ends since), and the next one held: the row goes after that one
-                // and as many rows of the list as come between it and the row in the file.
+                // between the ends since), and the next one held: the row goes as many rows of
+                // the list after the one, or before the other, as come between them in the file.
                 int held = headLast, next = tailFirst;
                 for (int i = headLast + 1; i < tailFirst; ++i) {
                     if (skipped(i) || (rows[size_t(i)].flags & detail::RowUnkeyed))
@@ -829,7 +872,20 @@ bool Recordset::Impl::placeRow()
                     }
                     held = i;
                 }
-                if ((ahead = rowsBetween(held >= 0 ? &rows[size_t(held)] : nullptr, rows[size_t(from)]))) {
+                // Counted from whichever of the two it likely stands nearer, where the rows
+                // between are many.
+                const Row* before = held >= 0 ? &rows[size_t(held)] : nullptr;
+                const Row& moving = rows[size_t(from)];
+                if (next < n && next - held > 256 * rs->onDemand->endKeys() && nearerTheNext(before, moving, rows[size_t(next)])) {
+                    if (const std::optional<qint64> behind = rowsBetween(&moving, &rows[size_t(next)])) {
+                        qint64 seen = 0;
+                        int i = next;
+                        for (; i > held + 1 && seen < *behind; --i)
+                            if (!skipped(i - 1))
+                                ++seen;
+                        counted = i;
+                    }
+                } else if (const std::optional<qint64> ahead = rowsBetween(before, &moving)) {
                     qint64 seen = 0;
                     int i = held + 1;
                     for (; i < next && seen < *ahead; ++i)

@@ -123,10 +123,13 @@ struct Recordset::Impl {
     // The Sort of this cursor between two rows, ties in stored order (as rebuildView sorts).
     bool sortsBefore(int a, int b) const;
     bool placeRow();
-    // How many rows of the list come between `after` (a row of the list; null: its start) and
-    // the moved row in the file's order now (one key only); nullopt when that cannot be counted
-    // down the key's index.
-    std::optional<qint64> rowsBetween(const detail::Row* after, const detail::Row& moved) const;
+    // How many rows of the list come between `after` and `before` (rows of the list; null: its
+    // start, its end) in the file's order now (one key only); nullopt when that cannot be
+    // counted down the key's index.
+    std::optional<qint64> rowsBetween(const detail::Row* after, const detail::Row* before) const;
+    // Whether the moved row's key likely stands nearer `next` than `held` (null: the list's
+    // start) in the list, judged from a few rows of the file.
+    bool nearerTheNext(const detail::Row* held, const detail::Row& moved, const detail::Row& next) const;
     void rebuildView();
     long positionOfRow(int row) const;
     void moveTo(long p);

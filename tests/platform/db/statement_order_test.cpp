@@ -298,8 +298,8 @@ TEST_P(Order, PlacesReadOnFromTheirNeighboursMeetTheListReadWhole)
 }
 
 // Rows saved one after another take the places a new read gives them, among ties going up and
-// going down, each counted from the row held before it (a list read by its ends: the last one
-// saved, a row read next to it, an end).
+// going down, each counted from the row held before or after it (a list read by its ends: the
+// last one saved, a row read next to it, an end).
 TEST_P(Order, SavedRowsTakeTheirPlacesAmongTies)
 {
     const char* statements[] = {"Select * From T Order by t", "Select * From T Order by t DESC", "Select * From U Order by t",
