@@ -941,29 +941,57 @@ bool Recordset::Impl::placeRow()
         rs->inOrder = false;
     }
     const int to = before > from ? before - 1 : before;
+    auto remap = [&](int i) {
+        if (i == from)
+            return to;
+        if (from < to && i > from && i <= to)
+            return i - 1;
+        if (to < from && i >= to && i < from)
+            return i + 1;
+        return i;
+    };
+    // Where each cursor stood: its position, its current row, and (in stored order) the moved
+    // row's place in it.
+    struct Stood {
+        long pos;
+        int current;
+        long old;
+    };
+    std::vector<Stood> stood;
+    stood.reserve(rs->cursors.size());
+    for (const Impl* c : rs->cursors)
+        stood.push_back({c->pos, c->onRow() ? c->view[size_t(c->pos)] : -1, c->sortKeys.empty() ? c->positionOfRow(from) : -1});
     if (to != from) {
+        // The row goes to its place, the rows between it and its old place one place along.
+        const Row row = rows[size_t(from)];
         if (from < to)
-            std::rotate(rows.begin() + from, rows.begin() + from + 1, rows.begin() + to + 1);
+            std::move(rows.begin() + from + 1, rows.begin() + to + 1, rows.begin() + from);
         else
-            std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
-        auto remap = [&](int i) {
-            if (i == from)
-                return to;
-            if (from < to && i > from && i <= to)
-                return i - 1;
-            if (to < from && i >= to && i < from)
-                return i + 1;
-            return i;
-        };
+            std::move_backward(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+        rows[size_t(to)] = row;
+        const int low = std::min(from, to), high = std::max(from, to);
         for (Impl* c : rs->cursors) {
-            for (int& v : c->view)
-                v = remap(v);
+            if (c->sortKeys.empty()) {
+                // In stored order: only the entries of the rows between the two places change,
+                // the moved row's going from one end of them to the other.
+                const auto first = std::lower_bound(c->view.begin(), c->view.end(), low);
+                const auto last = std::upper_bound(first, c->view.end(), high);
+                for (auto it = first; it != last; ++it)
+                    *it = remap(*it);
+                if (first != last && from < to && *first == to)
+                    std::rotate(first, first + 1, last);
+                else if (first != last && to < from && *(last - 1) == to)
+                    std::rotate(first, last - 1, last);
+            } else {
+                for (int& v : c->view)
+                    v = remap(v);
+            }
             if (c->edit != adEditNone)
                 c->editRow = remap(c->editRow);
         }
         // Only the rows between the two places changed places: the bookmark table follows.
         if (rs->indexValid) {
-            for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+            for (int i = low; i <= high; ++i)
                 if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending | detail::RowUnkeyed)))
                     rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
         }
@@ -979,35 +1007,37 @@ bool Recordset::Impl::placeRow()
             // Read when they are used instead.
         }
     }
-    // Each cursor shows the row where its own order puts it.
+    // Each cursor shows the row where its own order puts it (in stored order it stands there
+    // already), and stays on its row.
     std::vector<Impl*> movedCursors;
-    for (Impl* c : rs->cursors) {
-        const auto it = std::find(c->view.begin(), c->view.end(), to);
-        if (it == c->view.end())
-            continue;
-        const long old = long(it - c->view.begin());
-        const int current = c->onRow() ? c->view[size_t(c->pos)] : -1;
-        const long posBefore = c->pos;
-        c->view.erase(it);
-        long at = 0;
-        const long n = long(c->view.size());
-        if (!c->sortKeys.empty()) {
+    for (size_t k = 0; k < rs->cursors.size(); ++k) {
+        Impl* c = rs->cursors[k];
+        const Stood& was = stood[k];
+        long old = was.old, at = 0;
+        if (c->sortKeys.empty()) {
+            if (old < 0)
+                continue;  // not among its rows
+            at = c->positionOfRow(to);
+        } else {
+            const auto it = std::find(c->view.begin(), c->view.end(), to);
+            if (it == c->view.end())
+                continue;
+            old = long(it - c->view.begin());
+            c->view.erase(it);
+            const long n = long(c->view.size());
             while (at < n && !c->sortsBefore(to, c->view[size_t(at)]))
                 ++at;
-        } else {
-            while (at < n && c->view[size_t(at)] < to)
-                ++at;
+            c->view.insert(c->view.begin() + at, to);
         }
-        c->view.insert(c->view.begin() + at, to);
-        if (current >= 0) {
-            c->pos = c->positionOfRow(current);
+        if (was.current >= 0) {
+            c->pos = c->positionOfRow(remap(was.current));
         } else {
             if (old < c->pos)
                 --c->pos;
             if (at <= c->pos)
                 ++c->pos;
         }
-        if (c->pos != posBefore)
+        if (c->pos != was.pos)
             movedCursors.push_back(c);
     }
     broadcast(RecordsetEvent::RowsChanged);
