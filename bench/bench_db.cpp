@@ -62,6 +62,7 @@
 #include <algorithm>
 #include <malloc.h>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -651,6 +652,10 @@ void typeInto(CustomFrom* f, int box, const QString& text)
         typeKey(e, ch);
 }
 
+// The 存檔 click of every add, from the click to the event loop done (wall seconds), by benchmark:
+// what the user waits for once the record is typed.
+std::map<std::string, std::vector<double>> gSaveClicks;
+
 // 新增, the required boxes typed in the order a user fills them, 存檔 clicked: the short name's
 // leave check (the duplicate check, and the full name filled from it) runs as it does for a user.
 void addCustomer(CustomFrom* f, const QString& name)
@@ -663,7 +668,10 @@ void addCustomer(CustomFrom* f, const QString& name)
     typeInto(f, 2, name + QStringLiteral("股份有限公司"));
     typeInto(f, 3, QStringLiteral("02-1234"));
     typeInto(f, 10, w->salesName);
+    QElapsedTimer save;
+    save.start();
     press(f, 5);
+    gSaveClicks[gRunning].push_back(double(save.nsecsElapsed()) / 1e9);
 }
 
 // The newest customer row's short name, read straight from the file.
@@ -2361,6 +2369,29 @@ void printTables(const MedianReporter& rep)
     scaleRow("cancel a change", "Cancel", "<= 15 ms, flat");
     scaleRow("delete a customer", "Delete", "<= 15 ms, flat");
     scaleRow("find a short name typed letter by letter", "Find", "flat");
+
+    // The 存檔 click alone: the first save of a session against a later one.
+    std::printf("\nThe 存檔 click of an add alone, from the click until the window is idle again (wall time, median of "
+                "every add)\n\n| save | 10,000 | 100,000 | 1,000,000 | goal |\n|---|---|---|---|---|\n");
+    auto saveClick = [&](const char* work, int n) {
+        const auto it = gSaveClicks.find(sized(work, n, "ours"));
+        return it == gSaveClicks.end() ? 0.0 : medianOf(it->second);
+    };
+    for (const auto& [what, work] : {std::pair{"a later add", "Add"}, std::pair{"the first add of a session, at once after the open", "AddFirst"},
+                                     std::pair{"the first add of a session, a second after the open", "AddFirstIdle"}}) {
+        QStringList cells, met;
+        const bool first = std::strcmp(work, "Add") != 0;
+        for (int n : kSizes) {
+            const double t = saveClick(work, n), later = saveClick("Add", n);
+            cells << (t > 0 ? QStringLiteral("%1 ms").arg(t * 1e3, 0, 'f', 2) : QStringLiteral("-"));
+            if (first && t > 0 && later > 0)
+                met << QStringLiteral("%1: %2").arg(n).arg(t <= later + std::max(0.001, later * 0.1) ? QStringLiteral("yes") : QStringLiteral("no"));
+        }
+        if (cells.count(QStringLiteral("-")) < cells.size())
+            std::printf("| %s | %s | %s |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
+                        first ? qPrintable(QStringLiteral("no slower than a later one (within a tenth, or a millisecond): ") + met.join(QStringLiteral("; ")))
+                              : "");
+    }
 
     // The customer window's open against its goals: at most 2x raw plus its open on the empty file
     // at every size, and at most 100 ms at 1,000,000.
