@@ -873,10 +873,12 @@ bool Recordset::Impl::placeRow()
                     held = i;
                 }
                 // Counted from whichever of the two it likely stands nearer, where the rows
-                // between are many.
+                // between are many (telling which costs about what counting 20,000 does).
+                constexpr long kEndsBetween = 256;
                 const Row* before = held >= 0 ? &rows[size_t(held)] : nullptr;
                 const Row& moving = rows[size_t(from)];
-                if (next < n && next - held > 256 * rs->onDemand->endKeys() && nearerTheNext(before, moving, rows[size_t(next)])) {
+                if (next < n && next - held > kEndsBetween * rs->onDemand->endKeys() &&
+                    nearerTheNext(before, moving, rows[size_t(next)])) {
                     if (const std::optional<qint64> behind = rowsBetween(&moving, &rows[size_t(next)])) {
                         qint64 seen = 0;
                         int i = next;
