@@ -828,6 +828,9 @@ bool Recordset::Impl::placeRow()
     int from = currentRow();
     if (edit != adEditNone || !rs->conn || !rs->hasRowid || !rs->orderKnown)
         return false;
+    // A row the statement no longer selects has no place to go to (nothing is counted for it).
+    if (!selects(rs->rows[size_t(from)].rowid))
+        return false;
     // A cursor's own Sort compares whole rows (a Sort already read them all; this holds it).
     if (std::any_of(rs->cursors.begin(), rs->cursors.end(), [](const Impl* c) { return !c->sortKeys.empty(); }))
         rs->completeAll();
@@ -905,8 +908,6 @@ bool Recordset::Impl::placeRow()
         }
     }
     const Row moved = rows[size_t(from)];
-    if (!selects(moved.rowid))
-        return false;
     // The stored rows are in the statement's order: the row goes before the first one after it.
     const int n = int(rows.size());
     int before = n;
