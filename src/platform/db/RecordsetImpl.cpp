@@ -721,7 +721,7 @@ bool Recordset::Impl::sortsBefore(int a, int b) const
     return a < b;
 }
 
-std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* before) const
+std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* before, qint64 upTo) const
 {
     // One key: counts down its index, over the rows between alone.  Equal keys come in rising
     // rowid up the index and in falling rowid down it; Nulls come first going up, last going down.
@@ -737,17 +737,44 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* 
     const QString keyed = column + QLatin1String(detail::CollateClause(key.text));
     const QString from = QStringLiteral("(SELECT count(*) FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ");
     const auto text = [](const Cell& c) { return QString::fromUtf8(c.p, c.n); };
-    // Comes before, or after, a value in the list's order.
-    const QString beforeValue = key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
-    const QString afterValue = key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-    const QString tieBefore = key.desc ? QStringLiteral(" AND __tess_rowid > ?") : QStringLiteral(" AND __tess_rowid < ?");
-    const QString tieAfter = key.desc ? QStringLiteral(" AND __tess_rowid < ?") : QStringLiteral(" AND __tess_rowid > ?");
     QStringList terms;
     Params params;
     const auto term = [&](const QString& condition, const Params& values) {
         terms << from + condition + QLatin1Char(')');
         params << rs->params << values;
     };
+    const bool tied = afterText && beforeText && detail::CompareStored(a, b, key.text) == 0;
+    // Two rows of different keys (or one and the list's end at the top of the index), counted
+    // whole: the rows from the one further down the index up to its top, less those from the
+    // other.  A count with no upper bound steps over the index without comparing a key, several
+    // times faster than one between two keys.
+    const Row* lower = key.desc ? before : after;
+    const Row* upper = key.desc ? after : before;
+    const Cell& lowerKey = key.desc ? b : a;
+    const Cell& upperKey = key.desc ? a : b;
+    if (upTo <= 0 && !tied && lower && lowerKey.tag == detail::TagText) {
+        const auto above = [&](const Row& row, const Cell& value, const char* tie) {
+            term(keyed + QStringLiteral(" > ?"), {text(value)});
+            term(keyed + QStringLiteral(" = ? AND __tess_rowid ") + QLatin1String(tie) + QStringLiteral(" ?"), {text(value), row.rowid});
+        };
+        above(*lower, lowerKey, ">");
+        QString sql = QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + "));
+        if (upper) {
+            terms.clear();
+            above(*upper, upperKey, ">=");
+            sql += QStringLiteral(" - ") + terms.join(QStringLiteral(" - "));
+        }
+        detail::Stmt st(rs->conn->db, sql);
+        st.bind(params);
+        if (!st.step())
+            return std::nullopt;
+        return sqlite3_column_int64(st.get(), 0);
+    }
+    // Comes before, or after, a value in the list's order.
+    const QString beforeValue = key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    const QString afterValue = key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    const QString tieBefore = key.desc ? QStringLiteral(" AND __tess_rowid > ?") : QStringLiteral(" AND __tess_rowid < ?");
+    const QString tieAfter = key.desc ? QStringLiteral(" AND __tess_rowid < ?") : QStringLiteral(" AND __tess_rowid > ?");
     if (!key.desc) {
         if (!after)
             term(column + QStringLiteral(" IS NULL"), {});
@@ -756,7 +783,7 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* 
     } else if (!before) {
         term(column + QStringLiteral(" IS NULL"), {});
     }
-    if (afterText && beforeText && detail::CompareStored(a, b, key.text) == 0) {
+    if (tied) {
         term(keyed + QStringLiteral(" = ?") + tieAfter + tieBefore, {text(a), after->rowid, before->rowid});
     } else {
         QStringList range;
@@ -771,56 +798,21 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* 
             range << keyed + beforeValue;
             values << text(b);
         }
-        term(range.isEmpty() ? column + QStringLiteral(" IS NOT NULL") : range.join(QStringLiteral(" AND ")), values);
+        const QString condition = range.isEmpty() ? column + QStringLiteral(" IS NOT NULL") : range.join(QStringLiteral(" AND "));
+        if (upTo > 0) {
+            // No further than upTo rows.
+            terms << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ") + condition +
+                         QStringLiteral(" LIMIT ?))");
+            params << rs->params << values << upTo;
+        } else {
+            term(condition, values);
+        }
     }
     detail::Stmt st(rs->conn->db, QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + ")));
     st.bind(params);
     if (!st.step())
         return std::nullopt;
     return sqlite3_column_int64(st.get(), 0);
-}
-
-bool Recordset::Impl::nearerTheNext(const Row* held, const Row& moved, const Row& next) const
-{
-    if (rs->hasCondition || rs->order.size() != 1 || rs->unorderedSql.isEmpty())
-        return false;
-    const detail::OrderKey& key = rs->order.front();
-    const Cell h = held ? detail::CellAt(*held, key.field) : Cell{};
-    const Cell m = detail::CellAt(moved, key.field), x = detail::CellAt(next, key.field);
-    if (m.tag != detail::TagText || x.tag != detail::TagText)
-        return false;
-    // 64 rows spread evenly over the rowids, each compared with the three keys: how many fall
-    // on either side of the moved row.  Only the side to count from rests on it.
-    constexpr int kSamples = 64;
-    const QString keyed = QStringLiteral("v") + QLatin1String(detail::CollateClause(key.text));
-    const QString comesAfter = keyed + (key.desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
-    const QString comesBefore = keyed + (key.desc ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-    const auto text = [](const Cell& c) { return QVariant(QString::fromUtf8(c.p, c.n)); };
-    Params params = rs->params;
-    params << rs->params << rs->params;
-    QString nearHeld = comesBefore;
-    if (held && h.tag == detail::TagText) {
-        nearHeld = comesAfter + QStringLiteral(" AND ") + comesBefore;
-        params << text(h);
-    }
-    params << text(m) << text(m) << text(x);
-    const QString rows = QStringLiteral(" FROM (") + rs->unorderedSql + QLatin1Char(')');
-    const auto end = [&](const char* direction) {
-        return QStringLiteral("(SELECT __tess_rowid") + rows + QStringLiteral(" ORDER BY __tess_rowid") + QLatin1String(direction) +
-               QStringLiteral(" LIMIT 1)");
-    };
-    const QString sql = QStringLiteral("WITH RECURSIVE b(lo, hi) AS (SELECT ") + end("") + QStringLiteral(", ") + end(" DESC") +
-                        QStringLiteral("), i(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM i WHERE k < %1), s(v) AS (SELECT (SELECT ")
-                            .arg(kSamples - 1) +
-                        jet::QuoteName(rs->fields[key.field].name) + rows +
-                        QStringLiteral(" WHERE __tess_rowid >= lo + (hi - lo) / %1 * (2 * k + 1) ORDER BY __tess_rowid LIMIT 1)"
-                                       " FROM b, i) SELECT count(*) FILTER (WHERE ")
-                            .arg(2 * kSamples) +
-                        nearHeld + QStringLiteral("), count(*) FILTER (WHERE ") + comesAfter + QStringLiteral(" AND ") + comesBefore +
-                        QStringLiteral(") FROM s");
-    detail::Stmt st(rs->conn->db, sql);
-    st.bind(params);
-    return st.step() && sqlite3_column_int64(st.get(), 1) < sqlite3_column_int64(st.get(), 0);
 }
 
 bool Recordset::Impl::placeRow()
@@ -875,25 +867,37 @@ bool Recordset::Impl::placeRow()
                     }
                     held = i;
                 }
-                // Counted from whichever of the two it likely stands nearer, where the rows
-                // between are many (telling which costs about what counting 20,000 does).
-                constexpr long kEndsBetween = 256;
-                const Row* before = held >= 0 ? &rows[size_t(held)] : nullptr;
+                // Counted over the rows between it and the held row down the key's index from
+                // it where those are few; else up the index, from it and from the held row on
+                // that side (which compares no key on the way).
                 const Row& moving = rows[size_t(from)];
-                if (next < n && next - held > kEndsBetween * rs->onDemand->endKeys() &&
-                    nearerTheNext(before, moving, rows[size_t(next)])) {
-                    if (const std::optional<qint64> behind = rowsBetween(&moving, &rows[size_t(next)])) {
-                        qint64 seen = 0;
-                        int i = next;
-                        for (; i > held + 1 && seen < *behind; --i)
-                            if (!skipped(i - 1))
-                                ++seen;
-                        counted = i;
+                const auto count = [&](bool fromNext, qint64 upTo) -> std::optional<qint64> {
+                    if (fromNext)
+                        return next < n ? rowsBetween(&moving, &rows[size_t(next)], upTo) : std::nullopt;
+                    return rowsBetween(held >= 0 ? &rows[size_t(held)] : nullptr, &moving, upTo);
+                };
+                const qint64 few = 8 * rs->onDemand->endKeys();
+                bool fromNext = !rs->order.empty() && rs->order.front().desc;
+                std::optional<qint64> between = count(fromNext, few);
+                if (!between || *between >= few) {
+                    if (std::optional<qint64> up = count(!fromNext, 0)) {
+                        between = up;
+                        fromNext = !fromNext;
+                    } else if (between) {
+                        between = count(fromNext, 0);
                     }
-                } else if (const std::optional<qint64> ahead = rowsBetween(before, &moving)) {
+                }
+                if (between && fromNext) {
+                    qint64 seen = 0;
+                    int i = next;
+                    for (; i > held + 1 && seen < *between; --i)
+                        if (!skipped(i - 1))
+                            ++seen;
+                    counted = i;
+                } else if (between) {
                     qint64 seen = 0;
                     int i = held + 1;
-                    for (; i < next && seen < *ahead; ++i)
+                    for (; i < next && seen < *between; ++i)
                         if (!skipped(i))
                             ++seen;
                     counted = i;

@@ -125,11 +125,9 @@ struct Recordset::Impl {
     bool placeRow();
     // How many rows of the list come between `after` and `before` (rows of the list; null: its
     // start, its end) in the file's order now (one key only); nullopt when that cannot be
-    // counted down the key's index.
-    std::optional<qint64> rowsBetween(const detail::Row* after, const detail::Row* before) const;
-    // Whether the moved row's key likely stands nearer `next` than `held` (null: the list's
-    // start) in the list, judged from a few rows of the file.
-    bool nearerTheNext(const detail::Row* held, const detail::Row& moved, const detail::Row& next) const;
+    // counted down the key's index.  With `upTo` > 0 it counts no further than about that
+    // many (a result of `upTo` or more: at least that many).
+    std::optional<qint64> rowsBetween(const detail::Row* after, const detail::Row* before, qint64 upTo = 0) const;
     void rebuildView();
     long positionOfRow(int row) const;
     void moveTo(long p);

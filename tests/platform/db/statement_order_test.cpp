@@ -327,6 +327,38 @@ TEST_P(Order, SavedRowsTakeTheirPlacesAmongTies)
     }
 }
 
+// A row saved a few places from a row held (the list's ends) is counted over the places between;
+// one saved further off, up the key's index from it and from the held row on that side.  Either
+// way it lands where a new read puts it, going up and going down.
+TEST_P(Order, ASavedRowLandsWhereverItFallsAmongThePlacesNotRead)
+{
+    conn.Execute("CREATE TABLE D (k Long, t Text(10))");
+    if (GetParam() == Read::ByEnds)
+        conn.Execute("CREATE INDEX D_t_Stroke ON D (t COLLATE STROKE)");
+    conn.BeginTrans();
+    for (int i = 0; i < 600; ++i)
+        conn.Execute("INSERT INTO D (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("k%1").arg(i * 10, 4, 10, QChar('0'))});
+    conn.CommitTrans();
+    for (const char* sql : {"Select * From D Order by t", "Select * From D Order by t DESC"}) {
+        // Near the first end, near the last, in the middle, and ahead of every row.
+        for (const char* t : {"k0030a", "k5960a", "k3000a", "k0"}) {
+            SCOPED_TRACE(std::string(sql) + " " + t);
+            {
+                Recordset rs = open(QString::fromUtf8(sql));
+                rs.AddNew();
+                rs["k"] = qint64(9999);
+                rs["t"] = QString::fromUtf8(t);
+                rs.Update();
+                ASSERT_TRUE(rs.PlaceRow());
+                const QStringList fresh = rowsOf(conn.ExecuteQuery(QString::fromUtf8(sql)));
+                EXPECT_EQ(rs.AbsolutePosition(), fresh.indexOf(QStringLiteral("9999|") + QString::fromUtf8(t)) + 1);
+                EXPECT_EQ(rowsOf(rs), fresh);
+            }
+            conn.Execute("DELETE FROM D WHERE k = 9999");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(Read::AtOnce, Read::OnDemand, Read::ByEnds),
                          [](const ::testing::TestParamInfo<Read>& i) {
                              return i.param == Read::AtOnce ? "AtOnce" : i.param == Read::OnDemand ? "OnDemand" : "ByEnds";
