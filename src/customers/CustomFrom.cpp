@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -185,6 +186,7 @@ void CustomFrom::build(const QPixmap& titlePicture)
     List.Attach(DataGrid1[0], {{QStringLiteral("RV120"), 1000, QStringLiteral("客戶代號")},
                                {QStringLiteral("RV121"), 1200, QStringLiteral("客戶")}});
     List.RowChanged = [this] { DataGrid1_RowColChange(); };
+    List.Follows = [this] { return !relinking_; };
     Option1 = new QRadioButton(QStringLiteral("顯示所有資料"), Picture4);
     Option1->setObjectName(QStringLiteral("Option1"));
     Option1->hide();
@@ -387,9 +389,15 @@ void CustomFrom::LinkMainRs()
     CustomerRs = rs;
     if (CustomerRs.Eof())
         ui::MsgBox(QStringLiteral("第一次使用資料庫"));
+    // The window opens on the last customer: the boxes are filled once, with that one (the
+    // list's new clone stands on its first row until it is moved there too).
+    db::TryMoveLast(CustomerRs);
     boxes_->Binding()->setRecordset(CustomerRs);
     RS2TEXT();
-    LinkDataGrid();
+    {
+        const QScopedValueRollback<bool> held(relinking_, true);
+        LinkDataGrid();
+    }
     GridsReady = true;
     db::TryMoveLast(CustomerListRs);
     quickFind_->setSource(CustomerRs);

@@ -86,6 +86,7 @@ public:
     db::Recordset& CustomerListRs = List.ListRs;  // clone behind the list
     bool GridsReady = false;
     bool keepSavedGrids_ = false;
+    bool relinking_ = false;  // the list's new clone is not followed until it is moved
     ModeText EditMode;
     bool FieldsChanged = false;
     bool NewRecordFlag = false;

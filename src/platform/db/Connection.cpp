@@ -139,7 +139,17 @@ Stmt::Stmt(sqlite3* db, const QString& sql) : db_(db), sql_(sql)
         throw DbError(3075, QStringLiteral("Syntax error: empty statement."));
 }
 
-Stmt::~Stmt() { sqlite3_finalize(s_); }
+Stmt::Stmt(ConnState& conn, const QString& sql) : db_(conn.db), s_(conn.cachedStatement(sql)), sql_(sql), kept_(true) {}
+
+Stmt::~Stmt()
+{
+    if (!kept_) {
+        sqlite3_finalize(s_);
+        return;
+    }
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+}
 
 void Stmt::bind(const Params& params)
 {

@@ -50,10 +50,14 @@ struct TableCat {
     int at(const QString& column) const;    // 3265 when missing
 };
 
-// A prepared statement, finalised on destruction.
+struct ConnState;
+
+// A prepared statement, finalised on destruction; or the connection's kept statement of that
+// text (ConnState::cachedStatement), reset on destruction, for a statement run again and again.
 class Stmt {
 public:
     Stmt(sqlite3* db, const QString& sql);
+    Stmt(ConnState& conn, const QString& sql);
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -67,6 +71,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
     QString sql_;
+    bool kept_ = false;
 };
 
 // Connection state, shared with the recordsets opened on it.

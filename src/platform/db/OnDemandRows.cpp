@@ -313,7 +313,7 @@ std::vector<Row> OnDemandRows::rowsFrom(int anchor, int count, bool backwards, i
     const int f = source_.seekField;
     const Cell key = CellAt(from, f);
     const int keyColumn = source_.keyColumnOf[size_t(f)];
-    Stmt st(conn_->db, backwards ? source_.reverseSeekSql : source_.seekSql);
+    Stmt st(*conn_, backwards ? source_.reverseSeekSql : source_.seekSql);
     for (int i = 0; i < source_.params.size(); ++i)
         BindValue(st.get(), i + 1, source_.params[i]);
     const int at = int(source_.params.size()) + 1;
@@ -344,7 +344,7 @@ std::vector<Row> OnDemandRows::rowsFrom(int anchor, int count, bool backwards, i
     return out;
 }
 
-bool OnDemandRows::keysNear(int i)
+bool OnDemandRows::keysNear(int i, int most)
 {
     auto& rows = store_.rows;
     const int n = int(rows.size());
@@ -364,14 +364,14 @@ bool OnDemandRows::keysNear(int i)
     std::vector<Row> read;
     int first = 0;  // the place of read[0]
     if (above >= 0 && held(above) && i - above <= kAround && CellAt(rows[size_t(above)], source_.seekField).tag != TagNull) {
-        const int count = std::min(below - above - 1, kAround);
+        const int count = std::min(below - above - 1, most);
         const bool closes = above + count + 1 == below;
         if (closes && (below >= n || !held(below)))
             return false;
         read = rowsFrom(above, count, false, closes ? below : -1);
         first = above + 1;
     } else if (below < n && held(below) && below - i <= kAround && CellAt(rows[size_t(below)], source_.seekField).tag != TagNull) {
-        const int count = std::min(below - above - 1, kAround);
+        const int count = std::min(below - above - 1, most);
         const bool closes = below - count - 1 == above;
         if (closes && (above < 0 || !held(above)))
             return false;

@@ -84,7 +84,8 @@ public:
     // between them), down the first key's index from that row's keys, forwards or backwards:
     // every row keeps its place.  False when no such row is near, another user wrote to the file
     // since the ends were read, or what is read does not meet the rows held (then fillKeys).
-    bool keysNear(int i);
+    // At most `most` places are read.
+    bool keysNear(int i, int most = kAround);
     // Up to `count` more keys between the ends while idle; false when none are left to read.
     // Inside a transaction it reads nothing and says true.
     bool readKeysAhead(int count);

@@ -764,7 +764,7 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* 
             above(*upper, upperKey, ">=");
             sql += QStringLiteral(" - ") + terms.join(QStringLiteral(" - "));
         }
-        detail::Stmt st(rs->conn->db, sql);
+        detail::Stmt st(*rs->conn, sql);
         st.bind(params);
         if (!st.step())
             return std::nullopt;
@@ -808,7 +808,7 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* 
             term(condition, values);
         }
     }
-    detail::Stmt st(rs->conn->db, QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + ")));
+    detail::Stmt st(*rs->conn, QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + ")));
     st.bind(params);
     if (!st.step())
         return std::nullopt;
@@ -1003,13 +1003,14 @@ bool Recordset::Impl::placeRow()
                     rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
         }
     }
-    // Placed by counting: the rows on either side are read now, so that the next row placed
-    // near it is counted from them, over the few rows between.
+    // Placed by counting: the rows on either side are read now (a screenful or two), so that
+    // the next row placed near it is counted from them, over the few rows between.
     if (counted && rs->onDemand) {
         try {
+            constexpr int kEitherSide = 64;
             for (const int near : {to - 1, to + 1})
                 if (near >= 0 && near < n && (rows[size_t(near)].flags & detail::RowUnkeyed))
-                    rs->onDemand->keysNear(near);
+                    rs->onDemand->keysNear(near, kEitherSide);
         } catch (const DbError&) {
             // Read when they are used instead.
         }
