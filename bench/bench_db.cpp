@@ -1122,13 +1122,38 @@ void Find_ours(benchmark::State& state, int n)
     }
 }
 
+// The same find in a window opened anew (not timed), of the customer in the middle of the list:
+// the list has read only the keys at its ends, the place of what is found is counted.
+void FindFirst_ours(benchmark::State& state, int n)
+{
+    world(n);
+    const QString name = QString::fromUtf8(w->orderNames[size_t(n) / 2]);
+    const QString code = QString::fromUtf8(w->orderCodes[size_t(n) / 2]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        closeCustomerWindow();
+        CustomFrom* f = customerWindow();
+        QLineEdit* box = f->DataCombo1[0]->lineEdit();
+        click(box);
+        state.ResumeTiming();
+        for (const QChar ch : name)
+            typeKey(box, ch);
+        state.PauseTiming();
+        require(f->BoxText(0) == code, QStringLiteral("the find shows %1, not %2").arg(f->BoxText(0), code));
+        require(f->List.ListRs.AbsolutePosition() == n / 2 + 1,
+                QStringLiteral("the list stands at %1, not %2").arg(f->List.ListRs.AbsolutePosition()).arg(n / 2 + 1));
+        state.ResumeTiming();
+    }
+    closeCustomerWindow();
+}
+
 // After each letter: a code starting with the text down the code's index, else the first short
 // name starting with it down the name's index, and that customer read with its detail rows.
-void Find_raw(benchmark::State& state, int n)
+void Find_raw(benchmark::State& state, int n, size_t row)
 {
     world(n);
     RawCustomer c(w->raw);
-    const QString name = QString::fromUtf8(w->orderNames[size_t(n) - 5]);
+    const QString name = QString::fromUtf8(w->orderNames[row]);
     Stmt byCode(w->raw, "SELECT rowid FROM RV12 WHERE RV120 >= ?1 AND RV120 < ?2 ORDER BY RV120 LIMIT 1");
     Stmt byName(w->raw, "SELECT rowid FROM RV12 WHERE RV121 >= ?1 AND RV121 < ?2 ORDER BY RV121 LIMIT 1");
     for (auto _ : state) {
@@ -1146,7 +1171,7 @@ void Find_raw(benchmark::State& state, int n)
             if (rowid >= 0)
                 code = c.readRowid(rowid);
         }
-        require(code == w->orderCodes[size_t(n) - 5], QStringLiteral("found %1").arg(QString::fromUtf8(code)));
+        require(code == w->orderCodes[row], QStringLiteral("found %1").arg(QString::fromUtf8(code)));
     }
 }
 
@@ -2208,7 +2233,8 @@ void registerAll()
             both(work, [at](benchmark::State& s, int m) { Move_ours(s, m, at); }, [at](benchmark::State& s, int m) { Move_raw(s, m, at); }, kMoves);
         both("Cancel", Cancel_ours, Cancel_raw, 4);
         both("Delete", Delete_ours, Delete_raw, 4);
-        both("Find", Find_ours, Find_raw, 2);
+        both("Find", Find_ours, [](benchmark::State& s, int m) { Find_raw(s, m, size_t(m) - 5); }, 2);
+        both("FindFirst", FindFirst_ours, [](benchmark::State& s, int m) { Find_raw(s, m, size_t(m) / 2); }, 2);
         outputOpens(n);
         reg(sized("LabelMove", n, "ours"), [n](benchmark::State& s) { LabelMove_ours(s, n); }, 10, kMillisecond);
         reg(sized("BatchMailMove", n, "ours"), [n](benchmark::State& s) { BatchMailMove_ours(s, n); }, 10, kMillisecond);
@@ -2369,6 +2395,7 @@ void printTables(const MedianReporter& rep)
     scaleRow("cancel a change", "Cancel", "<= 15 ms, flat");
     scaleRow("delete a customer", "Delete", "<= 15 ms, flat");
     scaleRow("find a short name typed letter by letter", "Find", "flat");
+    scaleRow("the same find at once after the open, a customer in the middle", "FindFirst", "flat");
 
     // The 存檔 click alone: the first save of a session against a later one.
     std::printf("\nThe 存檔 click of an add alone, from the click until the window is idle again (wall time, median of "

@@ -417,44 +417,61 @@ TEST_F(CustomerDb, CommandLineOpensTheWindowOnTheNamedCustomer)
     }
 }
 
-// Timings on a large table; run with TESS_CUSTOMER_TIMING=1.
-TEST_F(CustomerDb, LargeTableOpensAndFindsQuickly)
+// A long list (only its two ends read at open) finds by code and by short name what the list
+// read whole finds, lands on that row, and drops down every short name.
+TEST_F(CustomerDb, ALongListFindsWhatAWholeReadFindsAndListsEveryName)
 {
-    if (qEnvironmentVariableIsEmpty("TESS_CUSTOMER_TIMING"))
-        GTEST_SKIP() << "set TESS_CUSTOMER_TIMING=1";
+    constexpr int kCustomers = 20000;
     gConn.BeginTrans();
-    for (int i = 1; i <= 100000; ++i)
+    for (int i = 1; i <= kCustomers; ++i)
         gConn.Execute(QStringLiteral("Insert Into RV12 (RV120, RV121, 客戶全銜, RV123, RV128, 類別) Values (?, ?, ?, ?, ?, ?)"),
                       {QStringLiteral("%1").arg(i, 6, 10, QChar('0')), QStringLiteral("客戶%1").arg(i),
                        QStringLiteral("客戶%1股份有限公司").arg(i), QStringLiteral("(02)2592-%1").arg(i % 10000),
                        QStringLiteral("台北市中山北路%1號").arg(i), QStringLiteral("類別%1").arg(i % 7)});
     gConn.CommitTrans();
-    QElapsedTimer t;
-    t.start();
+    // The measure: the list read whole, in the window's order.
+    gConn.SetReadPolicy(db::ReadPolicy{1'000'000});
+    QStringList codes, names;
+    {
+        db::Recordset whole = gConn.ExecuteQuery(QStringLiteral("Select RV120, RV121 From RV12 Order by RV121"));
+        for (; !whole.Eof(); whole.MoveNext()) {
+            codes << whole.value(0).toString();
+            names << whole.value(1).toString();
+        }
+    }
+    gConn.SetReadPolicy(db::ReadPolicy{});
+    ASSERT_EQ(codes.size(), kCustomers);
+    const auto firstStarting = [](const QStringList& texts, const QString& prefix) {
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts[i].startsWith(prefix, Qt::CaseInsensitive))
+                return i;
+        return -1;
+    };
+
     auto w = open();
     QApplication::processEvents();
-    const qint64 openMs = t.elapsed();
-    std::cout << "open on 100000 customers: " << openMs << " ms" << std::endl;
-    EXPECT_LT(openMs, 1000);
-
-    qint64 worst = 0;
-    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("09"), QStringLiteral("099"), QStringLiteral("0999"),
-                                 QStringLiteral("09999"), QStringLiteral("客"), QStringLiteral("客戶5"),
-                                 QStringLiteral("客戶55"), QStringLiteral("客戶555"), QStringLiteral("無此客戶")}) {
-        t.restart();
+    ASSERT_EQ(w->CustomerListRs.RecordCount(), kCustomers);
+    int expected = kCustomers - 1;  // the window opens on the last customer
+    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("01"), QStringLiteral("0199"), QStringLiteral("019999"),
+                                 QStringLiteral("客"), QStringLiteral("客戶5"), QStringLiteral("客戶55"), QStringLiteral("客戶1234"),
+                                 QStringLiteral("無此客戶")}) {
+        SCOPED_TRACE(typed.toStdString());
         w->DataCombo1[0]->setEditText(typed);
         QApplication::processEvents();
-        worst = std::max(worst, t.elapsed());
+        int found = firstStarting(codes, typed);
+        if (found < 0)
+            found = firstStarting(names, typed);
+        if (found >= 0)
+            expected = found;  // not found: the window stays where it was
+        EXPECT_EQ(current(*w), codes[expected]);
+        EXPECT_EQ(w->CustomerListRs.AbsolutePosition(), expected + 1);
     }
-    std::cout << "quick find, slowest keystroke: " << worst << " ms" << std::endl;
-    EXPECT_LT(worst, 100);
 
     // The drop-down list of short names is read when it opens.
-    t.restart();
     w->DataCombo1[0]->showPopup();
     QApplication::processEvents();
-    std::cout << "quick-find list opened: " << t.elapsed() << " ms" << std::endl;
-    EXPECT_EQ(w->DataCombo1[0]->count(), 100000);
+    EXPECT_EQ(w->DataCombo1[0]->count(), kCustomers);
+    EXPECT_EQ(w->DataCombo1[0]->itemText(0), names.front());
     EXPECT_EQ(w->DataCombo1[0]->currentText(), QStringLiteral("無此客戶"));
     w->DataCombo1[0]->hidePopup();
 }

@@ -10,6 +10,7 @@
 #include "support/Utf8.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -180,16 +181,19 @@ TEST_F(ListTest, TypeAheadOnAListReadOnDemandFindsWhatAWholeReadFinds)
                       {QStringLiteral("C%1").arg(i, 5, 10, QChar('0')), QStringLiteral("n%1").arg(2999 - i, 4, 10, QChar('0')),
                        i % 3 ? K("經銷") : K("製造")});
     gConn.CommitTrans();
+    long keysLeft = 0;  // after the last finds: the keys the list has not read
     const auto finds = [&](const QString& sql, const QString& sort = {}) {
         QStringList out;
         db::Recordset rs;
         rs.Open(sql, gConn, db::adOpenKeyset);
         if (!sort.isEmpty())
             rs.setSort(sort);
+        const auto left = qScopeGuard([&] { keysLeft = rs.KeysToRead(); });
         for (const char* text : {"c", "C0", "c0123", "C02999", "c0299", "N", "n12", "ACE", "acer", "華", "O'", "%", "_", "C9", "xyz"}) {
             const long p = FindPrefix(rs, QStringLiteral("RV120"), K(text));
             const long q = p < 0 ? FindPrefix(rs, QStringLiteral("RV121"), K(text)) : p;
             out << QStringLiteral("%1:%2").arg(K(text)).arg(q < 0 ? QStringLiteral("-") : rs.valueAt(q, rs.FieldIndex(QStringLiteral("RV121"))).toString());
+            out << QStringLiteral("at %1").arg(q);  // the row's place in the list
         }
         return out;
     };
@@ -201,8 +205,13 @@ TEST_F(ListTest, TypeAheadOnAListReadOnDemandFindsWhatAWholeReadFinds)
         const QStringList whole = finds(sql);
         gConn.SetReadPolicy(db::ReadPolicy{1});
         const QStringList onDemand = finds(sql);
+        // Read by its two ends only: each find counts its row's place among the keys not read.
+        gConn.SetReadPolicy(db::ReadPolicy{1, 2});
+        const QStringList byEnds = finds(sql);
         gConn.SetReadPolicy(db::ReadPolicy{});
         EXPECT_EQ(onDemand, whole) << sql.toStdString();
+        EXPECT_EQ(byEnds, whole) << sql.toStdString();
+        EXPECT_GT(keysLeft, 1000) << sql.toStdString();
         EXPECT_TRUE(whole.contains(first)) << whole.join(' ').toStdString();
     }
     {

@@ -344,6 +344,44 @@ std::vector<Row> OnDemandRows::rowsFrom(int anchor, int count, bool backwards, i
     return out;
 }
 
+std::optional<Row> OnDemandRows::keysOfRow(qint64 rowid, sqlite3_value* key)
+{
+    if (source_.seekSql.isEmpty())
+        return std::nullopt;
+    conn_->check();
+    if (conn_->inTrans)
+        return std::nullopt;
+    const bool null = sqlite3_value_type(key) == SQLITE_NULL;
+    if (null && source_.seekNullSql.isEmpty())
+        return std::nullopt;
+    Stmt st(*conn_, null ? source_.seekNullSql : source_.seekSql);
+    for (int i = 0; i < source_.params.size(); ++i)
+        BindValue(st.get(), i + 1, source_.params[i]);
+    int at = int(source_.params.size()) + 1;
+    if (!null)
+        sqlite3_bind_value(st.get(), at++, key);
+    sqlite3_bind_int64(st.get(), at, kMostPassedOver + 1);
+    while (st.step())
+        if (sqlite3_column_int64(st.get(), 0) == rowid)
+            return keysOf(st.get());
+    return std::nullopt;
+}
+
+bool OnDemandRows::takePlace(int i, const Row& keys)
+{
+    auto& rows = store_.rows;
+    if (i < 0 || i >= int(rows.size()) || !(rows[size_t(i)].flags & RowUnkeyed))
+        return false;
+    conn_->check();
+    if (conn_->inTrans || conn_->version().others != endsAt_.others || store_.rowOfBookmark(keys.bookmark) >= 0)
+        return false;
+    rows[size_t(i)] = keys;
+    store_.byBookmark.insert(keys.bookmark, i);
+    --unkeyed_;
+    ++partial_;
+    return true;
+}
+
 bool OnDemandRows::keysNear(int i, int most)
 {
     auto& rows = store_.rows;

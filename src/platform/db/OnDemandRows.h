@@ -86,6 +86,13 @@ public:
     // since the ends were read, or what is read does not meet the rows held (then fillKeys).
     // At most `most` places are read.
     bool keysNear(int i, int most = kAround);
+    // The keys of the row of `rowid`, read down the first key's index from `key` (its first key
+    // as stored), as a partial row not yet in the list; nullopt when it is not among the first
+    // rows of that key, or inside a transaction.
+    std::optional<Row> keysOfRow(qint64 rowid, sqlite3_value* key);
+    // Unkeyed place i takes that row (the place counted for it): false, nothing changed, when
+    // the place is not unkeyed or another user has written since the ends were read.
+    bool takePlace(int i, const Row& keys);
     // Up to `count` more keys between the ends while idle; false when none are left to read.
     // Inside a transaction it reads nothing and says true.
     bool readKeysAhead(int count);

@@ -237,6 +237,13 @@ std::optional<std::vector<long>> Recordset::PositionsStartingWith(int field, con
     for (const QChar c : prefix)
         if (c.unicode() > 0x7f && (c.toLower() != c || c.toUpper() != c))
             return std::nullopt;
+    // A long list not read whole: the first candidate in its order alone, its place counted.
+    switch (const auto first = d->firstStartingWith(field, prefix, most); first.outcome) {
+    case Impl::StartingWith::Found: return std::vector<long>{first.position};
+    case Impl::StartingWith::NoRow: return std::vector<long>{};
+    case Impl::StartingWith::TooMany: return std::nullopt;
+    case Impl::StartingWith::Untold: break;
+    }
     // Every text starting with the prefix sorts from the prefix up to the prefix followed by the
     // last character there is.
     const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 >= ?1 COLLATE NOCASE AND %2 < ?2 COLLATE NOCASE LIMIT ?3")

@@ -815,6 +815,133 @@ std::optional<qint64> Recordset::Impl::rowsBetween(const Row* after, const Row* 
     return sqlite3_column_int64(st.get(), 0);
 }
 
+template <typename Skipped>
+std::optional<Recordset::Impl::CountedPlace> Recordset::Impl::countPlace(const Row& row, Skipped skipped, int& lo, int& hi)
+{
+    const auto& rows = rs->rows;
+    const int n = int(rows.size());
+    int first = 0, last = n - 1;  // the first and the last unkeyed place
+    while (first < n && !(rows[size_t(first)].flags & detail::RowUnkeyed))
+        ++first;
+    while (last >= 0 && !(rows[size_t(last)].flags & detail::RowUnkeyed))
+        --last;
+    int headLast = first - 1, tailFirst = last + 1;
+    while (headLast >= 0 && skipped(headLast))
+        --headLast;
+    while (tailFirst < n && skipped(tailFirst))
+        ++tailFirst;
+    if (headLast >= 0 && rs->compareInOrder(rows[size_t(headLast)], row) > 0) {
+        hi = first;
+        return std::nullopt;
+    }
+    if (tailFirst < n && rs->compareInOrder(rows[size_t(tailFirst)], row) <= 0) {
+        lo = last + 1;
+        return std::nullopt;
+    }
+    // The last row held before it (the first end's last, a row read or placed between the ends
+    // since), and the next one held: the row goes as many rows of the list after the one, or
+    // before the other, as come between them in the file.
+    int held = headLast, next = tailFirst;
+    for (int i = headLast + 1; i < tailFirst; ++i) {
+        if (skipped(i) || (rows[size_t(i)].flags & detail::RowUnkeyed))
+            continue;
+        if (rs->compareInOrder(rows[size_t(i)], row) > 0) {
+            next = i;
+            break;
+        }
+        held = i;
+    }
+    // Counted over the rows between it and the held row down the key's index from it where
+    // those are few; else up the index, from it and from the held row on that side (which
+    // compares no key on the way).
+    const auto count = [&](bool fromNext, qint64 upTo) -> std::optional<qint64> {
+        if (fromNext)
+            return next < n ? rowsBetween(&row, &rows[size_t(next)], upTo) : std::nullopt;
+        return rowsBetween(held >= 0 ? &rows[size_t(held)] : nullptr, &row, upTo);
+    };
+    const qint64 few = 8 * rs->onDemand->endKeys();
+    bool fromNext = !rs->order.empty() && rs->order.front().desc;
+    std::optional<qint64> between = count(fromNext, few);
+    if (!between || *between >= few) {
+        if (std::optional<qint64> up = count(!fromNext, 0)) {
+            between = up;
+            fromNext = !fromNext;
+        } else if (between) {
+            between = count(fromNext, 0);
+        }
+    }
+    if (!between)
+        return std::nullopt;
+    qint64 seen = 0;
+    int i = fromNext ? next : held + 1;
+    if (fromNext) {
+        for (; i > held + 1 && seen < *between; --i)
+            if (!skipped(i - 1))
+                ++seen;
+    } else {
+        for (; i < next && seen < *between; ++i)
+            if (!skipped(i))
+                ++seen;
+    }
+    return CountedPlace{i, fromNext};
+}
+
+Recordset::Impl::StartingWith Recordset::Impl::firstStartingWith(int field, const QString& prefix, long most)
+{
+    if (!rs->onDemand || rs->keysToRead() == 0 || filterNode || !sortKeys.empty() || rs->order.size() != 1 ||
+        rs->unorderedSql.isEmpty() || !rs->inOrder || rs->straggler >= 0 || !rs->conn)
+        return {};
+    const detail::OrderKey& key = rs->order.front();
+    const QString column = jet::QuoteName(rs->fields[field].name);
+    const QString rows = QStringLiteral(" FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ") + column +
+                         QStringLiteral(" >= ? COLLATE NOCASE AND ") + column + QStringLiteral(" < ? COLLATE NOCASE LIMIT ?");
+    Params params = rs->params;
+    params << prefix << prefix + QString::fromUcs4(U"\U0010FFFF") << qint64(most) + 1;
+    // The list's own key is read from its index alone: four times as many candidates cost no more.
+    if (field == key.field)
+        params.back() = qint64(4 * most) + 1;
+    detail::Stmt many(*rs->conn, QStringLiteral("SELECT count(*) FROM (SELECT 1") + rows + QLatin1Char(')'));
+    many.bind(params);
+    if (!many.step() || sqlite3_column_int64(many.get(), 0) >= params.back().toLongLong())
+        return {StartingWith::TooMany};
+    // The candidates sorted as the list is (Nulls first going up, last going down; ties by rowid).
+    const QString direction = key.desc ? QStringLiteral(" DESC") : QString();
+    detail::Stmt first(*rs->conn, QStringLiteral("SELECT r, k FROM (SELECT __tess_rowid AS r, ") + jet::QuoteName(rs->fields[key.field].name) +
+                                      QStringLiteral(" AS k") + rows + QStringLiteral(") ORDER BY k") + QLatin1String(detail::CollateClause(key.text)) +
+                                      direction + QStringLiteral(", r") + direction + QStringLiteral(" LIMIT 1"));
+    first.bind(params);
+    if (!first.step())
+        return {StartingWith::NoRow};
+    const qint64 rowid = sqlite3_column_int64(first.get(), 0);
+    int row = rs->RowStore::rowOfBookmark(rowid);
+    if (row < 0) {
+        // Not read yet: its keys read, and its place among the places not read counted.
+        const std::optional<Row> keys = rs->onDemand->keysOfRow(rowid, sqlite3_column_value(first.get(), 1));
+        if (!keys)
+            return {};
+        const auto& stored = rs->rows;
+        const int n = int(stored.size());
+        const auto skipped = [&](int i) { return (stored[size_t(i)].flags & (detail::RowDeleted | detail::RowPending)) != 0; };
+        int lo = 0, hi = n;
+        const std::optional<CountedPlace> place = countPlace(*keys, skipped, lo, hi);
+        if (!place)
+            return {};
+        int p = place->before;
+        if (place->fromNext) {
+            --p;
+            while (p >= 0 && skipped(p))
+                --p;
+        } else {
+            while (p < n && skipped(p))
+                ++p;
+        }
+        if (!rs->onDemand->takePlace(p, *keys))
+            return {};
+        row = p;
+    }
+    return {StartingWith::Found, positionOfRow(row)};
+}
+
 bool Recordset::Impl::placeRow()
 {
     int from = currentRow();
@@ -838,71 +965,8 @@ bool Recordset::Impl::placeRow()
     std::optional<int> counted;
     if (rs->keysToRead() > 0) {
         if (ordered) {
-            const int n = int(rows.size());
-            int first = 0, last = n - 1;  // the first and the last unkeyed place
-            while (first < n && !(rows[size_t(first)].flags & detail::RowUnkeyed))
-                ++first;
-            while (last >= 0 && !(rows[size_t(last)].flags & detail::RowUnkeyed))
-                --last;
-            int headLast = first - 1, tailFirst = last + 1;
-            while (headLast >= 0 && skipped(headLast))
-                --headLast;
-            while (tailFirst < n && skipped(tailFirst))
-                ++tailFirst;
-            if (headLast >= 0 && rs->compareInOrder(rows[size_t(headLast)], rows[size_t(from)]) > 0) {
-                hi = first;
-            } else if (tailFirst < n && rs->compareInOrder(rows[size_t(tailFirst)], rows[size_t(from)]) <= 0) {
-                lo = last + 1;
-            } else {
-                // The last row held before it (the first end's last, a row read or placed
-                // between the ends since), and the next one held: the row goes as many rows of
-                // the list after the one, or before the other, as come between them in the file.
-                int held = headLast, next = tailFirst;
-                for (int i = headLast + 1; i < tailFirst; ++i) {
-                    if (skipped(i) || (rows[size_t(i)].flags & detail::RowUnkeyed))
-                        continue;
-                    if (rs->compareInOrder(rows[size_t(i)], rows[size_t(from)]) > 0) {
-                        next = i;
-                        break;
-                    }
-                    held = i;
-                }
-                // Counted over the rows between it and the held row down the key's index from
-                // it where those are few; else up the index, from it and from the held row on
-                // that side (which compares no key on the way).
-                const Row& moving = rows[size_t(from)];
-                const auto count = [&](bool fromNext, qint64 upTo) -> std::optional<qint64> {
-                    if (fromNext)
-                        return next < n ? rowsBetween(&moving, &rows[size_t(next)], upTo) : std::nullopt;
-                    return rowsBetween(held >= 0 ? &rows[size_t(held)] : nullptr, &moving, upTo);
-                };
-                const qint64 few = 8 * rs->onDemand->endKeys();
-                bool fromNext = !rs->order.empty() && rs->order.front().desc;
-                std::optional<qint64> between = count(fromNext, few);
-                if (!between || *between >= few) {
-                    if (std::optional<qint64> up = count(!fromNext, 0)) {
-                        between = up;
-                        fromNext = !fromNext;
-                    } else if (between) {
-                        between = count(fromNext, 0);
-                    }
-                }
-                if (between && fromNext) {
-                    qint64 seen = 0;
-                    int i = next;
-                    for (; i > held + 1 && seen < *between; --i)
-                        if (!skipped(i - 1))
-                            ++seen;
-                    counted = i;
-                } else if (between) {
-                    qint64 seen = 0;
-                    int i = held + 1;
-                    for (; i < next && seen < *between; ++i)
-                        if (!skipped(i))
-                            ++seen;
-                    counted = i;
-                }
-            }
+            if (const auto place = countPlace(rows[size_t(from)], skipped, lo, hi))
+                counted = place->before;
         }
         if (!counted && lo == 0 && hi == int(rows.size())) {
             rs->fillKeys();  // the rows take their places in the list read now

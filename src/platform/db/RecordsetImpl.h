@@ -128,6 +128,27 @@ struct Recordset::Impl {
     // counted down the key's index.  With `upTo` > 0 it counts no further than about that
     // many (a result of `upTo` or more: at least that many).
     std::optional<qint64> rowsBetween(const detail::Row* after, const detail::Row* before, qint64 upTo = 0) const;
+    // Where the keys between a long list's ends are not read yet (one key, the list in order):
+    // the place a row of these keys takes among the places between the ends, counted in the
+    // file from the row held before it or the next one held: the place it goes before, and
+    // whether it was counted from the next one.  `skipped` tells the places that hold no row of
+    // the file for it.  Nullopt when it falls among an end's rows (`lo` and `hi` then narrowed
+    // to that end) or cannot be counted.
+    struct CountedPlace {
+        int before;
+        bool fromNext;
+    };
+    template <typename Skipped>
+    std::optional<CountedPlace> countPlace(const detail::Row& row, Skipped skipped, int& lo, int& hi);
+    // In a long list whose keys between its ends are not read yet: the position of the first
+    // row in the list's order whose field starts with `prefix` (as NOCASE compares), found down
+    // the indexes and its place counted, so that no other key is read.  Untold when the list is
+    // not such a list or the place cannot be told that way.
+    struct StartingWith {
+        enum Outcome { Found, NoRow, TooMany, Untold } outcome = Untold;
+        long position = -1;
+    };
+    StartingWith firstStartingWith(int field, const QString& prefix, long most);
     void rebuildView();
     long positionOfRow(int row) const;
     void moveTo(long p);
