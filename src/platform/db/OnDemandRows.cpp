@@ -606,9 +606,12 @@ void OnDemandRows::readAround(int i)
     wanted.reserve(kAround);
     auto& rows = store_.rows;
     const int n = int(rows.size());
-    for (int j = std::max(0, i - kAbove); j < n && int(wanted.size()) < kAround; ++j)
+    for (int j = std::max(0, i - kAbove); j < n && int(wanted.size()) < kAround; ++j) {
+        if (j > i && (rows[size_t(j)].flags & RowUnkeyed))
+            break;  // the places after it are not known yet
         if (rows[size_t(j)].flags & RowPartial)
             wanted.push_back(rows[size_t(j)].rowid);
+    }
     QString marks;
     for (int j = 0; j < kAround; ++j)
         marks += j ? QStringLiteral(",?") : QStringLiteral("?");
