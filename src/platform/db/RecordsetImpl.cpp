@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace db {
 
@@ -900,23 +901,33 @@ Recordset::Impl::StartingWith Recordset::Impl::firstStartingWith(int field, cons
     // The list's own key is read from its index alone: four times as many candidates cost no more.
     if (field == key.field)
         params.back() = qint64(4 * most) + 1;
-    detail::Stmt many(*rs->conn, QStringLiteral("SELECT count(*) FROM (SELECT 1") + rows + QLatin1Char(')'));
-    many.bind(params);
-    if (!many.step() || sqlite3_column_int64(many.get(), 0) >= params.back().toLongLong())
-        return {StartingWith::TooMany};
+    // Each kept statement is let go before the next is prepared (preparing one may drop them all).
+    {
+        detail::Stmt many(*rs->conn, QStringLiteral("SELECT count(*) FROM (SELECT 1") + rows + QLatin1Char(')'));
+        many.bind(params);
+        if (!many.step() || sqlite3_column_int64(many.get(), 0) >= params.back().toLongLong())
+            return {StartingWith::TooMany};
+    }
     // The candidates sorted as the list is (Nulls first going up, last going down; ties by rowid).
-    const QString direction = key.desc ? QStringLiteral(" DESC") : QString();
-    detail::Stmt first(*rs->conn, QStringLiteral("SELECT r, k FROM (SELECT __tess_rowid AS r, ") + jet::QuoteName(rs->fields[key.field].name) +
-                                      QStringLiteral(" AS k") + rows + QStringLiteral(") ORDER BY k") + QLatin1String(detail::CollateClause(key.text)) +
-                                      direction + QStringLiteral(", r") + direction + QStringLiteral(" LIMIT 1"));
-    first.bind(params);
-    if (!first.step())
-        return {StartingWith::NoRow};
-    const qint64 rowid = sqlite3_column_int64(first.get(), 0);
+    qint64 rowid = 0;
+    sqlite3_value* value = nullptr;  // its key as stored
+    {
+        const QString direction = key.desc ? QStringLiteral(" DESC") : QString();
+        detail::Stmt first(*rs->conn, QStringLiteral("SELECT r, k FROM (SELECT __tess_rowid AS r, ") + jet::QuoteName(rs->fields[key.field].name) +
+                                          QStringLiteral(" AS k") + rows + QStringLiteral(") ORDER BY k") +
+                                          QLatin1String(detail::CollateClause(key.text)) + direction + QStringLiteral(", r") + direction +
+                                          QStringLiteral(" LIMIT 1"));
+        first.bind(params);
+        if (!first.step())
+            return {StartingWith::NoRow};
+        rowid = sqlite3_column_int64(first.get(), 0);
+        value = sqlite3_value_dup(sqlite3_column_value(first.get(), 1));
+    }
+    const auto freeValue = qScopeGuard([&] { sqlite3_value_free(value); });
     int row = rs->RowStore::rowOfBookmark(rowid);
     if (row < 0) {
         // Not read yet: its keys read, and its place among the places not read counted.
-        const std::optional<Row> keys = rs->onDemand->keysOfRow(rowid, sqlite3_column_value(first.get(), 1));
+        const std::optional<Row> keys = value ? rs->onDemand->keysOfRow(rowid, value) : std::nullopt;
         if (!keys)
             return {};
         const auto& stored = rs->rows;
