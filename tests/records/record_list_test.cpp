@@ -233,4 +233,18 @@ TEST_F(ListTest, TypeAheadOnAListReadOnDemandFindsWhatAWholeReadFinds)
     ASSERT_GT(before, 2900);
     EXPECT_GE(FindPrefix(rs, QStringLiteral("RV120"), QStringLiteral("c01234")), 0);
     EXPECT_GT(rs.RowsToRead(), before / 2);  // the found row and a block around it, not the table
+
+    // Another user adds a customer after a list's ends were read: what the list has not read no
+    // longer matches what was counted at open, and the find lands where a new read puts the row.
+    gConn.SetReadPolicy(db::ReadPolicy{1, 2});
+    db::Recordset ends;
+    ends.Open(QStringLiteral("Select RV12.* From RV12 Order by RV121"), gConn, db::adOpenKeyset);
+    gConn.SetReadPolicy(db::ReadPolicy{});
+    db::Connection other;
+    other.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+    other.Execute(QStringLiteral("INSERT INTO RV12 (RV120, RV121) VALUES ('D00001', 'n1500a')"));
+    other.Close();
+    const QStringList names = rows(QStringLiteral("Select RV121 From RV12 Order by RV121"));
+    EXPECT_EQ(FindPrefix(ends, QStringLiteral("RV120"), QStringLiteral("d0")), names.indexOf(QStringLiteral("n1500a")));
+    EXPECT_EQ(ends.RecordCount(), names.size());
 }
