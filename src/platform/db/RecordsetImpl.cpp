@@ -1082,7 +1082,7 @@ bool Recordset::Impl::placeRow()
     // the next row placed near it is counted from them, over the few rows between.
     if (counted && rs->onDemand) {
         try {
-            constexpr int kEitherSide = 64;
+            constexpr int kEitherSide = 32;
             for (const int near : {to - 1, to + 1})
                 if (near >= 0 && near < n && (rows[size_t(near)].flags & detail::RowUnkeyed))
                     rs->onDemand->keysNear(near, kEitherSide);
