@@ -1078,8 +1078,8 @@ bool Recordset::Impl::placeRow()
                     rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
         }
     }
-    // Placed by counting: the rows on either side are read now (a screenful or two), so that
-    // the next row placed near it is counted from them, over the few rows between.
+    // Placed by counting: the rows on either side are read now (more than a list shows), so
+    // that the next row placed near it is counted from them, over the few rows between.
     if (counted && rs->onDemand) {
         try {
             constexpr int kEitherSide = 32;
