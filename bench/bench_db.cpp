@@ -1099,25 +1099,34 @@ void Move_raw(benchmark::State& state, int n, Place at)
         c.read(++r);
 }
 
-// The short name of a customer near the end of the list typed letter by letter into the
-// quick-find box: after each letter the list moves to the first customer it fits.
+// The short name of the customer at `row` of the list typed letter by letter into the window's
+// quick-find box (the box clicked first, untimed): after each letter the list moves to the first
+// customer it fits; at the end the window shows that customer and the list stands on its row.
+void typeFind(benchmark::State& state, CustomFrom* f, size_t row)
+{
+    const QString name = QString::fromUtf8(w->orderNames[row]);
+    const QString code = QString::fromUtf8(w->orderCodes[row]);
+    QLineEdit* box = f->DataCombo1[0]->lineEdit();
+    click(box);
+    state.ResumeTiming();
+    for (const QChar ch : name)
+        typeKey(box, ch);
+    state.PauseTiming();
+    require(f->BoxText(0) == code, QStringLiteral("the find shows %1, not %2").arg(f->BoxText(0), code));
+    require(f->List.ListRs.AbsolutePosition() == long(row) + 1,
+            QStringLiteral("the list stands at %1, not %2").arg(f->List.ListRs.AbsolutePosition()).arg(row + 1));
+}
+
+// The find of a customer near the end of the list, in the window kept open.
 void Find_ours(benchmark::State& state, int n)
 {
     world(n);
     CustomFrom* f = customerWindow();
-    const QString name = QString::fromUtf8(w->orderNames[size_t(n) - 5]);
-    const QString code = QString::fromUtf8(w->orderCodes[size_t(n) - 5]);
-    QLineEdit* box = f->DataCombo1[0]->lineEdit();
     for (auto _ : state) {
         state.PauseTiming();
         f->SetQuickFindText(QString());
         f->List.ListRs.MoveFirst();
-        click(box);
-        state.ResumeTiming();
-        for (const QChar ch : name)
-            typeKey(box, ch);
-        state.PauseTiming();
-        require(f->BoxText(0) == code, QStringLiteral("the find shows %1, not %2").arg(f->BoxText(0), code));
+        typeFind(state, f, size_t(n) - 5);
         state.ResumeTiming();
     }
 }
@@ -1127,21 +1136,10 @@ void Find_ours(benchmark::State& state, int n)
 void FindFirst_ours(benchmark::State& state, int n)
 {
     world(n);
-    const QString name = QString::fromUtf8(w->orderNames[size_t(n) / 2]);
-    const QString code = QString::fromUtf8(w->orderCodes[size_t(n) / 2]);
     for (auto _ : state) {
         state.PauseTiming();
         closeCustomerWindow();
-        CustomFrom* f = customerWindow();
-        QLineEdit* box = f->DataCombo1[0]->lineEdit();
-        click(box);
-        state.ResumeTiming();
-        for (const QChar ch : name)
-            typeKey(box, ch);
-        state.PauseTiming();
-        require(f->BoxText(0) == code, QStringLiteral("the find shows %1, not %2").arg(f->BoxText(0), code));
-        require(f->List.ListRs.AbsolutePosition() == n / 2 + 1,
-                QStringLiteral("the list stands at %1, not %2").arg(f->List.ListRs.AbsolutePosition()).arg(n / 2 + 1));
+        typeFind(state, customerWindow(), size_t(n) / 2);
         state.ResumeTiming();
     }
     closeCustomerWindow();
