@@ -897,15 +897,14 @@ Recordset::Impl::StartingWith Recordset::Impl::firstStartingWith(int field, cons
     const QString rows = QStringLiteral(" FROM (") + rs->unorderedSql + QStringLiteral(") WHERE ") + column +
                          QStringLiteral(" >= ? COLLATE NOCASE AND ") + column + QStringLiteral(" < ? COLLATE NOCASE LIMIT ?");
     Params params = rs->params;
-    params << prefix << prefix + QString::fromUcs4(U"\U0010FFFF") << qint64(most) + 1;
     // The list's own key is read from its index alone: four times as many candidates cost no more.
-    if (field == key.field)
-        params.back() = qint64(4 * most) + 1;
+    const qint64 cap = field == key.field ? qint64(4) * most : qint64(most);
+    params << prefix << prefix + QString::fromUcs4(U"\U0010FFFF") << cap + 1;
     // Each kept statement is let go before the next is prepared (preparing one may drop them all).
     {
         detail::Stmt many(*rs->conn, QStringLiteral("SELECT count(*) FROM (SELECT 1") + rows + QLatin1Char(')'));
         many.bind(params);
-        if (!many.step() || sqlite3_column_int64(many.get(), 0) >= params.back().toLongLong())
+        if (!many.step() || sqlite3_column_int64(many.get(), 0) > cap)
             return {StartingWith::TooMany};
     }
     // The candidates sorted as the list is (Nulls first going up, last going down; ties by rowid).
