@@ -71,16 +71,19 @@ void ListTarget::show()
             model->setStringList(all);
         else
             combo_->setModel(new QStringListModel(all, combo_.data()));
-        // Every value is one line of the box's font: its list lays itself out from one entry's
-        // size instead of measuring each of what may be 100,000 entries.
-        if (auto* view = qobject_cast<QListView*>(combo_->view()))
-            view->setUniformItemSizes(true);
-        // A box sized from its contents measures every value as it is first shown; a long list
-        // sizes it from its longest value's width in characters instead (a Chinese character
-        // taking two), which is as wide without measuring each value.
-        const auto policy = combo_->sizeAdjustPolicy();
-        if (all.size() > kMeasuredUpTo && (policy == QComboBox::AdjustToContents || policy == QComboBox::AdjustToContentsOnFirstShow))
-            SizeToLongestText(combo_, all, kWidestMeasured);
+        if (all.size() > kMeasuredUpTo) {
+            // Every value is one line of the box's font: its list lays itself out from one
+            // entry's size instead of measuring each of what may be 100,000 entries.  (Asking a
+            // box for its list makes the list; a short one is left to be made when it drops.)
+            if (auto* view = qobject_cast<QListView*>(combo_->view()))
+                view->setUniformItemSizes(true);
+            // A box sized from its contents measures every value as it is first shown; a long
+            // list sizes it from its longest value's width in characters instead (a Chinese
+            // character taking two), which is as wide without measuring each value.
+            const auto policy = combo_->sizeAdjustPolicy();
+            if (policy == QComboBox::AdjustToContents || policy == QComboBox::AdjustToContentsOnFirstShow)
+                SizeToLongestText(combo_, all, kWidestMeasured);
+        }
         if (combo_->currentIndex() != index)
             combo_->setCurrentIndex(index);
         if (editable && combo_->currentText() != editText)
