@@ -2,6 +2,7 @@
 
 #include "platform/text/Like.h"
 #include "platform/text/VbText.h"
+#include "platform/widgets/CellDelegate.h"
 #include "platform/widgets/Keys.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 PickerList::PickerList(QWidget* parent) : QTableView(parent), model_(new TextRowsModel(this))
 {
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);

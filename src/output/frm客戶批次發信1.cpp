@@ -10,6 +10,7 @@
 #include "platform/mail/Mail.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
+#include "platform/widgets/CellDelegate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,12 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QApplication>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTextLayout>
 
 namespace {
 
@@ -95,55 +92,6 @@ protected:
 private:
     mutable QSize measured_;
     mutable int measuredDigits_ = 0;
-};
-
-// A grid cell drawn as the style draws it, its text laid out once: the style's own drawing lays a
-// text out four times over (to place it, to elide it, to place the elided text, to draw it),
-// which a grid of Chinese names and addresses feels on every repaint.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (option.state & QStyle::State_HasFocus) {
-            // The one cell with the focus frame, which the style draws over the text.
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        const QString text = opt.text;
-        opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);  // background and selection
-        if (text.isEmpty())
-            return;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
-        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        // One line, elided to the cell's width, placed as the style places it.
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout(opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()), opt.font);
-        layout.setTextOption(textOption);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(textRect.width());
-        layout.endLayout();
-        const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
-                                                 QSize(textRect.width(), int(line.height())), textRect);
-        painter->save();
-        painter->setClipRect(opt.rect);
-        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        layout.draw(painter, QPointF(textRect.x(), placed.top()));
-        painter->restore();
-    }
 };
 
 constexpr int kBannerHeight = 1155;

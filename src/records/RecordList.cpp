@@ -5,6 +5,7 @@
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/RecordsetModel.h"
 #include "platform/text/VbText.h"
+#include "platform/widgets/CellDelegate.h"
 #include "records/RecordMode.h"
 
 #include <QAbstractItemView>
@@ -30,6 +31,7 @@ void RecordList::Attach(QTableView* view, const std::vector<ListColumn>& columns
     view->verticalHeader()->setDefaultSectionSize(vb::TwipsToPixels(270));
     view->verticalHeader()->hide();
     view->horizontalHeader()->setHighlightSections(false);
+    view->setItemDelegate(new CellDelegate(view));
     model_ = new dbmodel::RecordsetModel(this);
     view->setModel(model_);
     // The list's cursor moved (a click, a find, a reload): the window follows.
