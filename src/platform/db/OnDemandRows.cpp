@@ -394,10 +394,14 @@ bool OnDemandRows::keysNear(int i, int most)
     if (conn_->inTrans || conn_->version().others != endsAt_.others)
         return false;
     const auto held = [&](int j) { return !(rows[size_t(j)].flags & (RowUnkeyed | RowDeleted | RowPending)); };
+    // The places held on either side, looked for no further than a read from them reaches (a
+    // place in the middle of a million unread ones is not walked to its ends): one stopped short
+    // stands on an unread place, which is not held.
+    most = std::min(most, kAround);
     int above = i, below = i;
-    while (above >= 0 && (rows[size_t(above)].flags & RowUnkeyed))
+    while (above >= 0 && i - above <= kAround && (rows[size_t(above)].flags & RowUnkeyed))
         --above;
-    while (below < n && (rows[size_t(below)].flags & RowUnkeyed))
+    while (below < n && below - i <= kAround && (rows[size_t(below)].flags & RowUnkeyed))
         ++below;
     std::vector<Row> read;
     int first = 0;  // the place of read[0]
