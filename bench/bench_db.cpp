@@ -1121,6 +1121,9 @@ void typeFind(benchmark::State& state, CustomFrom* f, size_t row)
 void Find_ours(benchmark::State& state, int n)
 {
     world(n);
+    // Opened anew: a window kept open through the deletes before holds a list without the
+    // customers put back by the raw connection (another user), whose places it does not count.
+    closeCustomerWindow();
     CustomFrom* f = customerWindow();
     for (auto _ : state) {
         state.PauseTiming();
