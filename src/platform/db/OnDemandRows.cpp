@@ -551,10 +551,8 @@ void OnDemandRows::takeStaged()
             onRead(k, old[size_t(k)], keys);
     // The bookmarks' index made now, while the program is idle as a rule, not by the next
     // lookup (a save's).
-    if (!store_.indexValid) {
-        store_.byBookmark.build(store_.rows);
-        store_.indexValid = true;
-    }
+    if (!store_.indexValid)
+        store_.buildIndex();
 }
 
 void OnDemandRows::settle(Row& row)

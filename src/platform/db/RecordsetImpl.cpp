@@ -1071,11 +1071,7 @@ bool Recordset::Impl::placeRow()
                 c->editRow = remap(c->editRow);
         }
         // Only the rows between the two places changed places: the bookmark table follows.
-        if (rs->indexValid) {
-            for (int i = low; i <= high; ++i)
-                if (!(rows[size_t(i)].flags & (detail::RowDeleted | detail::RowPending | detail::RowUnkeyed)))
-                    rs->byBookmark.insert(rows[size_t(i)].bookmark, i);
-        }
+        rs->rowsMovedAlong(low, high, to);
     }
     // Placed by counting: the rows on either side are read now (more than a list shows), so
     // that the next row placed near it is counted from them, over the few rows between.

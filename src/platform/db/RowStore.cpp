@@ -740,15 +740,54 @@ void RowStore::clearRows()
     nextBookmark = 1;
 }
 
+void RowStore::buildIndex()
+{
+    byBookmark.build(rows);
+    indexValid = true;
+    drift = 0;
+}
+
+void RowStore::rowsMovedAlong(int low, int high, int at)
+{
+    if (!indexValid)
+        return;
+    // A run this short costs less to write again than to look around in afterwards.
+    constexpr int kWrittenUpTo = 1024;
+    if (high - low > kWrittenUpTo) {
+        if (drift >= kMostDrift) {
+            indexValid = false;
+            return;
+        }
+        ++drift;
+        if (!(rows[size_t(at)].flags & (RowDeleted | RowPending | RowUnkeyed)))
+            byBookmark.insert(rows[size_t(at)].bookmark, at);
+        return;
+    }
+    for (int i = low; i <= high; ++i)
+        if (!(rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)))
+            byBookmark.insert(rows[size_t(i)].bookmark, i);
+}
+
 int RowStore::rowOfBookmark(qint64 b)
 {
-    if (!indexValid) {
-        byBookmark.build(rows);
-        indexValid = true;
-    }
-    const int i = byBookmark.find(b);
+    if (!indexValid)
+        buildIndex();
+    int i = byBookmark.find(b);
     if (i < 0)
         return -1;
+    const auto stands = [&](int j) { return rows[size_t(j)].bookmark == b && !(rows[size_t(j)].flags & RowUnkeyed); };
+    if (drift > 0 && (size_t(i) >= rows.size() || !stands(i))) {
+        // Moved along since the index was told: within `drift` places of where it was.
+        const int n = int(rows.size());
+        int found = -1;
+        for (int j = std::max(0, i - drift); j <= std::min(n - 1, i + drift) && found < 0; ++j)
+            if (stands(j))
+                found = j;
+        if (found < 0)
+            return -1;
+        byBookmark.insert(b, found);
+        i = found;
+    }
     return (rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)) ? -1 : i;
 }
 

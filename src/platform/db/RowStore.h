@@ -110,15 +110,25 @@ private:
 };
 
 // The rows of one list and what finds them: their images in one arena, and the row of each
-// bookmark (rebuilt on the first lookup after the rows changed places: indexValid).
+// bookmark (rebuilt on the first lookup after the rows changed places: indexValid).  A row saved
+// into a long list moves the rows after its place one place along; the index is not told of
+// each of them but of the run (drift): a row then stands at most `drift` places from the place
+// the index gives, and is looked for there.
 struct RowStore {
     std::vector<Row> rows;
     Arena arena;
     qint64 nextBookmark = 1;  // a list without rowids numbers its rows; one with rowids uses them
     BookmarkIndex byBookmark;
     bool indexValid = false;
+    int drift = 0;
+    static constexpr int kMostDrift = 32;  // past this the index is made again
 
     void clearRows();  // no rows, the arena kept for the next fill
+    void buildIndex();  // the index made from the rows as they stand (no drift)
+    // The rows from `low` to `high` went one place along, the row at `at` among them placed
+    // anew: the index follows each when they are few, else the run is noted as drift (or,
+    // once it would pass kMostDrift, the index is left to be made again).
+    void rowsMovedAlong(int low, int high, int at);
     // The row of a bookmark; -1 when none has it (or its row is deleted or still being added).
     int rowOfBookmark(qint64 b);
     // Encodes values (storage forms) into the arena.

@@ -359,6 +359,46 @@ TEST_P(Order, ASavedRowLandsWhereverItFallsAmongThePlacesNotRead)
     }
 }
 
+// Rows saved one after another at the top of a long list move every row after them along; a
+// clone's bookmarks still find each row, and the list stays what a new read gives, however many
+// saves come between two lookups.
+TEST_P(Order, RowsMovedAlongByManySavesAreFoundByTheirBookmarks)
+{
+    conn.Execute("CREATE TABLE L (k Long, t Text(10))");
+    if (GetParam() == Read::ByEnds)
+        conn.Execute("CREATE INDEX L_t_Stroke ON L (t COLLATE STROKE)");
+    conn.BeginTrans();
+    for (int i = 0; i < 3000; ++i)
+        conn.Execute("INSERT INTO L (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("k%1").arg(i, 5, 10, QChar('0'))});
+    conn.CommitTrans();
+    const QString sql = QStringLiteral("Select * From L Order by t");
+    Recordset rs = open(sql);
+    Recordset clone = rs.Clone();
+    std::vector<std::pair<Bookmark, QString>> marks;
+    for (clone.MoveFirst(); !clone.Eof(); clone.MoveNext())
+        marks.emplace_back(clone.bookmark(), clone["t"].value().toString());
+    // Past the most the index lets rows drift before it is made again, twice over.
+    for (int s = 0; s < 70; ++s) {
+        rs.AddNew();
+        rs["k"] = qint64(10000 + s);
+        rs["t"] = QStringLiteral("a%1").arg(s, 3, 10, QChar('0'));
+        rs.Update();
+        ASSERT_TRUE(rs.PlaceRow());
+        marks.emplace_back(rs.bookmark(), rs["t"].value().toString());
+        if (s % 9 == 0)  // a few lookups between the saves, the rest after them
+            for (size_t m = 0; m < marks.size(); m += 97) {
+                clone.setBookmark(marks[m].first);
+                ASSERT_EQ(clone["t"].value().toString(), marks[m].second) << "after save " << s;
+            }
+    }
+    for (const auto& [mark, t] : marks) {
+        clone.setBookmark(mark);
+        ASSERT_EQ(clone["t"].value().toString(), t);
+        ASSERT_EQ(clone.AbsolutePosition(), (t.startsWith(QChar('a')) ? t.mid(1).toInt() + 1 : t.mid(1).toInt() + 71));
+    }
+    EXPECT_EQ(rowsOf(rs), rowsOf(conn.ExecuteQuery(sql)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, Order, ::testing::Values(Read::AtOnce, Read::OnDemand, Read::ByEnds),
                          [](const ::testing::TestParamInfo<Read>& i) {
                              return i.param == Read::AtOnce ? "AtOnce" : i.param == Read::OnDemand ? "OnDemand" : "ByEnds";
