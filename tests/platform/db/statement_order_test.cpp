@@ -76,6 +76,19 @@ struct Order : dbtest::DatabaseFile, ::testing::WithParamInterface<Read> {
         }
         return out;
     }
+    // A table of `count` rows, k = 0, 1, ... and t = "k" and k * step in `width` digits, distinct
+    // and ascending with k; indexed on t where a list is read by its ends.
+    void KeyedTable(const QString& table, int count, int step, int width)
+    {
+        conn.Execute(QStringLiteral("CREATE TABLE %1 (k Long, t Text(10))").arg(table));
+        if (GetParam() == Read::ByEnds)
+            conn.Execute(QStringLiteral("CREATE INDEX %1_t_Stroke ON %1 (t COLLATE STROKE)").arg(table));
+        conn.BeginTrans();
+        for (int i = 0; i < count; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO %1 (k, t) VALUES (?, ?)").arg(table),
+                         {qint64(i), QStringLiteral("k%1").arg(i * step, width, 10, QChar('0'))});
+        conn.CommitTrans();
+    }
     Recordset open(const QString& sql)
     {
         Recordset rs;
@@ -332,13 +345,7 @@ TEST_P(Order, SavedRowsTakeTheirPlacesAmongTies)
 // way it lands where a new read puts it, going up and going down.
 TEST_P(Order, ASavedRowLandsWhereverItFallsAmongThePlacesNotRead)
 {
-    conn.Execute("CREATE TABLE D (k Long, t Text(10))");
-    if (GetParam() == Read::ByEnds)
-        conn.Execute("CREATE INDEX D_t_Stroke ON D (t COLLATE STROKE)");
-    conn.BeginTrans();
-    for (int i = 0; i < 600; ++i)
-        conn.Execute("INSERT INTO D (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("k%1").arg(i * 10, 4, 10, QChar('0'))});
-    conn.CommitTrans();
+    KeyedTable(QStringLiteral("D"), 600, 10, 4);
     for (const char* sql : {"Select * From D Order by t", "Select * From D Order by t DESC"}) {
         // Near the first end, near the last, in the middle, and ahead of every row.
         for (const char* t : {"k0030a", "k5960a", "k3000a", "k0"}) {
@@ -364,13 +371,7 @@ TEST_P(Order, ASavedRowLandsWhereverItFallsAmongThePlacesNotRead)
 // saves come between two lookups.
 TEST_P(Order, RowsMovedAlongByManySavesAreFoundByTheirBookmarks)
 {
-    conn.Execute("CREATE TABLE L (k Long, t Text(10))");
-    if (GetParam() == Read::ByEnds)
-        conn.Execute("CREATE INDEX L_t_Stroke ON L (t COLLATE STROKE)");
-    conn.BeginTrans();
-    for (int i = 0; i < 3000; ++i)
-        conn.Execute("INSERT INTO L (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("k%1").arg(i, 5, 10, QChar('0'))});
-    conn.CommitTrans();
+    KeyedTable(QStringLiteral("L"), 3000, 1, 5);
     const QString sql = QStringLiteral("Select * From L Order by t");
     Recordset rs = open(sql);
     Recordset clone = rs.Clone();
