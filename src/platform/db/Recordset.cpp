@@ -421,9 +421,7 @@ Recordset Recordset::Clone() const
     // A settled cursor with no Filter or Sort of its own shows what a clone shows (every row but
     // the deleted and those being added, in stored order): its view is copied, not made again.
     if (!d->streaming && !d->filterNode && d->sortKeys.empty() && d->edit == adEditNone) {
-        // With room for the rows added next, as a view made anew has: the first add would
-        // otherwise copy the place of every row (a million customers) to make room for one.
-        r.d->view.reserve(d->view.size() + 256);
+        r.d->view.reserve(d->view.size() + Impl::kRoomForAdded);
         r.d->view.assign(d->view.begin(), d->view.end());
     } else {
         r.d->rebuildView();

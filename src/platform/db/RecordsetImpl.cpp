@@ -1131,7 +1131,7 @@ void Recordset::Impl::rebuildView()
         rs->completeAll();
     streaming = false;
     view.clear();
-    view.reserve(rs->rows.size() + 256);  // room for the rows added next
+    view.reserve(rs->rows.size() + kRoomForAdded);
     const int n = int(rs->rows.size());
     for (int i = 0; i < n; ++i) {
         const Row& r = rs->rows[size_t(i)];

@@ -28,6 +28,9 @@ struct SortKey {
 struct Recordset::Impl {
     std::shared_ptr<detail::RowSet> rs;
     mutable std::vector<int> view;  // row indices in cursor order
+    // A view made or copied has room for this many rows added next: the first add to a list of
+    // a million rows does not copy the place of every row to make room for one.
+    static constexpr size_t kRoomForAdded = 256;
     // A forward-only read: the view is every row read so far, and grows as the cursor moves on.
     bool streaming = false;
     long pos = -1;
