@@ -15,9 +15,9 @@
 // next to a row whose keys are held has its keys read on from that row's, down or up the index
 // (keysNear); a row found down an index (the first a quick find fits) takes the place counted
 // for it in the file (keysOfRow, takePlace); anything else that needs a place between (a
-// bookmark, Find, a Sort) reads the rest at once.  The list read whole is the list from now on: the rows already read keep their
-// images and their bookmarks; a row another user deleted since keeps its place beside the row
-// it followed.
+// bookmark, Find, a Sort) reads the rest at once.  The list read whole is the list from now on:
+// the rows already read keep their images and their bookmarks; a row another user deleted
+// since keeps its place beside the row it followed.
 #pragma once
 
 #include "platform/db/RowStore.h"
