@@ -19,10 +19,14 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
         names.insert(f.name.toLower());
         columns << set.quoted[k];
     }
-    Stmt top(set.conn->db, QStringLiteral("SELECT max(rowid) FROM ") + set.quotedBase);
-    if (!top.step() || sqlite3_column_int64(top.get(), 0) < policy.onDemandFrom)
+    qint64 greatestRowid = -1;
+    {
+        Stmt top(*set.conn, QStringLiteral("SELECT max(rowid) FROM ") + set.quotedBase);
+        if (top.step())
+            greatestRowid = sqlite3_column_int64(top.get(), 0);
+    }
+    if (greatestRowid < 0 || greatestRowid < policy.onDemandFrom)
         return std::nullopt;
-    const qint64 greatestRowid = sqlite3_column_int64(top.get(), 0);
     std::vector<bool> held(size_t(set.fields.size()), false);
     for (const OrderKey& key : set.order)
         held[size_t(key.field)] = true;
@@ -136,18 +140,22 @@ bool OnDemandRows::readEnds()
     if (source_.countSql.isEmpty() || ends <= 0)
         return false;
     // Three statements, each its own read: they make one list only when nothing was written
-    // to the file between them.
+    // to the file between them.  They are kept for the next open of the list, each let go
+    // before the next is asked for (asking for a kept statement may drop the others).
     const DataVersion before = conn_->version();
     endsCount_ = -1;
-    Stmt count(conn_->db, source_.countSql);
-    count.bind(source_.params);
-    const qint64 n = count.step() ? sqlite3_column_int64(count.get(), 0) : 0;
+    qint64 n = 0;
+    {
+        Stmt count(*conn_, source_.countSql);
+        count.bind(source_.params);
+        n = count.step() ? sqlite3_column_int64(count.get(), 0) : 0;
+    }
     if (n <= 4 * ends || n > std::numeric_limits<int>::max() / 2)
         return false;
     auto& rows = store_.rows;
     rows.reserve(size_t(n) + 256);
     const auto readKeys = [&](const QString& sql) {
-        Stmt st(conn_->db, sql);
+        Stmt st(*conn_, sql);
         Params params = source_.params;
         params << qint64(ends);
         st.bind(params);
@@ -166,6 +174,7 @@ bool OnDemandRows::readEnds()
     if (qint64(rows.size()) != n || !(conn_->version() == before))
         return false;
     std::reverse(rows.begin() + qsizetype(n - ends), rows.end());
+    store_.buildIndexOfEnds(int(ends));
     endsAt_ = before;
     endsCount_ = n;
     unkeyed_ = long(n - 2 * ends);
@@ -561,8 +570,14 @@ void OnDemandRows::settle(Row& row)
     --partial_;
 }
 
-void OnDemandRows::takeRows(sqlite3_stmt* s, qint64* lastRowid, int* seen)
+void OnDemandRows::takeRows(sqlite3_stmt* s, qint64* lastRowid, int* seen, const std::vector<std::pair<qint64, int>>* places)
 {
+    const auto placeOf = [&](qint64 rowid) {
+        if (!places)
+            return store_.rowOfBookmark(rowid);
+        const auto it = std::lower_bound(places->begin(), places->end(), std::pair{rowid, -1});
+        return it != places->end() && it->first == rowid ? it->second : -1;
+    };
     int n = 0;
     qint64 last = 0;
     for (;;) {
@@ -573,7 +588,7 @@ void OnDemandRows::takeRows(sqlite3_stmt* s, qint64* lastRowid, int* seen)
             ThrowSqlite(conn_->db, rc);
         ++n;
         last = sqlite3_column_int64(s, 0);
-        const int i = store_.rowOfBookmark(last);
+        const int i = placeOf(last);
         if (i < 0 || !(store_.rows[size_t(i)].flags & RowPartial))
             continue;
         const Row image = store_.imageOf(s, 1);
@@ -604,7 +619,9 @@ void OnDemandRows::readAround(int i)
     if (store_.rows[size_t(i)].flags & RowUnkeyed)
         return;  // its keys first (fillKeys)
     conn_->check();
-    std::vector<qint64> wanted;
+    // Each row asked for with its place (by rowid), so that what is read finds its row without
+    // the bookmarks' index (which a list just opened has yet to make).
+    std::vector<std::pair<qint64, int>> wanted;
     wanted.reserve(kAround);
     auto& rows = store_.rows;
     const int n = int(rows.size());
@@ -612,7 +629,7 @@ void OnDemandRows::readAround(int i)
         if (j > i && (rows[size_t(j)].flags & RowUnkeyed))
             break;  // the places after it are not known yet
         if (rows[size_t(j)].flags & RowPartial)
-            wanted.push_back(rows[size_t(j)].rowid);
+            wanted.emplace_back(rows[size_t(j)].rowid, j);
     }
     QString marks;
     for (int j = 0; j < kAround; ++j)
@@ -621,17 +638,16 @@ void OnDemandRows::readAround(int i)
     CachedUse use{s};
     for (int j = 0; j < kAround; ++j) {
         if (j < int(wanted.size()))
-            sqlite3_bind_int64(s, j + 1, wanted[size_t(j)]);
+            sqlite3_bind_int64(s, j + 1, wanted[size_t(j)].first);
         else
             sqlite3_bind_null(s, j + 1);
     }
-    takeRows(s);
+    std::sort(wanted.begin(), wanted.end());
+    takeRows(s, nullptr, nullptr, &wanted);
     // Those asked for and not found are gone.
-    for (qint64 rowid : wanted) {
-        const int j = store_.rowOfBookmark(rowid);
-        if (j >= 0 && (rows[size_t(j)].flags & RowPartial))
+    for (const auto& [rowid, j] : wanted)
+        if (rows[size_t(j)].flags & RowPartial)
             settle(rows[size_t(j)]);
-    }
 }
 
 void OnDemandRows::completeAll()

@@ -126,8 +126,10 @@ public:
 
 private:
     // Takes the rows of a statement giving rowid and then every field into the partial rows they
-    // belong to (other rows are left as they are).
-    void takeRows(sqlite3_stmt* s, qint64* lastRowid = nullptr, int* seen = nullptr);
+    // belong to (other rows are left as they are): found by their bookmarks, or in `places`
+    // (rowid and place, in rowid order) when the statement reads only those.
+    void takeRows(sqlite3_stmt* s, qint64* lastRowid = nullptr, int* seen = nullptr,
+                  const std::vector<std::pair<qint64, int>>* places = nullptr);
     void settle(Row& row);              // no longer partial
     void dropPartial(qint64 upToRowid);  // rows not found in the table: Nulls from now on
     Row keysOf(sqlite3_stmt* s);  // a partial row of the keys' statement's current row

@@ -747,6 +747,21 @@ void RowStore::buildIndex()
     drift = 0;
 }
 
+void RowStore::buildIndexOfEnds(int ends)
+{
+    byBookmark.clear();
+    const int n = int(rows.size());
+    const auto index = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            if (!(rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)))
+                byBookmark.insert(rows[size_t(i)].bookmark, i);
+    };
+    index(0, std::min(ends, n));
+    index(std::max(ends, n - ends), n);
+    indexValid = true;
+    drift = 0;
+}
+
 void RowStore::rowsMovedAlong(int low, int high, int at)
 {
     if (!indexValid)

@@ -125,6 +125,9 @@ struct RowStore {
 
     void clearRows();  // no rows, the arena kept for the next fill
     void buildIndex();  // the index made from the rows as they stand (no drift)
+    // The same for a list of which only the first and the last `ends` rows are known (the
+    // places between unkeyed): made from those alone, not by a pass over every place.
+    void buildIndexOfEnds(int ends);
     // The rows from `low` to `high` went one place along, the row at `at` among them placed
     // anew: the index follows each when they are few, else the run is noted as drift (or,
     // once it would pass kMostDrift, the index is left to be made again).
