@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -62,7 +63,7 @@ QString FocusLine()
     return line;
 }
 
-// What the focus widget shows as its text (a box, a list's text, a date picker), on one line.
+// What the focus widget shows as its text (a box, a memo, a list's text, a date picker), on one line.
 QString FocusTextLine()
 {
     QWidget* f = QApplication::focusWidget();
@@ -73,6 +74,8 @@ QString FocusTextLine()
         text = spin->text();
     else if (auto* combo = qobject_cast<QComboBox*>(f))
         text = combo->currentText();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(f))
+        text = memo->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return QStringLiteral("focustext ") + text;
 }

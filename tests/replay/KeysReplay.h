@@ -115,6 +115,21 @@ protected:
     {
         return waitFor([](const State& s) { return s.popup == "-"; });
     }
+    // Types a Chinese text into the box with the focus and waits until the box shows it.
+    // xdotool types a character the keyboard lacks by mapping a spare key to it first; on a
+    // loaded machine the program can take the first such keys before it has read the new mapping,
+    // and they are lost: the box then shows the end of the text alone.  Only then is the text
+    // typed again, over what arrived; whatever else the box shows is left for the test to judge.
+    State typeShown(const QString& text)
+    {
+        for (int attempt = 1;; ++attempt) {
+            replay::Type(text);
+            const State s = waitFor([&](const State& st) { return st.focusText == text; });
+            if (s.focusText == text || !text.endsWith(s.focusText) || attempt == 3)
+                return s;
+            replay::Keys({"End", "shift+Home"});
+        }
+    }
     // Clicks the middle of a widget of the active inner window.
     void click(const QString& widget)
     {

@@ -61,8 +61,7 @@ TEST_F(EntryReplay, PickListsEnteredShowTheirTextSelected)
     click("Text1_18");
     s = waitFocus("Combo2");
     ASSERT_EQ(s.focusText, K("隨貨附發票")) << STATE_MSG(s);
-    Type(K("月結開發票"));
-    s = waitFor([](const State& s) { return s.focusText == K("月結開發票"); });
+    s = typeShown(K("月結開發票"));
     EXPECT_EQ(s.focusText, K("月結開發票")) << STATE_MSG(s);
     Key("Return");
     s = save();

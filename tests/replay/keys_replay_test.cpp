@@ -650,7 +650,8 @@ TEST_F(KeysReplay, VendorEntryEnterLeavesTheRemarksFromAnEmptyLastLine)
         Key("Return");
     s = waitFocus("Text1_19");
     ASSERT_TRUE(s.FocusIn("Text1_19")) << STATE_MSG(s);
-    Type(K("老客戶"));
+    s = typeShown(K("老客戶"));
+    EXPECT_EQ(s.focusText, K("老客戶")) << STATE_MSG(s);
     Keys({"Return", "Return"});
     s = waitFocus("Text1_15");
     ASSERT_TRUE(s.FocusIn("Text1_15")) << STATE_MSG(s);
