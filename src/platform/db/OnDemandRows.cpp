@@ -620,7 +620,7 @@ void OnDemandRows::readAround(int i)
         return;  // its keys first (fillKeys)
     conn_->check();
     // Each row asked for with its place (by rowid), so that what is read finds its row without
-    // the bookmarks' index (which a list just opened has yet to make).
+    // the bookmarks' index, which may have to be made again first (a pass over every place).
     std::vector<std::pair<qint64, int>> wanted;
     wanted.reserve(kAround);
     auto& rows = store_.rows;
