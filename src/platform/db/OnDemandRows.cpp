@@ -19,13 +19,14 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
         names.insert(f.name.toLower());
         columns << set.quoted[k];
     }
-    qint64 greatestRowid = -1;
+    qint64 greatestRowid = 0;
     {
         Stmt top(*set.conn, QStringLiteral("SELECT max(rowid) FROM ") + set.quotedBase);
-        if (top.step())
-            greatestRowid = sqlite3_column_int64(top.get(), 0);
+        if (!top.step())
+            return std::nullopt;
+        greatestRowid = sqlite3_column_int64(top.get(), 0);
     }
-    if (greatestRowid < 0 || greatestRowid < policy.onDemandFrom)
+    if (greatestRowid < policy.onDemandFrom)
         return std::nullopt;
     std::vector<bool> held(size_t(set.fields.size()), false);
     for (const OrderKey& key : set.order)

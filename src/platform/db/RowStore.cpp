@@ -740,6 +740,13 @@ void RowStore::clearRows()
     nextBookmark = 1;
 }
 
+namespace {
+
+// A row the bookmarks' index holds: neither deleted, nor being added, nor a place not read yet.
+bool Indexed(const Row& r) { return !(r.flags & (RowDeleted | RowPending | RowUnkeyed)); }
+
+}  // namespace
+
 void RowStore::buildIndex()
 {
     byBookmark.build(rows);
@@ -751,15 +758,17 @@ void RowStore::buildIndexOfEnds(int ends)
 {
     byBookmark.clear();
     const int n = int(rows.size());
-    const auto index = [&](int from, int to) {
-        for (int i = from; i < to; ++i)
-            if (!(rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)))
-                byBookmark.insert(rows[size_t(i)].bookmark, i);
-    };
-    index(0, std::min(ends, n));
-    index(std::max(ends, n - ends), n);
+    indexRows(0, std::min(ends, n));
+    indexRows(std::max(ends, n - ends), n);
     indexValid = true;
     drift = 0;
+}
+
+void RowStore::indexRows(int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (Indexed(rows[size_t(i)]))
+            byBookmark.insert(rows[size_t(i)].bookmark, i);
 }
 
 void RowStore::rowsMovedAlong(int low, int high, int at)
@@ -774,13 +783,10 @@ void RowStore::rowsMovedAlong(int low, int high, int at)
             return;
         }
         ++drift;
-        if (!(rows[size_t(at)].flags & (RowDeleted | RowPending | RowUnkeyed)))
-            byBookmark.insert(rows[size_t(at)].bookmark, at);
+        indexRows(at, at + 1);
         return;
     }
-    for (int i = low; i <= high; ++i)
-        if (!(rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)))
-            byBookmark.insert(rows[size_t(i)].bookmark, i);
+    indexRows(low, high + 1);
 }
 
 int RowStore::rowOfBookmark(qint64 b)
@@ -803,7 +809,7 @@ int RowStore::rowOfBookmark(qint64 b)
         byBookmark.insert(b, found);
         i = found;
     }
-    return (rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)) ? -1 : i;
+    return Indexed(rows[size_t(i)]) ? i : -1;
 }
 
 void BookmarkIndex::clear()
@@ -819,7 +825,7 @@ void BookmarkIndex::build(const std::vector<Row>& rows)
     qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
     size_t live = 0;
     for (const Row& r : rows)
-        if (!(r.flags & (RowDeleted | RowPending | RowUnkeyed))) {
+        if (Indexed(r)) {
             low = std::min(low, r.bookmark);
             high = std::max(high, r.bookmark);
             ++live;
@@ -833,7 +839,7 @@ void BookmarkIndex::build(const std::vector<Row>& rows)
         dense_.assign(size_t(high - low + 1), -1);
     }
     for (int i = 0; i < int(rows.size()); ++i)
-        if (!(rows[size_t(i)].flags & (RowDeleted | RowPending | RowUnkeyed)))
+        if (Indexed(rows[size_t(i)]))
             insert(rows[size_t(i)].bookmark, i);
 }
 

@@ -134,6 +134,7 @@ struct RowStore {
     void rowsMovedAlong(int low, int high, int at);
     // The row of a bookmark; -1 when none has it (or its row is deleted or still being added).
     int rowOfBookmark(qint64 b);
+    void indexRows(int from, int to);  // the rows of [from, to) entered in the index where they stand
     // Encodes values (storage forms) into the arena.
     void encode(Row& row, const QVector<QVariant>& values);
     // A new image with the changed cells replaced and the others copied (one value a cell).
