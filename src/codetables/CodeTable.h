@@ -20,7 +20,7 @@ struct TableText {
 // One record box.
 struct CodeTableBox {
     QString column;
-    int maxLength;      // characters the box takes, and bytes the save allows
+    int maxLength;      // bytes the save allows (typing is not held to it)
     TableText caption;  // the label beside it
 };
 

@@ -6,11 +6,11 @@
 #include "core/WindowHelpers.h"
 #include "core/numbering/Numbering.h"
 #include "platform/db/Probes.h"
-#include "platform/widgets/ByteLimit.h"
 #include "platform/dbmodel/FieldBinding.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 #include "platform/widgets/Keys.h"
+#include "records/Reveal.h"
 #include "records/RecordExtras.h"
 #include "records/RecordMode.h"
 #include "records/RecordSave.h"
@@ -109,8 +109,7 @@ void CodeTableFrm::build(const QPixmap& titlePicture)
         Label1.push_back(label);
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        // Typing stops at the box's width in bytes; a paste goes in whole and the save names the width.
-        SetByteLimit(box, b.maxLength);
+        // The width in bytes is held at the save, which names it: typing never stops short.
         box->setGeometry(Px(kBoxLeft), Px(kTop + i * kRow), Px(kBoxWidths[std::min(i, 2)]), Px(kBoxHeight));
         box->installEventFilter(this);
         colour(box, false);
@@ -376,16 +375,13 @@ bool CodeTableFrm::SaveCheck()
     if (!refusal.message.isEmpty()) {
         ui::MsgBox(refusal.message, ui::Buttons::OK, refusal.question ? ui::Icon::Question : ui::Icon::None,
                    refusal.title);
-        if (refusal.box >= 0) {
-            QLineEdit* box = Text1[size_t(refusal.box)];
-            box->setSelection(0, box->text().size());
-            box->setFocus(Qt::OtherFocusReason);
-        }
+        if (refusal.box >= 0)
+            RevealBox(Text1[size_t(refusal.box)]);
         return true;
     }
     // A code another row holds is refused here too, not only when its box is left.
     if (!codeLocked_ && codeIsDuplicate()) {
-        focusBox(0);
+        RevealBox(Text1[0]);
         return true;
     }
     return false;
@@ -459,7 +455,7 @@ void CodeTableFrm::codeLeft()
     }
     checking_ = false;
     if (duplicate) {
-        Text1[0]->setFocus(Qt::OtherFocusReason);
+        RevealBox(Text1[0]);
         colour(Text1[0], true);
     }
 }

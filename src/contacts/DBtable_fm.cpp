@@ -549,6 +549,10 @@ void DBtable_fm::FileSave()
     // "1.2.3" in a number) is named and nothing is saved.
     cycle.openLists = {pick_};
     cycle.refusals = {boxes_};
+    // A member number another member holds is refused by the file: its box takes the correction.
+    for (size_t i = 0; i < FieldNames.size() && i < Fields_Text.size(); ++i)
+        if (FieldNames[i] == kNumberColumn)
+            cycle.numberBox = Fields_Text[i];
     cycle.stored = {Picture3};
     cycle.intoRow = [this] {
         if (MainRs().FieldIndex(kMemoColumn) >= 0)

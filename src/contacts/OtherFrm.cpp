@@ -15,6 +15,7 @@
 #include "platform/ui/Ui.h"
 #include "records/FieldTable.h"
 #include "records/RecordCycle.h"
+#include "records/Reveal.h"
 #include "records/RecordExtras.h"
 #include "records/RecordSave.h"
 
@@ -159,7 +160,7 @@ void OtherFrm::build(const QPixmap& titlePicture)
         if (Frame1[i + 1])
             Frame1[i + 1]->raise();
     });
-    TabPages(this, QStringLiteral("Frame1"), Frame1);
+    TabPages(this, TabStrip1, QStringLiteral("Frame1"), Frame1);
 
     // Boxes and labels.
     boxes_ = new RecordBoxes(this);
@@ -176,7 +177,6 @@ void OtherFrm::build(const QPixmap& titlePicture)
     Text1 = boxes_->Boxes();
     Label1 = boxes_->Labels();
     boxes_->Changed = [this](int box) { Text1_Change(box); };
-    boxes_->Reveal = [this](int box) { selectTab(OtherPageOf(box)); };
     Remarks()->setTabChangesFocus(true);
     boxes_->SetIdleColor(BoxColours::Contact());
     for (QWidget* box : Text1)
@@ -470,7 +470,7 @@ void OtherFrm::AddNew()
     Command3[kPicture]->setEnabled(true);
     boxes_->ClearWriteFailures();
     EditMode = ModeText::AddNew;
-    Text1[0]->setFocus(Qt::OtherFocusReason);
+    FocusBox(Text1[0]);
     SetStatusText(LoadResString(518));
     SaveCommandCheck();
     報告();
@@ -487,7 +487,7 @@ void OtherFrm::Modification()
     DataChanged = false;
     boxes_->ClearWriteFailures();
     DataCombo2[1]->setEnabled(false);
-    Text1[1]->setFocus(Qt::OtherFocusReason);
+    FocusBox(Text1[1]);
     Command3[kPicture]->setEnabled(true);
     SaveCommandCheck();
 }
@@ -499,7 +499,6 @@ std::optional<SaveRefusal> OtherFrm::SaveCheck_OTHER()
         // The number's box gets the focus back as a leave check returns it.
         refused->box = Text1[1];
         refused->guard = &guard_;
-        refused->reveal = [this] { selectTab(OtherPageOf(1)); };
         return refused;
     }
     return boxes_->RefuseTooWide(OtherWidthBoxes());
@@ -518,6 +517,7 @@ void OtherFrm::FileSave()
     cycle.failureText = SaveFailedText();
     // A pick list or the date box still open (Alt+S) hands its text over first.
     cycle.openLists = {pick_};
+    cycle.numberBox = Text1[1];
     cycle.refusals = {[this] {
                           Combo1[0]->hide();
                           // The date box refusing its text has said so.

@@ -196,7 +196,7 @@ void CustomFrom::build(const QPixmap& titlePicture)
                        [this](int) { TabStrip2_Click(); });
     Picture5 = new QWidget(this);
     Picture5->setObjectName(QStringLiteral("Picture5"));
-    TabPages(this, QStringLiteral("Picture3"), Picture3);
+    TabPages(this, TabStrip2, QStringLiteral("Picture3"), Picture3);
 
     // Detail grids and the strip's buttons.
     Grids = new CustomerDetailGrids(Picture3[2], Picture3[3], this);

@@ -17,6 +17,7 @@
 #include "customers/CustomerSave.h"
 #include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
+#include "records/Reveal.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 #include "platform/widgets/ByteLimit.h"
@@ -141,7 +142,7 @@ void CustomFrom::AddNew()
     CustomerRs.AddNew();
     if (vb::Val(ReadSetting(settings::CustomAutoNO, settings::kMain, 0)) != 1) {
         SetBoxText(0, GetCustomerNewNo());
-        Text1[0]->setFocus(Qt::OtherFocusReason);
+        FocusBox(Text1[0]);
     }
     FieldsChanged = false;
     SetStatusPanel(LoadResString(303), 0);
@@ -171,7 +172,8 @@ void CustomFrom::Modification()
              SetStatusPanel(QStringLiteral("客戶") + LoadResString(327), 0);
              if (TabStrip2->currentIndex() + 1 == 3)
                  AddressCom->setVisible(true);
-             Text1[1]->setFocus(Qt::OtherFocusReason);
+             // The short name's page comes forward first.
+             FocusBox(Text1[1]);
              Audit->StartChange(gUserName, AuditToday());
              FieldsChanged = false;
          }},
@@ -309,6 +311,7 @@ void CustomFrom::FileSave()
                                 intoRow, writeRow, &inserted);
     };
     cycle.failed = [](const SaveOutcome& out) { ui::MsgBox(out.message); };
+    cycle.numberBox = Text1[0];
     cycle.place = {[&] {
         // The grids keep what they show when it is what was stored; else the save reads them.
         Grids->Man()->TakeSaved(code, inserted.contacts);
@@ -325,10 +328,12 @@ void CustomFrom::FileSave()
 
 std::optional<SaveRefusal> CustomFrom::存檔檢查基本資料()
 {
-    const QString message = MissingFieldsMessage([this](int box) { return BoxText(box); });
+    const BoxTextFn text = [this](int box) { return BoxText(box); };
+    const QString message = MissingFieldsMessage(text);
     if (message.isEmpty())
         return std::nullopt;
-    return SaveRefusal{.text = message};
+    // The first box the message names takes the correction.
+    return SaveRefusal{.text = message, .box = Text1[size_t(FirstMissingBox(text))]};
 }
 
 std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
@@ -337,9 +342,14 @@ std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
         return refused;
     if (auto refused = boxes_->RefuseUnwritable(SaveFailedText()))
         return refused;
+    // A text its list does not hold would leave the stored code as it was, without a word.
+    for (int box : {18, 20})
+        if (const auto message = NotAListItemMessage(box, BoxText(box)))
+            return SaveRefusal{.text = *message, .box = Text1[size_t(box)]};
     SetBoxText(11, QString::number(vb::Val(BoxText(11)), 'g', 15));
-    if (vb::Trim(BoxText(0)).isEmpty() || vb::Trim(BoxText(1)).isEmpty() || vb::Trim(BoxText(2)).isEmpty())
-        return SaveRefusal{.text = LoadResString(319)};
+    for (int box : {0, 1, 2})
+        if (vb::Trim(BoxText(box)).isEmpty())
+            return SaveRefusal{.text = LoadResString(319), .box = Text1[size_t(box)]};
     return std::nullopt;
 }
 

@@ -104,6 +104,20 @@ std::optional<int> InvoiceStatusCode(const QString& text)
     return i >= 0 ? std::optional<int>(i + 1) : std::nullopt;
 }
 
+std::optional<QString> NotAListItemMessage(int box, const QString& text)
+{
+    // The texts that stand for a stored code: only the list's items (and the invoice status's
+    // "不詳", shown for a code the list does not know, kept as it is).  A box left empty keeps
+    // the code it has (a new customer's billing method is "分批請款").
+    if ((box != 18 && box != 20) || vb::Trim(text).isEmpty())
+        return std::nullopt;
+    const QStringList items = StockPickItems(box);
+    if (items.contains(text) || (box == 18 && text == InvoiceStatusText(0)))
+        return std::nullopt;
+    const QString name = box == 18 ? QStringLiteral("發票狀況") : QStringLiteral("請款方式");
+    return QStringLiteral("%1只能是清單中的一項: %2").arg(name, items.join(QStringLiteral("、")));
+}
+
 QString BillingMethodText(const QString& code)
 {
     return vb::Val(code) == -1 ? QStringLiteral("一次請款") : QStringLiteral("分批請款");

@@ -43,6 +43,10 @@ bool ClosingDayAccepted(const QString& text);
 QString InvoiceStatusText(int code);
 std::optional<int> InvoiceStatusCode(const QString& text);
 
+// A box whose list stands for a stored code (18 invoice status, 20 billing method) takes only
+// the list's texts or nothing: the message for any other text, none when the text is taken.
+std::optional<QString> NotAListItemMessage(int box, const QString& text);
+
 // The billing method's text for its stored code, and the code for a shown text.
 QString BillingMethodText(const QString& code);
 QString BillingMethodCode(const QString& text);

@@ -3,15 +3,23 @@
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 
-QString MissingFieldsMessage(const BoxTextFn& text)
+namespace {
+
+const std::vector<RequiredField>& RequiredBoxes()
 {
     static const std::vector<RequiredField> required = {
         {0, QStringLiteral("客戶代號必須輸入")}, {1, QStringLiteral("客戶簡稱必須輸入")},
         {2, QStringLiteral("客戶全銜必須輸入")}, {3, QStringLiteral("客戶電話必須輸入")},
         {10, QStringLiteral("負責的業務必須輸入")},
     };
-    return MissingFieldsMessage(required, text);
+    return required;
 }
+
+}  // namespace
+
+QString MissingFieldsMessage(const BoxTextFn& text) { return MissingFieldsMessage(RequiredBoxes(), text); }
+
+int FirstMissingBox(const BoxTextFn& text) { return FirstMissingBox(RequiredBoxes(), text); }
 
 const std::vector<int>& WidthCheckedBoxes()
 {

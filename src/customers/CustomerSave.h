@@ -11,6 +11,8 @@
 // Every required box left blank, one line each followed by CR LF, in box order (code, short
 // name, full name, telephone, salesperson); "" when nothing is missing.
 QString MissingFieldsMessage(const BoxTextFn& text);
+// The box of its first line, or -1.
+int FirstMissingBox(const BoxTextFn& text);
 
 // Boxes 0 to 12, the boxes the width check covers.
 const std::vector<int>& WidthCheckedBoxes();

@@ -353,6 +353,7 @@ void GridEditBox::inputMethodEvent(QInputMethodEvent* event)
         QLineEdit::inputMethodEvent(event);
         return;
     }
+    ui::Beep();  // what the cell's width turns away is heard
     QInputMethodEvent cut(event->preeditString(), event->attributes());
     cut.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&cut);
@@ -732,10 +733,17 @@ bool DetailGrid::EditorKeyPress(int keyAscii)
             showCell();
             Place(row, m.col);
         }
-        txt_->setCursorPosition(int(txt_->text().size()));
+        // An address refused where it stands is selected: what is typed next replaces it.
+        if (refused_)
+            txt_->selectAll();
+        else
+            txt_->setCursorPosition(int(txt_->text().size()));
         moving_ = false;
     }
-    return KeyRefused(CurrentByteLimit(), txt_->text(), keyAscii);
+    const bool refused = KeyRefused(CurrentByteLimit(), txt_->text(), keyAscii);
+    if (refused && keyAscii != 13)
+        ui::Beep();  // a key the cell's width turns away is heard, never lost without a sound
+    return refused;
 }
 
 // Whether the editor's cell may be left: an e-mail cell holding an address the check refuses
@@ -767,10 +775,11 @@ void DetailGrid::EditorLostFocus()
     }
     if (cellPasses())
         return;
-    // Back to the refused cell.
+    // Back to the refused cell, its address selected.
     grid_->setCol(editCol_);
     grid_->setRow(editRow_);
     Place(editRow_, editCol_);
+    txt_->selectAll();
 }
 
 bool DetailGrid::emailAsRead(int row) const
@@ -789,7 +798,7 @@ std::optional<SaveRefusal> DetailGrid::RefuseSave(const QString&)
     // The editor has just said so when it was left for the save button.
     const bool told = shownRefusal_ && refused_ && bad.row == editRow_;
     shownRefusal_ = false;
-    return SaveRefusal{.text = told ? QString() : bad.message, .reveal = [this, row = bad.row] {
+    return SaveRefusal{.text = told ? QString() : bad.message, .box = txt_, .reveal = [this, row = bad.row] {
                            refused_ = true;
                            if (editMode_.isEmpty())
                                return;

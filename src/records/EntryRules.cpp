@@ -1,4 +1,5 @@
 #include "records/EntryRules.h"
+#include "records/Reveal.h"
 
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +61,18 @@ bool OpensDropDown(const QKeyEvent* k)
 {
     return (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier)) ||
            (k->key() == Qt::Key_F4 && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)));
+}
+
+// A drop-down that closes (Escape, Enter, a click, Alt+Up) leaves its list showing its whole text
+// selected, as a Windows combo box does, so what is typed next replaces it.  Done once the
+// closing is over: a pick sets the text after the drop-down has gone.
+void SelectTextWhenClosed(QComboBox* list)
+{
+    QTimer::singleShot(0, list, [list] {
+        QLineEdit* edit = list->lineEdit();
+        if (edit && list->isVisible() && (list->hasFocus() || edit->hasFocus()) && !list->view()->isVisible())
+            edit->selectAll();
+    });
 }
 
 }  // namespace
@@ -232,6 +246,11 @@ bool PickList::dropDownKey(QKeyEvent* key)
         enter();
         return true;
     }
+    // Alt+Up closes it as Alt+Down and F4 do, as in Windows.
+    if (key->key() == Qt::Key_Up && (key->modifiers() & Qt::AltModifier)) {
+        list_->hidePopup();
+        return true;
+    }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = key->text();
@@ -299,6 +318,8 @@ bool PickList::eventFilter(QObject* watched, QEvent* event)
     if (watched == list_->view()) {
         if (type == QEvent::Show)
             typedInDropDown_ = false;
+        else if (type == QEvent::Hide)
+            SelectTextWhenClosed(list_);
         else if (type == QEvent::KeyPress)
             return dropDownKey(static_cast<QKeyEvent*>(event));
         return false;
@@ -422,9 +443,7 @@ void RefuseTypedCode(PickList& picker, LeaveGuard& guard, const QString& message
 void LeaveGuard::Return(QWidget* box)
 {
     const Hold hold(*this);
-    if (QWidget* w = box->window(); w && !w->isActiveWindow())
-        w->activateWindow();
-    box->setFocus(Qt::OtherFocusReason);
+    RevealBox(box);
 }
 
 std::optional<QString> StockTextFor(const std::vector<StockText>& table, int box, int key,

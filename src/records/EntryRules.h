@@ -6,7 +6,9 @@
 //     It shows the box's text, writes what is typed or picked into its TargetBox, and Enter
 //     hands the focus to its NextBox (or back to the box).  Alt+Down and F4 open its drop-down
 //     every time; typing while the drop-down is open goes into the list's text, as in a Windows
-//     drop-down combo box.  It hides itself when it loses the focus.  Commit() puts its text
+//     drop-down combo box, and a drop-down closed any way (Escape, Enter, a click, Alt+Up)
+//     leaves the list's whole text selected, so what is typed next replaces it.  It hides
+//     itself when it loses the focus.  Commit() puts its text
 //     into the box (a picker takes its choice); a window calls CommitPickLists() before any
 //     save, however the save is started (a click, Alt+S, Enter): only a list that has the focus
 //     gives its text.  A list writes only into the box it was opened over, for the record that
@@ -153,8 +155,8 @@ void RefuseTypedCode(PickList& picker, LeaveGuard& guard, const QString& message
 class LeaveGuard {
 public:
     bool Returning() const { return returning_; }
-    // Puts the focus back into `box` (activating its window first when a message box left it
-    // in the background).
+    // Puts the focus back into `box` with its whole text selected (RevealBox: its page forward,
+    // its window active again when a message box left it in the background).
     void Return(QWidget* box);
     // Holds the guard up for a scope: focus moves made meanwhile (a message box, hiding an
     // editor, a box refused at save) run no leave checks and open no lists.

@@ -38,6 +38,14 @@ QString MissingFieldsMessage(const std::vector<RequiredField>& required, const B
     return message;
 }
 
+int FirstMissingBox(const std::vector<RequiredField>& required, const BoxTextFn& text)
+{
+    for (const RequiredField& r : required)
+        if (vb::Trim(text(r.box)).isEmpty())
+            return r.box;
+    return -1;
+}
+
 const RecordField* FieldOfBox(const std::vector<RecordField>& fields, int box)
 {
     for (const RecordField& f : fields)
@@ -236,8 +244,7 @@ std::optional<SaveRefusal> RecordBoxes::RefuseUnwritable(const QString& failureT
     QString name = f ? vb::Trim(f->caption) : QString();
     if (f && name.size() < 2)
         name = f->column;
-    return SaveRefusal{.text = UnwritableMessage(name, failure.text, failureText), .box = Box(box),
-                       .reveal = revealing(box)};
+    return SaveRefusal{.text = UnwritableMessage(name, failure.text, failureText), .box = Box(box)};
 }
 
 std::optional<SaveRefusal> RecordBoxes::RefuseTooWide(const std::vector<int>& boxes, QString (*message)(int maxLength))
@@ -246,13 +253,5 @@ std::optional<SaveRefusal> RecordBoxes::RefuseTooWide(const std::vector<int>& bo
     if (wide < 0)
         return std::nullopt;
     return SaveRefusal{.text = message(FieldOfBox(fields_, wide)->maxLength), .icon = ui::Icon::Question,
-                       .title = SaveWidthTitle(), .box = Box(wide), .select = true, .reveal = revealing(wide)};
-}
-
-std::function<void()> RecordBoxes::revealing(int box) const
-{
-    return [this, box] {
-        if (Reveal)
-            Reveal(box);
-    };
+                       .title = SaveWidthTitle(), .box = Box(wide)};
 }

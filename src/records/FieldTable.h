@@ -70,6 +70,8 @@ struct RequiredField {
 // Every required box left blank (trimmed), one line each followed by CR LF, in table order;
 // "" when nothing is missing.
 QString MissingFieldsMessage(const std::vector<RequiredField>& required, const BoxTextFn& text);
+// The box of the message's first line (the one a refusal hands the focus to), or -1.
+int FirstMissingBox(const std::vector<RequiredField>& required, const BoxTextFn& text);
 
 // The first of `boxes` (in the order given) whose text is longer in code-page-950 bytes than
 // its field's byte limit, or -1.  Boxes without a limit are never too wide.
@@ -150,7 +152,7 @@ public:
     // Pushes every bound box into the current row; a value its column cannot take (a letter,
     // nan, inf or a number out of range in a number column) refuses the save: its message names
     // the box by its caption and ends with the window's failure text (OK, no title), and the box
-    // (revealed) gets the focus with its text kept.
+    // is revealed with its text selected.
     std::optional<SaveRefusal> RefuseUnwritable(const QString& failureText);
     // The width check over `boxes`: the first too wide refuses the save (`message` of its limit,
     // question icon, title "取消存檔"), revealed, focused and selected.
@@ -163,13 +165,8 @@ public:
 
     // Runs after every change of a box's text (typed, or set by the program).
     std::function<void(int box)> Changed;
-    // Runs before a refusal above puts the focus into a box: the window brings the box's tab
-    // page to the front.
-    std::function<void(int box)> Reveal;
 
 private:
-    std::function<void()> revealing(int box) const;  // Reveal(box), when the window set one
-
     std::vector<RecordField> fields_;
     std::vector<QWidget*> boxes_;
     std::vector<QLabel*> labels_;

@@ -4,11 +4,16 @@
 #include "records/EntryRules.h"
 #include "records/RecordList.h"
 #include "records/RecordMode.h"
+#include "records/Reveal.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QWidget>
 #include <optional>
+
+namespace {
+
+constexpr long kDuplicateNumber = 3022;  // the data layer's "another row holds this key"
+
+}  // namespace
 
 std::optional<SaveRefusal> Refusal::Find(const QString& failureText) const
 {
@@ -26,21 +31,18 @@ void SayRefusal(const SaveRefusal& r)
         ui::MsgBox(r.text, ui::Buttons::OK, r.icon, r.title);
     if (!r.then.isEmpty())
         ui::MsgBox(r.then);
+    // The box's page comes forward before anything is laid over the box.
+    if (r.box)
+        BringForward(r.box);
     if (r.reveal)
         r.reveal();
     if (!r.box)
         return;
+    // Whichever check refused, the box gets the focus with its whole text selected.
     if (r.guard)
         r.guard->Return(r.box);
     else
-        r.box->setFocus(Qt::OtherFocusReason);
-    // Selected once it has the focus: taking the focus leaves no selection behind.
-    if (!r.select)
-        return;
-    if (auto* line = qobject_cast<QLineEdit*>(r.box))
-        line->selectAll();
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(r.box))
-        memo->selectAll();
+        RevealBox(r.box);
 }
 
 bool SaveRecord(const SaveCycle& c)
@@ -80,6 +82,8 @@ bool SaveRecord(const SaveCycle& c)
             hold.reset();
             if (c.failed)
                 c.failed(out);
+            if (out.errorNumber == kDuplicateNumber)
+                RevealBox(c.numberBox);
             return false;
         }
     }

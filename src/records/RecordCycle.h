@@ -9,7 +9,8 @@
 //      row's Update - inside the window's transaction where it has one (its detail rows written
 //      with it), else a single Update whose error goes to the caller (the button's steps);
 //   4. a transaction that failed once the row was written: the typed row is put back into
-//      editing (RestoreTypedRow), so the next save writes it; then the window's `failed`;
+//      editing (RestoreTypedRow), so the next save writes it; then the window's `failed`, and
+//      for a number another record holds (3022) its box revealed, as a check's refusal is;
 //   5. a committed save: the `place` steps (the list on the saved row), then `mode` (back to
 //      browsing) - run whatever the placing reached, since the row is stored.
 //
@@ -35,6 +36,7 @@
 #include <vector>
 
 class PickList;
+class QWidget;
 class RecordList;
 
 // One check of a save: a part's RefuseSave (with the cycle's failure text) or a check of the
@@ -68,6 +70,9 @@ struct SaveCycle {
     // transaction; an error of the write is thrown to the caller.
     std::function<SaveOutcome(const std::function<void()>& intoRow, const std::function<void()>& writeRow)> transaction;
     std::function<void(const SaveOutcome&)> failed;  // the window's message after a failed transaction
+    // The box of the record's number: a write the file refuses because another record holds
+    // the number (3022) reveals it, its text selected, once the error has been said.
+    QWidget* numberBox = nullptr;
     RecordSteps place;               // the list on the saved row, step by step
     std::function<void()> mode;
     // How the `place` steps and then `mode` run (RecordWindow::RunSave: the window's button

@@ -24,16 +24,17 @@ class QWidget;
 // SayRefusal) says it and then puts the user where it is to be put right:
 //
 //     return SaveRefusal{.text = TooWideMessage(20), .icon = ui::Icon::Question,
-//                        .title = SaveWidthTitle(), .box = Text1[3], .select = true};
+//                        .title = SaveWidthTitle(), .box = Text1[3]};
 struct SaveRefusal {
     QString text;                     // the message (OK); "" when it has been said already
     ui::Icon icon = ui::Icon::None;
     QString title = {};               // "" = the program's title
     QString then = {};                // a second message after the first (OK, no icon, no title)
-    QWidget* box = nullptr;           // gets the focus after the messages; none: the focus stays
-    bool select = false;              // the box's whole text selected once it has the focus
-    // After the messages, before the focus: the box's tab page brought to the front, or a
-    // grid's editor put back on the refused cell.
+    // After the messages: brought forward (its tab page), focused, its whole text selected;
+    // none: the focus stays.
+    QWidget* box = nullptr;
+    // After the messages and the box's page, before the focus: a grid's editor put back on the
+    // refused cell.
     std::function<void()> reveal = {};
     // The window's guard, held while the refusal is said and its box focused (no leave check
     // runs, no list opens); the focus goes back through it (LeaveGuard::Return).

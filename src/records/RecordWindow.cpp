@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/WindowHelpers.h"
 #include "platform/text/VbText.h"
+#include "records/Reveal.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -27,8 +28,22 @@ bool RecordWindow::RunSave(SaveCycle& cycle)
     const SaveErrorPolicy errors = SaveErrors();
     cycle.runSteps = [&errors](const RecordSteps& steps) { RunButtonSteps(steps, errors.after); };
     bool saved = false;
-    RunButtonSteps({[&] { saved = SaveRecord(cycle); }}, errors.save, cycle.failureText);
+    long refusedBy = 0;  // the data error the save ended on, once said
+    RunButtonSteps({[&] {
+                        try {
+                            refusedBy = 0;
+                            saved = SaveRecord(cycle);
+                        } catch (const db::DbError& e) {
+                            refusedBy = e.Number();
+                            throw;
+                        }
+                    }},
+                   errors.save, cycle.failureText);
     cycle.runSteps = {};
+    // A number another record holds, refused by the file's own write: its box takes the
+    // correction, as after a check's refusal.
+    if (!saved && refusedBy == 3022)
+        RevealBox(cycle.numberBox);
     return saved;
 }
 
@@ -113,12 +128,13 @@ QTabBar* TabBar(QWidget* window, const QString& name, const std::vector<TabKey>&
     return bar;
 }
 
-void TabPages(QWidget* window, const QString& name, std::span<QWidget*> pages)
+void TabPages(QWidget* window, QTabBar* bar, const QString& name, std::span<QWidget*> pages)
 {
     for (size_t i = 1; i < pages.size(); ++i) {
         pages[i] = new QWidget(window);
         pages[i]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
         pages[i]->setAttribute(Qt::WA_StyledBackground);
         pages[i]->setVisible(i == 1);
+        TabPageOf(pages[i], bar, int(i) - 1);
     }
 }

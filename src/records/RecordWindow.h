@@ -173,6 +173,7 @@ struct TabKey {
 // runs on every change of tab after the strip is built.
 QTabBar* TabBar(QWidget* window, const QString& name, const std::vector<TabKey>& tabs,
                 const std::function<void(int tab)>& changed);
-// The pages under the tab strip, pages[1] onwards ("<name>_1", ...; pages[0] is no page and
-// left alone): styled as a page, only the first shown.
-void TabPages(QWidget* window, const QString& name, std::span<QWidget*> pages);
+// The pages under the tab strip `bar`, pages[1] onwards ("<name>_1", ...; pages[0] is no page
+// and left alone): styled as a page, only the first shown; page i is shown by tab i - 1, which
+// whatever gives the focus to a box on it chooses first (records/Reveal.h).
+void TabPages(QWidget* window, QTabBar* bar, const QString& name, std::span<QWidget*> pages);

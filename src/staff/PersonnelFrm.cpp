@@ -155,7 +155,7 @@ void PersonnelFrm::build(const QPixmap& titlePicture)
     // Tabs and pages.
     TabStrip1 = TabBar(this, QStringLiteral("TabStrip1"), {{"Basic"}, {"adress"}, {"Other", QStringLiteral("其他資料")}},
                        [this](int) { TabStrip1_Click(); });
-    TabPages(this, QStringLiteral("Picture2"), Picture2);
+    TabPages(this, TabStrip1, QStringLiteral("Picture2"), Picture2);
     Picture2[0] = new QWidget(this);
     Picture2[0]->setObjectName(QStringLiteral("Picture2_0"));
     buildPages();
@@ -695,6 +695,7 @@ void PersonnelFrm::FileSave()
     cycle.failureText = SaveFailedText();
     // What a floating editor still holds goes into its box first (Alt+S leaves no box).
     cycle.openLists = {picker_, pickList_};
+    cycle.numberBox = Text1[1];
     cycle.refusals = {
         // A department typed that names none has just been said; the picker holds it again.
         [this] { return RefusedAlready(departmentRefused_ && picker_->IsOpen()); },
@@ -705,19 +706,14 @@ void PersonnelFrm::FileSave()
             return RefusedAlready(DateMaskTXT->isVisible());  // the mask holds no date; it said so
         },
         [this] {
-            std::optional<SaveRefusal> refused = SaveCheck_Workman([this](int i) { return Text(i); },
-                                                                   [this](int i) { return Text1[size_t(i)]; });
-            if (refused && refused->box)
-                refused->reveal = [this, box = refused->box] { revealBox(*boxOf(box)); };
-            return refused;
+            return SaveCheck_Workman([this](int i) { return Text(i); }, [this](int i) { return Text1[size_t(i)]; });
         },
         [this]() -> std::optional<SaveRefusal> {
             // A number another employee holds is refused here too, not only when its box is left.
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));
             if (auto taken = DuplicateNumberMessage(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
                                                     vb::Trim(Text(1)), qint32(vb::Val(serial.toString()))))
-                return SaveRefusal{.text = *taken, .box = Text1[1],
-                                   .reveal = [this] { revealBox({BoxArray::Text1, 1}); }};
+                return SaveRefusal{.text = *taken, .box = Text1[1]};
             // The dates in their stored shape before the boxes go into the row.
             for (int box : {7, 12, 13})
                 if (const auto date = ReadDate(Text(box), kEmployeeDateForm))

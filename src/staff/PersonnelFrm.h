@@ -125,7 +125,6 @@ private:
     bool boxKey(BoxRef box, QKeyEvent* key);
     void boxHover(BoxRef box);
     void focusBox(BoxRef box);
-    void revealBox(BoxRef box);  // its tab page to the front
     // The kit's focus colour on a box.
     void showFocus(BoxRef box, bool focused);
     // Lays the pick list Combo1 over a box with its items; `firstWhenEmpty` puts the first

@@ -14,6 +14,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/widgets/Keys.h"
 #include "records/FieldTable.h"
+#include "records/Reveal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,19 +94,7 @@ void PersonnelFrm::showFocus(BoxRef box, bool focused)
     boxes_[size_t(box.array)]->SetFocused(box.index, focused);
 }
 
-void PersonnelFrm::focusBox(BoxRef b)
-{
-    if (QWidget* w = Box(b)) {
-        revealBox(b);
-        w->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void PersonnelFrm::revealBox(BoxRef b)
-{
-    if (b.array == BoxArray::Text1)
-        selectTab(b.index >= 17 ? 2 : 1);
-}
+void PersonnelFrm::focusBox(BoxRef b) { FocusBox(Box(b)); }
 
 // ---- Change ------------------------------------------------------------------------------------
 

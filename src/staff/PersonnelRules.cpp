@@ -121,8 +121,9 @@ QString NewWorkmanNumberText(db::Connection& conn, const QString& dept, bool aut
 
 std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWidgetFn& box)
 {
+    // The number's box takes the correction its message is about.
     if (!text(1).startsWith(vb::Trim(text(0)) + QLatin1Char('-')))
-        return SaveRefusal{.text = LoadResString(656)};
+        return SaveRefusal{.text = LoadResString(656), .box = box(1)};
     for (int n : {7, 12, 13}) {
         const QString t = text(n);
         if (!vb::Trim(t).isEmpty() && !ReadDate(t, kEmployeeDateForm))
@@ -134,8 +135,7 @@ std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWid
         const int limit = PersonnelFieldOf({BoxArray::Text1, n}).maxLength;
         if (limit > 0 && vb::ByteLen(text(n)) > limit)
             return SaveRefusal{.text = LoadResString(658) + QString::number(limit) + LoadResString(659),
-                               .icon = ui::Icon::Question, .title = LoadResString(660), .box = box(n),
-                               .select = true};
+                               .icon = ui::Icon::Question, .title = LoadResString(660), .box = box(n)};
     }
     return std::nullopt;
 }

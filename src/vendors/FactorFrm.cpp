@@ -185,7 +185,7 @@ void FactorFrm::build(const QPixmap& titlePicture)
                        [this](int) { TabStrip1_Click(); });
     Picture5 = new QWidget(this);
     Picture5->setObjectName(QStringLiteral("Picture5"));
-    TabPages(this, QStringLiteral("Picture3"), Picture3);
+    TabPages(this, TabStrip1, QStringLiteral("Picture3"), Picture3);
     buildRecord();
 
     // Trade flags on page 2: three columns of four.

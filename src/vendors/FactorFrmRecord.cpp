@@ -17,6 +17,7 @@
 #include "platform/widgets/Keys.h"
 #include "records/DetailGrid.h"
 #include "records/RecordCycle.h"
+#include "records/Reveal.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
 #include "vendors/VendorNumbering.h"
@@ -140,7 +141,7 @@ void FactorFrm::AddNew()
     else
         SetBoxText(1, vb::Trim(BoxText(0)) + QStringLiteral("-"));
     SetBoxText(16, QStringLiteral("尚未核准"));
-    Text1[0]->setFocus(Qt::OtherFocusReason);
+    FocusBox(Text1[0]);
     CommandEnable(false);
     DataChanged = false;
     saveButtonRule();
@@ -245,8 +246,12 @@ void FactorFrm::刪除()
 std::optional<SaveRefusal> FactorFrm::CheckSaveFACTOR()
 {
     const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
-    if (auto refused = RefuseVendorNumber([this](int box) { return BoxText(box); }, own))
+    if (auto refused = RefuseVendorNumber([this](int box) { return BoxText(box); }, own)) {
+        // Both refusals are about the number: its box takes the correction.
+        refused->box = Text1[1];
+        refused->guard = &guard_;
         return refused;
+    }
     return boxes_->RefuseTooWide(VendorWidthCheckedBoxes(), VendorTooWideMessage);
 }
 
@@ -283,6 +288,7 @@ void FactorFrm::FileSave()
                                  DetailStatements(VendorContactsDef(), number, ManGrid->RowSet()), writeRow);
     };
     cycle.failed = [](const SaveOutcome& out) { ui::MsgBox(out.message); };
+    cycle.numberBox = Text1[1];
     bool placed = false;
     cycle.place = showSaved(added, number, placed);
     cycle.mode = [this] { endEdit(); };

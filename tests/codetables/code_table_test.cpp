@@ -2,6 +2,7 @@
 #include "codetables/CodeTableFrm.h"
 
 #include "core/Globals.h"
+#include "platform/text/VbText.h"
 #include "support/CustomerDb.h"
 #include "support/LayerFaults.h"
 #include "support/RecordingSink.h"
@@ -250,7 +251,8 @@ TEST_P(BothTables, DuplicateCodeRefusedWhenLeftAndAtSave)
 }
 
 // The widest code and name a table takes, typed into the window and saved: 4 bytes of code and
-// 10 of name (five Chinese characters) are stored; one byte more is refused.
+// 10 of name (five Chinese characters) are stored; one byte more, typed or put in, is refused
+// at the save, which hands the box the focus with its text selected.
 TEST_P(BothTables, TheWidestCodeAndNameAreSaved)
 {
     enum class Input { Typed, Set, Pasted };
@@ -266,6 +268,9 @@ TEST_P(BothTables, TheWidestCodeAndNameAreSaved)
         {"1235", "印刷加工廠B", Input::Set, false},
         // A paste is never cut to the width: it stays whole and the save refuses it.
         {"1236", "印刷加工廠印刷加工廠印", Input::Pasted, false},
+        // Nor is typing: every key goes in, and the save says the width.
+        {"1237", "資訊科技研發部", Input::Typed, false},
+        {"B0012", "印刷", Input::Typed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -293,8 +298,13 @@ TEST_P(BothTables, TheWidestCodeAndNameAreSaved)
         w->Click(Button::Save);
         EXPECT_EQ(stored(def()).contains(QString::fromUtf8(c.code) + '|' + QString::fromUtf8(c.name)), c.saved);
         EXPECT_EQ(r.messages.empty(), c.saved) << r.texts().join('/').toStdString();
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_TRUE(r.messages[0].text.contains(QStringLiteral("欄位資料過長")));
+            // The box too wide has the focus, its whole text selected: what is typed replaces it.
+            QLineEdit* wide = w->Text1[vb::ByteLen(w->Text1[0]->text()) > 4 ? 0 : 1];
+            EXPECT_EQ(QApplication::focusWidget(), wide);
+            EXPECT_EQ(wide->selectedText(), wide->text());
+        }
     }
 }
 

@@ -740,8 +740,8 @@ TEST_F(MemberWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
 }
 
 // Every refusal of the member save, pressed through 存檔: a value its column cannot take, named
-// with the box's caption.  Each leaves its message, the focus in that box, the mode, and the
-// stored rows as they were.
+// with the box's caption.  Each leaves its message, the focus in that box with its text
+// selected, the mode, and the stored rows as they were.
 TEST_F(MemberWindow, EveryRefusalOfTheSaveThroughItsButton)
 {
     add(QStringLiteral("2026120001"), QStringLiteral("甲"), QString(), 5);
@@ -769,7 +769,7 @@ TEST_F(MemberWindow, EveryRefusalOfTheSaveThroughItsButton)
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
         w->Command2[DBtable_fm::kSave]->click();
-        testsupport::RefusedAsExpected(r, {{row.text}, ui::DefaultTitle(), ui::Icon::None, w->Fields_Text[kPoints], false});
+        testsupport::RefusedAsExpected(r, {{row.text}, ui::DefaultTitle(), ui::Icon::None, w->Fields_Text[kPoints], true});
         EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("edit"));
         EXPECT_EQ(rows(members), stored);
     }

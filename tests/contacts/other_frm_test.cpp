@@ -766,7 +766,8 @@ TEST_F(ContactWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
 // Every refusal of the personal-contact save, pressed through 存檔: the number another contact
 // holds (the duplicate check's message, then a second "編號重複"), then the widths (the sex and
 // picture boxes not measured) - a row with more than one fault shows the first only.  Each
-// leaves its messages, the focus where it says, the mode, and the stored rows as they were.
+// leaves its messages, the focus where it says (its text selected), the mode, and the stored
+// rows as they were.
 TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
 {
     // 002 comes first in the list by name (丁 has two strokes, 王 four).
@@ -785,9 +786,9 @@ TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
     };
     const Row table[] = {
         {"a new contact under a stored number", true, {{2, "陳"}, {1, " 001"}, {3, QString(26, QChar('x'))}},
-         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, false},
+         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, true},
         {"a changed contact under another's number", false, {{1, "001"}},
-         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, false},
+         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, true},
         {"the English name too wide", true, {{2, "陳"}, {3, QString(26, QChar('x'))}, {18, QString(128, QChar(0x738B))}},
          {width25}, QStringLiteral("取消存檔"), ui::Icon::Question, 3, true},
         {"the remarks too wide", false, {{18, QString(128, QChar(0x738B))}},

@@ -1261,8 +1261,8 @@ TEST_F(RecordTest, ASaveFailureOfTheDatabaseIsToldInChinese)
 // Every refusal of the customer save, pressed through 存檔: the required fields (all missing ones
 // in one message, blanks counting as missing), a contact's e-mail, the widths (boxes 0 to 12)
 // and a value its column cannot take, in that order - a row with more than one fault shows the
-// first only.  Each leaves its message, the focus where it says, the mode, and the stored rows
-// as they were.
+// first only.  Each leaves its message, the focus in the box it names with its text selected,
+// the mode, and the stored rows as they were.
 TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
 {
     addCustomer("000001", K("大同"));
@@ -1278,17 +1278,18 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
         std::function<QWidget*()> focus;
         bool selected;
     };
-    const auto fax = [this] { return static_cast<QWidget*>(box(4)); };
+    // The required fields' message hands the first box it names the focus.
+    const auto shortName = [this] { return static_cast<QWidget*>(box(1)); };
     const Row table[] = {
         {"nothing typed", true, [] {},
          K("客戶簡稱必須輸入\r\n客戶全銜必須輸入\r\n客戶電話必須輸入\r\n負責的業務必須輸入\r\n"), none, ui::Icon::None,
-         fax, false},
+         shortName, false},
         {"blanks for the short name, an address too wide", false,
          [&] {
              box(1)->setText("   ");
              box(8)->setText(wideAddress);
          },
-         K("客戶簡稱必須輸入\r\n"), none, ui::Icon::None, fax, false},
+         K("客戶簡稱必須輸入\r\n"), none, ui::Icon::None, shortName, true},
         {"a contact's e-mail beginning with @, an address too wide", false,
          [&] {
              box(8)->setText(wideAddress);
@@ -1296,7 +1297,7 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
              typeRow(w->Grids->ManGrid(), w->Grids->ManGridTxt(), 1, {K("王大明"), "", "", "", ""});
              type(w->Grids->ManGridTxt(), "@mail.com.tw");  // still in its cell
          },
-         K("字串首字或尾字含有 @ 字元。"), none, ui::Icon::None, [this] { return w->Grids->ManGridTxt(); }, false},
+         K("字串首字或尾字含有 @ 字元。"), none, ui::Icon::None, [this] { return w->Grids->ManGridTxt(); }, true},
         {"the short name too wide", true,
          [&] {
              fillRequired(K("大同電子股份"));
@@ -1308,9 +1309,12 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
         {"the company address too wide", false, [&] { box(8)->setText(wideAddress); },
          K("'欄位資料過長,請不要超過50個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
          [this] { return static_cast<QWidget*>(box(8)); }, true},
+        {"an invoice status its list does not hold", false, [&] { w->SetBoxText(18, K("月結開發票隨貨附發票")); },
+         K("發票狀況只能是清單中的一項: 隨貨附發票、月結開發票、隨訂單開發票、不開發票"), none, ui::Icon::None,
+         [this] { return static_cast<QWidget*>(w->Combo2); }, false},
         {"a letter in the payment day", false, [&] { box(22)->setText("abc"); },
          K("「付款條件日」不能存入「abc」,請輸入正確的數值。\r\n資料並未存檔。"), none, ui::Icon::None,
-         [this] { return static_cast<QWidget*>(box(22)); }, false},
+         [this] { return static_cast<QWidget*>(box(22)); }, true},
     };
     const QString customers = QStringLiteral("Select * From RV12 Order By 總序");
     const QStringList stored = rows(customers);

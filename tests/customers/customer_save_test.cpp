@@ -238,6 +238,21 @@ TEST(CustomerEntryRules, StockTextsClosingDayAndCodes)
         EXPECT_EQ(InvoiceStatusCode(text), code >= 1 && code <= 4 ? std::optional<int>(code) : std::nullopt) << code;
     }
     EXPECT_EQ(InvoiceStatusText(0), QStringLiteral("不詳"));
+    // A box whose list stands for a stored code takes the list's texts only ("不詳" kept as
+    // shown) or nothing; any other text would be stored as nothing, so it is refused.  Other
+    // boxes take any.
+    const struct {
+        int box;
+        const char* text;
+        bool refused;
+    } listTexts[] = {
+        {18, "月結開發票", false}, {18, "不詳", false},      {18, "月結開發票隨貨附發票", true},
+        {18, "", false},           {18, "月結開發票 ", true}, {20, "分批請款", false},
+        {20, "分批", true},        {21, "隨便", false},        {19, "任何類別", false},
+    };
+    for (const auto& t : listTexts)
+        EXPECT_EQ(NotAListItemMessage(t.box, QString::fromUtf8(t.text)).has_value(), t.refused) << t.box << t.text;
+    EXPECT_EQ(NotAListItemMessage(20, "X"), QStringLiteral("請款方式只能是清單中的一項: 一次請款、分批請款"));
     EXPECT_EQ(GradeListText(QStringLiteral("甲\r\n乙\r\n丙")), QStringLiteral("甲\r\n乙\r\n丙"));
     EXPECT_EQ(GradeListText(QStringLiteral("  ")),
               QStringLiteral("潛在新客戶\r\nA級客戶\r\nB級客戶\r\nC級客戶\r\n失聯客戶"));

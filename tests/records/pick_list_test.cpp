@@ -176,3 +176,42 @@ TEST_F(PickListTest, ShowsItsTextSelectedWhenItTakesTheFocus)
     QTest::mouseClick(dropDown->lineEdit(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(dropDown->lineEdit()->selectedText(), "");
 }
+
+// A drop-down peeked at and closed, whichever way, leaves the list's whole text selected: what
+// is typed next replaces it, never added to it (Escape, Alt+Up, Enter on the entry it shows, a
+// click on another entry).
+TEST_F(PickListTest, ADropDownClosedAnyWayLeavesItsTextSelected)
+{
+    struct Case {
+        const char* how;
+        std::function<void(PickListTest&)> close;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"Escape", [](PickListTest& t) { QTest::keyClick(t.combo->view(), Qt::Key_Escape); }, "次常用"},
+        {"Alt+Up", [](PickListTest& t) { QTest::keyClick(t.combo->view(), Qt::Key_Up, Qt::AltModifier); }, "次常用"},
+        {"Enter", [](PickListTest& t) { QTest::keyClick(t.combo->view(), Qt::Key_Return); }, "次常用"},
+        {"a click on another entry",
+         [](PickListTest& t) {
+             QAbstractItemView* view = t.combo->view();
+             const QRect at = view->visualRect(view->model()->index(3, 0));
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+         },
+         "已無往來"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        open(PickList::kWriteThrough, K("次常用"));
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+        c.close(*this);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }));
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->lineEdit()->selectedText() == K(c.selected); }))
+            << combo->lineEdit()->selectedText().toStdString();
+        QTest::keyClicks(combo, "VIP");
+        EXPECT_EQ(box->text(), "VIP");
+        other->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+}

@@ -196,8 +196,6 @@ TEST(RecordBoxChecks, TheFirstBoxWiderThanItsColumnInTheOrderGiven)
 TEST_F(RecordBoxesTest, TheSaveRefusesATooWideBoxAndAValueItsColumnCannotTake)
 {
     boxes.SetEditing(true);
-    QList<int> revealed;
-    boxes.Reveal = [&](int box) { revealed << box; };
     EXPECT_FALSE(boxes.RefuseTooWide({kCode, kName, kNote}));
 
     boxes.SetText(kNote, QString(21, 'x'));
@@ -212,7 +210,6 @@ TEST_F(RecordBoxesTest, TheSaveRefusesATooWideBoxAndAValueItsColumnCannotTake)
         EXPECT_EQ(user.last().icon, ui::Icon::Question);
         EXPECT_EQ(user.last().title, SaveWidthTitle());
     }
-    EXPECT_EQ(revealed, QList<int>{kNote});
     EXPECT_EQ(QApplication::focusWidget(), boxes.Box(kNote));
     EXPECT_EQ(boxes.Memo(kNote)->textCursor().selectedText(), QString(21, 'x'));
 
@@ -226,8 +223,8 @@ TEST_F(RecordBoxesTest, TheSaveRefusesATooWideBoxAndAValueItsColumnCannotTake)
         SayRefusal(*refusal);
         EXPECT_EQ(user.last().text, UnwritableMessage(K("發票"), "1abc", K("資料並未存檔。")));
     }
-    EXPECT_EQ(revealed, (QList<int>{kNote, kInvoice}));
     EXPECT_EQ(QApplication::focusWidget(), boxes.Box(kInvoice));
+    EXPECT_EQ(boxes.Line(kInvoice)->selectedText(), "1abc");  // typed over, not appended to
     boxes.SetText(kInvoice, "3");
     EXPECT_FALSE(boxes.RefuseUnwritable(K("資料並未存檔。")));
 }

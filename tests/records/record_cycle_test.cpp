@@ -124,7 +124,8 @@ TEST_F(RecordCycle, RefusalsRunInOrderAndTheFirstEndsTheSave)
 
 // The refusal found is said by the save: its message with its icon and title, the message after
 // it, then its box revealed, focused and its text selected - the window's guard held meanwhile.
-// The check itself shows nothing.
+// The check itself shows nothing.  Whichever check refused, a box handed the focus has its whole
+// text selected: what is typed next replaces it.
 TEST_F(RecordCycle, TheRefusalFoundIsSaidAndItsBoxFocusedAndSelected)
 {
     QWidget window;
@@ -145,11 +146,11 @@ TEST_F(RecordCycle, TheRefusalFoundIsSaidAndItsBoxFocusedAndSelected)
     const Case cases[] = {
         {"message only", {.text = K("名稱重複")}, {{K("名稱重複")}, ui::DefaultTitle(), ui::Icon::None, typing}},
         {"said already", {}, {{}, {}, {}, typing}},
-        {"two messages, the box focused",
+        {"two messages, the box focused and selected",
          {.text = K("編號重複001"), .then = K("編號重複"), .box = refused},
-         {{K("編號重複001"), K("編號重複")}, ui::DefaultTitle(), ui::Icon::None, refused}},
+         {{K("編號重複001"), K("編號重複")}, ui::DefaultTitle(), ui::Icon::None, refused, true}},
         {"titled, focused and selected",
-         {.text = K("欄位資料過長"), .icon = ui::Icon::Question, .title = K("取消存檔"), .box = refused, .select = true},
+         {.text = K("欄位資料過長"), .icon = ui::Icon::Question, .title = K("取消存檔"), .box = refused},
          {{K("欄位資料過長")}, K("取消存檔"), ui::Icon::Question, refused, true}},
     };
     for (const Case& c : cases) {
@@ -206,6 +207,41 @@ TEST_F(RecordCycle, AFailedCommitPutsTheTypedRowBack)
     EXPECT_EQ(rs.value(K("RV123")).toString(), K("unbound"));
     rs.Update();  // the next save writes what was typed
     EXPECT_EQ(customers(), (QStringList{K("000001|大同||"), K("000002|新客戶||unbound")}));
+}
+
+// A number another record holds, refused by the file's own write (3022), hands the number's box
+// the focus with its whole text selected once the failure has been said; another failure leaves
+// the focus where it was.
+TEST_F(RecordCycle, ANumberTheFileRefusesRevealsItsBox)
+{
+    QWidget window;
+    auto* typing = new QLineEdit(K("typed"), &window);
+    auto* number = new QLineEdit(K("00002"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(typing);
+    layout->addWidget(number);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const long error : {3022L, 3197L}) {
+        SCOPED_TRACE(error);
+        typing->setFocus();
+        number->deselect();
+        SaveCycle cycle = typedCycle(true);
+        cycle.numberBox = number;
+        cycle.transaction = [&](const std::function<void()>&, const std::function<void()>&) {
+            SaveOutcome out;
+            out.errorNumber = error;
+            return out;
+        };
+        cycle.failed = [&](const SaveOutcome&) { log << (number->hasFocus() ? "said, number focused" : "said"); };
+        EXPECT_FALSE(SaveRecord(cycle));
+        EXPECT_EQ(log, QStringList{"said"});
+        EXPECT_EQ(QApplication::focusWidget(), error == 3022 ? number : typing);
+        EXPECT_EQ(testsupport::WholeTextSelected(number), error == 3022);
+        log.clear();
+        rs.CancelUpdate();
+    }
 }
 
 // Without a transaction the row is written by one Update; an error on the way goes to the

@@ -51,7 +51,7 @@ TEST(RecordWindowParts, TabStripAndPages)
     EXPECT_EQ(changes, std::vector<int>{1});
 
     std::array<QWidget*, 4> pages{};
-    TabPages(&window, QStringLiteral("Picture3"), pages);
+    TabPages(&window, bar, QStringLiteral("Picture3"), pages);
     EXPECT_EQ(pages[0], nullptr);  // index 0 is no page
     window.show();
     for (size_t i = 1; i < pages.size(); ++i) {

@@ -821,8 +821,8 @@ TEST_F(PersonnelWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
 // Every refusal of the employee save, pressed through 存檔: the number's department prefix, the
 // birth, hire and leaving dates, the widths (the title and the English name not measured), the
 // duplicate number and a value its column cannot take, in that order - a row with more than one
-// fault shows the first only.  Only the width message and the duplicate number move the focus;
-// each leaves its message, the mode, and the stored rows as they were.
+// fault shows the first only.  Every refusal but the dates' hands its box the focus with the
+// whole text selected; each leaves its message, the mode, and the stored rows as they were.
 TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
 {
     department("003", "業務部");
@@ -846,10 +846,10 @@ TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
     const BoxRef typing{A::Text1, 9};
     const Row table[] = {
         {"no hyphen after the department", false, {{{A::Text1, 1}, "003001"}, {{A::Text1, 2}, sixChinese}},
-         prefix, none, ui::Icon::None, typing, false},
+         prefix, none, ui::Icon::None, {A::Text1, 1}, true},
         {"another department's prefix", true,
          {{{A::Text1, 2}, "陳"}, {{A::Text1, 1}, "004-001"}, {{A::Text1, 7}, "2004/2/30"}},
-         prefix, none, ui::Icon::None, typing, false},
+         prefix, none, ui::Icon::None, {A::Text1, 1}, true},
         {"no such birth date", false, {{{A::Text1, 7}, "2004/2/30"}, {{A::Text1, 2}, sixChinese}},
          date, none, ui::Icon::None, typing, false},
         {"no such hire date", false, {{{A::Text1, 12}, "2004/13/01"}}, date, none, ui::Icon::None, typing, false},
@@ -861,10 +861,10 @@ TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
          QStringLiteral("欄位資料過長,請不要超過50個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
          {A::Text1, 17}, true},
         {"another employee's number", false, {{{A::Text1, 1}, "003-001"}, {{A::Text2, 6}, "上個月"}},
-         QStringLiteral("編號重複003-001"), none, ui::Icon::None, {A::Text1, 1}, false},
+         QStringLiteral("編號重複003-001"), none, ui::Icon::None, {A::Text1, 1}, true},
         {"a word in a date column", false, {{{A::Text2, 6}, "上個月"}},
          QStringLiteral("「勞保投保日」不能存入「上個月」,請輸入正確的數值。\r\n資料並未存檔。"), none,
-         ui::Icon::None, {A::Text2, 6}, false},
+         ui::Icon::None, {A::Text2, 6}, true},
     };
     const QString employees = QStringLiteral("Select * From RV17A Order By 總序");
     const QStringList stored = rows(employees);

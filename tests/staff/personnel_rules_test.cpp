@@ -118,9 +118,9 @@ TEST(PersonnelSaveCheck, PrefixDatesWidths)
     };
     const Case cases[] = {
         {{{0, "003"}, {1, "003-001"}, {2, "王"}}, "", -1},
-        {{{0, "003"}, {1, "003001"}}, "編號的開頭必須是以部門編號+[_]", -1},
-        {{{0, "003"}, {1, "004-001"}}, "編號的開頭必須是以部門編號+[_]", -1},
-        {{{0, "003"}, {1, "X003-1"}}, "編號的開頭必須是以部門編號+[_]", -1},
+        {{{0, "003"}, {1, "003001"}}, "編號的開頭必須是以部門編號+[_]", 1},
+        {{{0, "003"}, {1, "004-001"}}, "編號的開頭必須是以部門編號+[_]", 1},
+        {{{0, "003"}, {1, "X003-1"}}, "編號的開頭必須是以部門編號+[_]", 1},
         {{{0, " 003"}, {1, "003-1"}, {7, "2004/2/30"}}, "日期欄位必須輸入正確", -1},
         {{{0, "003"}, {1, "003-1"}, {13, "2004/02/__"}}, "日期欄位必須輸入正確", -1},
         {{{0, "003"}, {1, "003-1"}, {7, "  "}, {12, "2004/2/5"}}, "", -1},
@@ -135,8 +135,7 @@ TEST(PersonnelSaveCheck, PrefixDatesWidths)
             SaveCheck_Workman(Texts(c.texts), [&](int box) { return &boxes.at(size_t(box)); });
         EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.texts.at(1).toStdString();
         EXPECT_EQ(r ? r->box : nullptr, c.box >= 0 ? &boxes.at(size_t(c.box)) : nullptr) << c.message;
-        EXPECT_EQ(r && r->select, c.box >= 0);
-        EXPECT_EQ(r ? r->icon : ui::Icon::None, c.box >= 0 ? ui::Icon::Question : ui::Icon::None);
+        EXPECT_EQ(r ? r->icon : ui::Icon::None, c.box >= 2 ? ui::Icon::Question : ui::Icon::None);
     }
     EXPECT_FALSE(SaveButtonEnabled(Texts({{0, "003"}, {1, "003-001"}, {2, "  "}})));
     EXPECT_TRUE(SaveButtonEnabled(Texts({{0, "003"}, {1, "003-001"}, {2, "王"}})));

@@ -733,7 +733,8 @@ TEST_F(VendorWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
 // Every refusal of the vendor save, pressed through 存檔: the duplicate number, the number's
 // category prefix, the widths (boxes 1 to 20 without the category name) and a value its column
 // cannot take, in that order - a row with more than one fault shows the first only.  Each
-// leaves its message, the focus where it says, the mode, and the stored rows as they were.
+// leaves its message, the focus where it says (a number refused: in the number's box, its text
+// selected), the mode, and the stored rows as they were.
 TEST_F(VendorWindow, EveryRefusalOfTheSaveThroughItsButton)
 {
     addCategory("001", "印刷");
@@ -757,12 +758,12 @@ TEST_F(VendorWindow, EveryRefusalOfTheSaveThroughItsButton)
     };
     const Row table[] = {
         {"a new vendor under a stored number", true, 1, {{1, "001-001"}, {2, sixChinese}},
-         "編號重複001-001", ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+         "編號重複001-001", ui::DefaultTitle(), ui::Icon::None, 1, false, true},
         {"a changed vendor under another's number", false, 1, {{1, " 001-002 "}},
-         "編號重複001-002", ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+         "編號重複001-002", ui::DefaultTitle(), ui::Icon::None, 1, false, true},
         {"another category's prefix", true, 1, {{1, "002-005"}, {2, sixChinese}},
-         prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, false},
-        {"no hyphen after the category", false, 1, {{1, "001002"}}, prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, false},
+         prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, true},
+        {"no hyphen after the category", false, 1, {{1, "001002"}}, prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, true},
         {"the lower of two boxes too wide", true, 3, {{2, sixChinese}, {19, wideMemo}},
          width10, QStringLiteral("取消存檔"), ui::Icon::Question, 2, false, true},
         {"the memo too wide", false, 3, {{19, wideMemo}},

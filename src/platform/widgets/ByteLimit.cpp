@@ -1,6 +1,7 @@
 #include "ByteLimit.h"
 
 #include "platform/text/VbText.h"
+#include "platform/ui/Ui.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -83,6 +84,8 @@ bool ByteLimitFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (InsertsText(key) && !key->matches(QKeySequence::Paste) && TypingRefused(max_, KeptText(watched))) {
+            // Refused aloud, as Windows does at a box's limit: never a key lost without a sound.
+            ui::Beep();
             key->accept();
             return true;
         }
@@ -91,8 +94,10 @@ bool ByteLimitFilter::eventFilter(QObject* watched, QEvent* event)
         const QString commit = ime->commitString();
         if (!commit.isEmpty()) {
             const QString taken = TypedCommit(max_, KeptText(watched), commit);
-            if (taken != commit)
+            if (taken != commit) {
+                ui::Beep();
                 ime->setCommitString(taken, ime->replacementStart(), ime->replacementLength());
+            }
         }
     }
     return false;

@@ -2,7 +2,7 @@
 // measure their widths.  The limit holds what is typed: a key, or each character an input
 // method commits, is refused once the text already takes the limit, counted before the key
 // (a selection the key replaces does not count), so a two-byte character typed one byte below
-// the limit is taken and the text ends one byte over.  A paste, a drop or a text the program
+// the limit is taken and the text ends one byte over.  A refused key beeps (ui::Beep).  A paste, a drop or a text the program
 // sets is never cut: the save check names a value that is too long.  Backspace, Delete, Enter
 // and the moving keys are never refused.
 #pragma once

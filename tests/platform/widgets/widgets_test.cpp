@@ -1,5 +1,6 @@
 #include "platform/widgets/ByteLimit.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/ui/Ui.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,10 +22,24 @@ void commitIme(QLineEdit& box, const QString& text)
     QCoreApplication::sendEvent(&box, &ev);
 }
 
+// Counts the beeps the program gives.
+class Beeps : public ui::Responder {
+public:
+    Beeps() : previous_(ui::SetResponder(this)) {}
+    ~Beeps() override { ui::SetResponder(previous_); }
+    ui::Answer onMessage(const ui::MessageCall&) override { return ui::Answer::OK; }
+    void onBeep() override { ++count; }
+    int count = 0;
+
+private:
+    ui::Responder* previous_;
+};
+
 }  // namespace
 
 // Typing stops once the text takes the limit, counted before the key: a Chinese character at
-// one byte below it still goes in.  A paste is never cut (the save check names it).
+// one byte below it still goes in.  A paste is never cut (the save check names it).  Every key
+// or committed text the limit turns away beeps: nothing typed is lost without a sound.
 TEST(ByteLimit, TypingStopsAtTheLimitAndAPasteIsNeverCut)
 {
     struct Case {
@@ -32,6 +47,7 @@ TEST(ByteLimit, TypingStopsAtTheLimitAndAPasteIsNeverCut)
         const char* before;  // the box's text, the caret at its end
         std::function<void(QLineEdit&)> input;
         const char* after;
+        int beeps;  // the keys or commits turned away
     };
     const auto keys = [](const char* text) {
         return [=](QLineEdit& b) {
@@ -50,29 +66,31 @@ TEST(ByteLimit, TypingStopsAtTheLimitAndAPasteIsNeverCut)
         };
     };
     const Case cases[] = {
-        {"keys past the limit", "", keys("abcdefghijk"), "abcdefghij"},
-        {"a Chinese key at one byte below", "abcdefghi", keys("中x"), "abcdefghi中"},
-        {"a commit taken while under the limit", "", ime("客戶資料管理系統"), "客戶資料管"},
-        {"a committed character at one byte below", "abcdefghi", ime("中文"), "abcdefghi中"},
-        {"a character outside the BMP", "abcdefghi", ime("\U00020000a"), "abcdefghi\U00020000"},
-        {"a paste kept whole", "", paste("ab中文字ef甲乙"), "ab中文字ef甲乙"},
-        {"a paste into a full box", "abcdefghij", paste("XYZ"), "abcdefghijXYZ"},
+        {"keys past the limit", "", keys("abcdefghijk"), "abcdefghij", 1},
+        {"a Chinese key at one byte below", "abcdefghi", keys("中x"), "abcdefghi中", 1},
+        {"a commit taken while under the limit", "", ime("客戶資料管理系統"), "客戶資料管", 1},
+        {"a committed character at one byte below", "abcdefghi", ime("中文"), "abcdefghi中", 1},
+        {"a character outside the BMP", "abcdefghi", ime("\U00020000a"), "abcdefghi\U00020000", 1},
+        {"a paste kept whole", "", paste("ab中文字ef甲乙"), "ab中文字ef甲乙", 0},
+        {"a paste into a full box", "abcdefghij", paste("XYZ"), "abcdefghijXYZ", 0},
         {"a key replacing the selection of a full box",
          "abcdefghij",
          [=](QLineEdit& b) {
              b.selectAll();
              keys("z")(b);
          },
-         "z"},
+         "z", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Beeps beeps;
         QLineEdit box;
         SetByteLimit(&box, 10);
         box.setText(QString::fromUtf8(c.before));
         box.setCursorPosition(int(box.text().size()));
         c.input(box);
         EXPECT_EQ(box.text(), QString::fromUtf8(c.after));
+        EXPECT_EQ(beeps.count, c.beeps);
     }
 
     // A multi-line box the same, and its line breaks are never refused.
