@@ -57,6 +57,12 @@
 //                          names, placed side by side or where the window says), the sort
 //                          choice kept in a setting, help-panel notes from a BoxNote
 //                          (box, message) table, the first show and the title picture.
+//   records/Reveal.h       A box the user is sent to can be seen: TabPages registers each page
+//                          with its tab (TabPageOf); FocusBox (a mode's first box: its page
+//                          forward, the focus) and RevealBox (a refused box: page forward,
+//                          focus, whole text selected - SayRefusal, LeaveGuard::Return and a
+//                          number the file refuses use it); a box taking the focus behind
+//                          another page brings the page forward.
 //   records/DateBox.h      MaskedDateBox ("____/__/__" laid over a date box: Cover, Blank,
 //                          Typed) and the one date reader ReadDate with DateText and AgeTip,
 //                          each window stating its DateForm.
@@ -126,3 +132,4 @@
 #include "records/RecordMode.h"
 #include "records/RecordSave.h"
 #include "records/RecordWindow.h"
+#include "records/Reveal.h"
