@@ -540,6 +540,40 @@ TEST_F(DetailGridsTest, LeavingTheEmailCellRechecksItButNotOtherColumns)
     EXPECT_TRUE(r.messages.empty());
 }
 
+// An address the e-mail check refuses, whether the cell is left or Enter is pressed in it, keeps
+// the editor on the cell with the whole address selected: the address typed next replaces it.
+TEST_F(DetailGridsTest, ARefusedAddressIsSelectedInItsCell)
+{
+    addContact("C1", K("甲"));
+    grids->ReadMinDate("C1");
+    grids->SetEditMode("change");
+    const struct {
+        const char* how;
+        std::function<void()> refuse;
+    } ways[] = {
+        {"left", [&] { other->setFocus(); }},
+        {"Enter", [&] { enter(manTxt()); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        click(man(), 1, 6);
+        manTxt()->setText("a@b@mail.com.tw");
+        {
+            ScriptedResponder r;
+            r.answer(ui::Answer::OK);
+            w.refuse();
+            EXPECT_EQ(r.texts(), QStringList({K("字串含有第二個 @ 字元。")}));
+        }
+        EXPECT_TRUE(manTxt()->hasFocus());
+        EXPECT_EQ(cellOf(man(), manTxt()), QPoint(1, 6));
+        EXPECT_EQ(manTxt()->selectedText(), "a@b@mail.com.tw");
+        QTest::keyClicks(manTxt(), "b@mail.com.tw");
+        EXPECT_EQ(grids->ManRowData().at(1, 6), "b@mail.com.tw");
+        ScriptedResponder quiet;  // passes now: nothing to say
+        other->setFocus();
+    }
+}
+
 TEST_F(DetailGridsTest, ScrollingHidesTheEditorUnlessEnterMovedIt)
 {
     for (int i = 1; i <= 40; ++i)
