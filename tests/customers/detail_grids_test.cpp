@@ -465,13 +465,17 @@ TEST_F(DetailGridsTest, ClicksOnABlankRowStartAtColumnOne)
     EXPECT_EQ(cellOf(man(), manTxt()), QPoint(2, 1));
 }
 
+// A cell stops taking typing at its column's byte limit, keys and input-method commits alike;
+// every key or commit the limit turns away beeps: nothing typed is lost without a sound.
 TEST_F(DetailGridsTest, TypingStopsAtTheColumnLimitAlsoThroughTheInputMethod)
 {
+    ScriptedResponder beeps;
     grids->ReadMinDate("");  // a new customer: the limits hold all the same
     grids->SetEditMode("addnew");
     click(man(), 1, 1);
     type(manTxt(), "abcdefghijklmnopqrst");
     EXPECT_EQ(manTxt()->text(), "abcdefghijklmnop");  // 16 bytes
+    EXPECT_EQ(beeps.beeps, 4);
     QTest::keyClick(manTxt(), Qt::Key_Backspace);
     EXPECT_EQ(manTxt()->text(), "abcdefghijklmno");
     type(manTxt(), K("中"));  // measured before the key: 15 < 16, one byte over
@@ -483,8 +487,10 @@ TEST_F(DetailGridsTest, TypingStopsAtTheColumnLimitAlsoThroughTheInputMethod)
     manTxt()->setText("");
     commit(manTxt(), K("王小明王小明王小明"));  // 18 bytes offered through the input method
     EXPECT_EQ(manTxt()->text(), K("王小明王小明王小"));
+    const int before = beeps.beeps;
     commit(manTxt(), K("明"));
     EXPECT_EQ(manTxt()->text(), K("王小明王小明王小"));
+    EXPECT_EQ(beeps.beeps, before + 1);
     EXPECT_EQ(grids->ManRowData().at(1, 1), K("王小明王小明王小"));
 
     for (int c = 2; c <= 8; ++c)
