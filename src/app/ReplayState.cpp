@@ -8,9 +8,11 @@
 #include <QFocusEvent>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -85,7 +87,11 @@ void Write(const QString& path)
     QStringList out;
     out << FocusLine();
     out << FocusTextLine();
-    out << QStringLiteral("popup ") + NameOf(QApplication::activePopupWidget());
+    QWidget* popup = QApplication::activePopupWidget();
+    QString popupLine = QStringLiteral("popup ") + NameOf(popup);
+    if (auto* menu = qobject_cast<QMenu*>(popup))
+        popupLine += QLatin1Char(' ') + menu->title();
+    out << popupLine;
     QWidget* modal = QApplication::activeModalWidget();
     QString modalLine = QStringLiteral("modal ") + NameOf(modal);
     if (modal)
@@ -94,6 +100,10 @@ void Write(const QString& path)
         modalLine += QLatin1Char(' ') + box->text().simplified();
     out << modalLine;
     out << QStringLiteral("activewindow ") + NameOf(QApplication::activeWindow());
+    // The main window's message bar.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* bar = top->findChild<QLabel*>(QStringLiteral("Message_1")))
+            out << QStringLiteral("message ") + bar->text().simplified();
     for (QWidget* top : QApplication::topLevelWidgets()) {
         for (QMdiArea* area : top->findChildren<QMdiArea*>()) {
             QMdiSubWindow* active = area->activeSubWindow();

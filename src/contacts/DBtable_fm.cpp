@@ -114,7 +114,7 @@ void DBtable_fm::build(const QPixmap& titlePicture)
     connect(Command4[0], &QPushButton::clicked, this, [this] { Command4_Click(0); });
     Combo2 = new QComboBox(Picture1);
     Combo2->setObjectName(QStringLiteral("Combo2"));
-    pick_ = new PickList(Combo2, PickList::kWriteThrough, this);
+    pick_ = new PickList(Combo2, PickList::kWriteThrough | PickList::kTabFromBox, this);
     Combo2->installEventFilter(this);  // Tab leaves the list as Enter does
     pick_->Left = [this] {
         if (PickTarget)

@@ -8,6 +8,7 @@
 #include "platform/widgets/ByteLimit.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Keys.h"
+#include "records/EntryRules.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -359,6 +360,14 @@ void GridEditBox::inputMethodEvent(QInputMethodEvent* event)
     QLineEdit::inputMethodEvent(&cut);
 }
 
+bool GridEditBox::focusNextPrevChild(bool next)
+{
+    if (!owner_)
+        return QLineEdit::focusNextPrevChild(next);
+    owner_->tabOut(next);
+    return true;
+}
+
 void GridEditBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
@@ -414,7 +423,83 @@ DetailGrid::DetailGrid(const DetailGridDef& def, QWidget* page, QObject* parent)
     connect(grid_, &FlexGrid::cellClicked, this, [this](int, int) { Click(); });
     connect(grid_, &FlexGrid::scrolled, this, [this] { Scroll(); });
     connect(txt_, &QLineEdit::textChanged, this, [this] { EditorChange(); });
+    grid_->installEventFilter(this);
     Build();
+}
+
+bool DetailGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != grid_)
+        return false;
+    if (event->type() == QEvent::KeyPress)
+        return gridKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::InputMethod) {
+        // Chinese typed on a cell: the editor opens there and takes it.
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        if (editMode_.isEmpty() || im->commitString().isEmpty())
+            return false;
+        keyCell();
+        keyOpening_ = true;
+        Click();
+        keyOpening_ = false;
+        if (txt_->isVisible() && txt_->hasFocus())
+            QCoreApplication::sendEvent(txt_, im);
+        return true;
+    }
+    return false;
+}
+
+bool DetailGrid::gridKey(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        if (mods & Qt::AltModifier)
+            return false;
+        tabOut(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
+    }
+    if (editMode_.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (IsEnter(key) || key->key() == Qt::Key_F2) {
+        if (mods != Qt::NoModifier)
+            return false;
+        keyCell();
+        Click();
+        return true;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    // A character typed on a cell: the editor opens there as a click opens it, and the
+    // character goes into it as if typed there.
+    keyCell();
+    keyOpening_ = true;
+    Click();
+    keyOpening_ = false;
+    if (txt_->isVisible() && txt_->hasFocus()) {
+        QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                        key->nativeModifiers(), text, key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(txt_, &typed);
+    }
+    return true;
+}
+
+void DetailGrid::keyCell()
+{
+    FlexGrid* g = grid_;
+    if (g->Row() >= 1 && g->Row() < g->Rows() && g->Col() >= 1 && g->Col() < g->Cols())
+        return;
+    // No body cell is current yet (a grid just built): the cell the view shows as current, else
+    // the first one.
+    const QModelIndex at = g->currentIndex();
+    g->setCol(at.isValid() ? at.column() + 1 : 1);
+    g->setRow(at.isValid() ? at.row() + 1 : 1);
+}
+
+void DetailGrid::tabOut(bool forward)
+{
+    if (QWidget* to = NextInTabOrder(grid_, forward, txt_))
+        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 DetailGrid::~DetailGrid() = default;
@@ -649,7 +734,9 @@ void DetailGrid::Place(int row, int col)
     txt_->raise();
     txt_->setFocus(Qt::OtherFocusReason);
     txt_->setCursorPosition(int(txt_->text().size()));
-    ui::DoEvents();
+    // Opened by a key, the keys typed after it stay behind it: nothing is run before it arrives.
+    if (!keyOpening_)
+        ui::DoEvents();
 }
 
 void DetailGrid::Click()

@@ -200,12 +200,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Tab and Shift+Tab leave the grid, as they would from the grid itself.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<DetailGrid> owner_;
 };
 
 // One detail grid with its editor, created on a tab page (the grid fills the page).
+//
+// The keyboard reaches it as the mouse does: in an editing mode Enter, F2 or a typed character
+// on a cell opens the editor there as a click would, the character going into it; the arrow
+// keys move between cells; Tab and Shift+Tab leave the grid (and its editor) for the window's
+// next or previous control.
 //
 // The editor belongs to one cell at a time: Place() opens it on a cell, and what is typed goes
 // into that cell only, wherever the grid's own cursor has gone meanwhile.  A cell whose check
@@ -294,7 +301,15 @@ public:
     void EditorLostFocus();
     int CurrentByteLimit() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool gridKey(QKeyEvent* key);
+    // Makes a body cell the grid's current one for a key to open the editor on.
+    void keyCell();
+    // Leaves the grid for the window's next (or previous) control in its tab order.
+    void tabOut(bool forward);
     void hideEditor();
     void showCell();
     bool cellPasses();
@@ -317,6 +332,7 @@ private:
     bool refused_ = false;  // the editor's cell holds a refused text and keeps the editor
     bool shownRefusal_ = false;  // its message was shown when the editor was last left
     int quietHide_ = 0;     // > 0 while the program itself hides the editor
+    bool keyOpening_ = false;  // a key typed on the grid is opening the editor
     QString editMode_;
     QPointer<QWidget> deleteRowButton_;
     QPointer<QWidget> cancelButton_;

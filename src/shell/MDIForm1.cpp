@@ -184,6 +184,15 @@ void MDIForm1::buildAreas()
     // keys (Tab, its buttons' access keys) work at once.
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub)] { FocusInto(sub); });
+        // A window's hint on the message bar is its own: it goes when another window comes to
+        // the front or the window closes.  (No window active at all is the main window itself
+        // losing the front to a dialog: the hint stays for when it comes back.)
+        // Looked at once the change is through: a window that closes is gone or hidden then.
+        QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            const bool ownerClosed = statusFromInner_ && (!statusOwner_ || !statusOwner_->isVisible());
+            if (!Message[1]->text().isEmpty() && (ownerClosed || (sub && statusOwner_ != sub)))
+                SetStatusText(QString());
+        });
     });
 
     ToolPicture = new QWidget(central);
@@ -338,7 +347,12 @@ void MDIForm1::Command3_Click()
 
 // ---- Status sink -------------------------------------------------------------------------------
 
-void MDIForm1::setStatusText(const QString& text) { Message[1]->setText(text); }
+void MDIForm1::setStatusText(const QString& text)
+{
+    Message[1]->setText(text);
+    statusOwner_ = MdiArea->activeSubWindow();
+    statusFromInner_ = statusOwner_ != nullptr;
+}
 
 void MDIForm1::setStatusPanel(const QString& text, int index)
 {
@@ -450,7 +464,20 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     // (not to a dialog, a pop-up or the menu bar the user is moving through).
     QMdiSubWindow* active = MdiArea->activeSubWindow();
     auto* target = qobject_cast<QWidget*>(watched);
+    if (type == QEvent::KeyPress && target == menuBar()) {
+        // A key that ends the menu bar's use (Escape) gives the focus back to the active inner
+        // window: Qt hands it back to the control that had it, which is the menu bar itself
+        // when a menu was opened by its key while the bar was already in use (Alt, then Alt+F).
+        QTimer::singleShot(0, this, [this] {
+            if (menuBar()->hasFocus() && !menuBar()->activeAction() && !QApplication::activePopupWidget())
+                FocusInto(MdiArea->activeSubWindow());
+        });
+    }
     if (!active || !target || target->window() != this || qobject_cast<QMenuBar*>(target))
+        return QMainWindow::eventFilter(watched, event);
+    // While a menu is open or the menu bar is in use every key is the menu's, Alt and a letter
+    // included, wherever the window system delivers it.
+    if (QApplication::activePopupWidget() || menuBar()->activeAction() || menuBar()->hasFocus())
         return QMainWindow::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {

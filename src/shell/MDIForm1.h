@@ -196,6 +196,10 @@ private:
     QPointer<QWidget> readStringWindow_;
     QList<QAction*> windowListActions_;
     bool ending_ = false;
+    // The inner window that was active when the message bar was last written: its hint goes
+    // when another window comes to the front or it closes.
+    QPointer<QMdiSubWindow> statusOwner_;
+    bool statusFromInner_ = false;
 };
 
 // The maker's web site (an installation value) followed by path.

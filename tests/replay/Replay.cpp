@@ -296,6 +296,9 @@ State Parse(const QString& text)
             s.focusText = line.mid(10);
         } else if (kind == QLatin1String("popup")) {
             s.popup = t.value(1);
+            s.popupTitle = t.mid(2).join(QLatin1Char(' '));
+        } else if (kind == QLatin1String("message")) {
+            s.message = line.mid(8);
         } else if (kind == QLatin1String("modal")) {
             s.modal = line.mid(6);
         } else if (kind == QLatin1String("active")) {

@@ -36,8 +36,10 @@ struct State {
     QStringList focusChain;  // the named widgets around the focus, innermost first
     QString focusText;    // the text the focus widget shows (a box, a list, a date picker)
     QString popup;        // "-" when none
+    QString popupTitle;   // an open menu's title ("資料管理(&D)")
     QString modal;        // the whole "modal" line after the word
     QString active;       // the active inner window, "-" when none
+    QString message;      // what the main window's message bar says
     struct Window {
         QRect geometry;   // inside the inner-window area
         QRect screen;     // on the screen

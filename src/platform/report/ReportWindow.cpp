@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -31,11 +32,14 @@ QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
     return b;
 }
 
-// A button that shows its caption beside a theme icon (when the desktop has one).
+// A button that shows its caption, with its access key, beside a theme icon (when the desktop
+// has one); its tip is the caption without the key.
 QToolButton* MakeTextButton(QWidget* parent, const char* themeIcon, QStyle::StandardPixmap fallback,
                             const QString& caption)
 {
-    QToolButton* b = MakeButton(parent, fallback, caption);
+    QString tip = caption;
+    tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    QToolButton* b = MakeButton(parent, fallback, tip);
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(themeIcon), b->icon()));
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -51,11 +55,12 @@ ReportWindow::ReportWindow(Report* report, Document doc, QWidget* parent)
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
-    auto* print = MakeTextButton(this, "document-print", QStyle::SP_FileDialogDetailedView, QStringLiteral("列印"));
+    auto* print = MakeTextButton(this, "document-print", QStyle::SP_FileDialogDetailedView, QStringLiteral("列印(&P)"));
     print->setObjectName(QStringLiteral("print"));
-    auto* exportButton = MakeTextButton(this, "document-save-as", QStyle::SP_DialogSaveButton, QStringLiteral("匯出"));
+    auto* exportButton = MakeTextButton(this, "document-save-as", QStyle::SP_DialogSaveButton, QStringLiteral("匯出(&E)"));
     exportButton->setObjectName(QStringLiteral("export"));
-    auto* close = MakeTextButton(this, "window-close", QStyle::SP_DialogCloseButton, QStringLiteral("關閉"));
+    auto* close = MakeTextButton(this, "window-close", QStyle::SP_DialogCloseButton, QStringLiteral("關閉(&C)"));
+    close->setObjectName(QStringLiteral("close"));
     first_ = MakeButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral("第一頁"));
     previous_ = MakeButton(this, QStyle::SP_MediaSeekBackward, QStringLiteral("上一頁"));
     next_ = MakeButton(this, QStyle::SP_MediaSeekForward, QStringLiteral("下一頁"));
@@ -196,6 +201,12 @@ void ReportWindow::closeEvent(QCloseEvent* event)
 void ReportWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+            close();
+            return;
+        }
+        break;
     case Qt::Key_PageDown: nextPage(); return;
     case Qt::Key_PageUp: previousPage(); return;
     case Qt::Key_Home:

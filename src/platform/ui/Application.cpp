@@ -12,7 +12,10 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -84,6 +87,63 @@ bool AltOverMenu(QObject* receiver, const QKeyEvent* key)
     QKeyEvent alone(QEvent::KeyPress, Qt::Key_Alt, key->modifiers());
     QCoreApplication::sendEvent(receiver, &alone);
     return true;
+}
+
+// While a menu is open every key is the menu's: a key the window system hands to a widget of
+// the window behind it (X gives the keys to the focus window, not to the menu) goes to the menu.
+// A key claimed on its way there (a shortcut override) is not claimed: the menu reads it.
+bool KeyForOpenMenu(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) ||
+        !receiver->isWidgetType())
+        return false;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    auto* widget = static_cast<QWidget*>(receiver);
+    if (!menu || widget->window() == menu || qobject_cast<QMenuBar*>(widget))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        event->ignore();
+        return true;
+    }
+    QCoreApplication::sendEvent(menu, event);
+    return true;
+}
+
+// Alt and a letter in an open menu of the menu bar that is none of its items' access key opens
+// the menu bar's menu with that key, as it does from the menu bar itself.
+bool AltLetterToMenuBar(QObject* receiver, const QKeyEvent* key)
+{
+    auto* menu = qobject_cast<QMenu*>(receiver);
+    const int k = key->key();
+    if (!menu || (key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier ||
+        !((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)))
+        return false;
+    const QKeySequence access(QKeyCombination(Qt::AltModifier, Qt::Key(k)));
+    const auto named = [&](const QAction* a) {
+        return a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == access;
+    };
+    for (const QAction* a : menu->actions())
+        if (named(a))
+            return false;  // the menu's own item
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QMenuBar* bar : top->findChildren<QMenuBar*>())
+            if (bar->actions().contains(menu->menuAction())) {
+                for (QAction* a : bar->actions())
+                    if (named(a)) {
+                        bar->setActiveAction(a);
+                        // Its first item highlighted, as a menu opened from the keyboard shows it.
+                        if (QMenu* opened = a->menu())
+                            for (QAction* item : opened->actions())
+                                if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                                    opened->setActiveAction(item);
+                                    break;
+                                }
+                        return true;
+                    }
+                return false;
+            }
+    return false;
 }
 
 // The drop-down whose list `receiver` is, or null.
@@ -200,6 +260,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (KeyForOpenMenu(receiver, event))
+            return true;
+        if (event->type() == QEvent::KeyPress && AltLetterToMenuBar(receiver, static_cast<QKeyEvent*>(event)))
+            return true;
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
             AltOverMenu(receiver, static_cast<QKeyEvent*>(event)))
             return true;

@@ -66,6 +66,29 @@ QString qtFilter(const QString& filter)
 
 enum class FileDialogKind { Open, Save, Folder };
 
+// The locale's short date and time pattern as Qt can write it.  Qt's locale data gives the
+// Taiwan pattern CLDR's day period "B" (清晨, 上午, 下午, …), which Qt's formatter does not know
+// and writes as the letter itself; the morning / afternoon marker (上午, 下午) stands in for it.
+QString ShortDateTimeFormat(const QLocale& locale)
+{
+    const QString pattern = locale.dateTimeFormat(QLocale::ShortFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u'B') {
+            out += c;
+            continue;
+        }
+        while (i + 1 < pattern.size() && pattern[i + 1] == u'B')
+            ++i;
+        out += QStringLiteral("AP");
+    }
+    return out;
+}
+
 // A file list as the chosen language writes it: sizes, dates and the type of an entry.  (Qt's
 // own list formats sizes and dates in the system's language and names types in English.)
 class FileListInLanguage : public QIdentityProxyModel {
@@ -82,7 +105,7 @@ public:
         switch (index.column()) {
         case 1: return files->isDir(at) ? QString() : sizeText(files->size(at));
         case 2: return typeName(files->fileInfo(at));
-        default: return locale.toString(files->lastModified(at), QLocale::ShortFormat);
+        default: return locale.toString(files->lastModified(at), ShortDateTimeFormat(locale));
         }
     }
 

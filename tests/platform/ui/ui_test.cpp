@@ -148,14 +148,19 @@ TEST(Dialogs, FileListsSpeakTheChosenLanguage)
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(QByteArray(290816, 'x'));
     big.close();
-    const QDateTime modified = QFileInfo(file).lastModified();
+    // An afternoon time: the Taiwan pattern writes its day period.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 1, 5), QTime(14, 10)), QFileDevice::FileModificationTime));
+    file.close();
     ui::Responder* saved = ui::SetResponder(nullptr);
     const struct {
         const char* locale;
         const char* folder;
         const char* textFile;
         const char* bytes;
-    } languages[] = {{"zh_TW", "資料夾", "txt 檔案", "54 位元組"}, {"zh_CN", "文件夹", "txt 文件", "54 字节"}};
+        const char* date;
+    } languages[] = {{"zh_TW", "資料夾", "txt 檔案", "54 位元組", "2026/1/5 下午2:10"},
+                     {"zh_CN", "文件夹", "txt 文件", "54 字节", "2026/1/5 14:10"}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.locale);
         const QLocale chosen(QString::fromLatin1(language.locale));
@@ -186,7 +191,7 @@ TEST(Dialogs, FileListsSpeakTheChosenLanguage)
         EXPECT_EQ(list.value(0), QString::fromUtf8(language.bytes));
         EXPECT_EQ(shown[QStringLiteral("相片.jpg")].value(0), QStringLiteral("284.0 kB"));  // as Windows counts
         EXPECT_EQ(list.value(1), QString::fromUtf8(language.textFile));
-        EXPECT_EQ(list.value(2), chosen.toString(modified, QLocale::ShortFormat));
+        EXPECT_EQ(list.value(2), QString::fromUtf8(language.date));
     }
     ui::SetQtLanguage(QStringLiteral("zh_TW"));
     ui::SetResponder(saved);
