@@ -180,8 +180,8 @@ bool isBinaryLine(const QByteArray& line)
     return !vb::IsValidUtf8(line) && !vb::FromCp950Exact(line).has_value();
 }
 
-// The file's records in order.  The file is read in one encoding, decided for the whole file:
-// UTF-8 when every line of text is UTF-8, else code page 950.  A line of no text at all stands
+// The file's records in order.  The file is read in one encoding, decided for its lines of
+// text together as for any text file (vb::GuessTextEncoding).  A line of no text at all stands
 // as a record of its own holding its bytes, which a rewrite puts back as they were.
 std::vector<Record> parseFile(QByteArray bytes)
 {
@@ -192,7 +192,7 @@ std::vector<Record> parseFile(QByteArray bytes)
         bool binary;
     };
     std::vector<Line> lines;
-    bool utf8 = true;
+    QByteArray text;  // every line of text, for the one encoding
     for (qsizetype i = 0; i < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', i);
         end = end < 0 ? bytes.size() : end + 1;
@@ -201,11 +201,12 @@ std::vector<Record> parseFile(QByteArray bytes)
         while (body.endsWith('\n') || body.endsWith('\r'))
             body.chop(1);
         const bool binary = isBinaryLine(body);
-        if (!binary && !vb::IsValidUtf8(body))
-            utf8 = false;
+        if (!binary)
+            text += whole;
         lines.push_back({binary ? body : whole, binary});
         i = end;
     }
+    const bool utf8 = vb::GuessTextEncoding(text) == vb::TextEncoding::Utf8;
     std::vector<Record> records;
     QByteArray run;  // consecutive lines of text, parsed together (a value may span lines)
     auto flush = [&] {

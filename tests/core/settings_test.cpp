@@ -56,6 +56,11 @@ TEST_F(SettingsTest, ReadsFirstExactKeyTrimmedFromEveryFileForm)
         {"unquoted fields", "a , 1\r\nb,  two words \r\n", "b", "two words"},
         {"list value with CR LF", "\"CustomType\",\"甲\r\n乙\"\r\n\"x\",\"y\"\r\n", "x", "y"},
         {"code page 950 file", cp950, "CustomType", "甲級"},
+        // Big5 whose bytes happen to be valid UTF-8 (羅 is C3 B9, "ù" in UTF-8), and a
+        // user-defined character (造字, FAA1), as the text import reads them.
+        {"code page 950 file that is valid UTF-8", vb::ToCp950(QStringLiteral("\"CustomType\",\"羅蘇簡\"\r\n")), "CustomType", "羅蘇簡"},
+        {"code page 950 file with a user-defined character", QByteArray("\"CustomType\",\"\xA4\xFD\xFA\xA1\xA9\xFA\"\r\n"),
+         "CustomType", "王\uE03F明"},
         {"UTF-8 file", QStringLiteral("\"CustomType\",\"甲級\"\r\n").toUtf8(), "CustomType", "甲級"},
         {"dangling key after the match", "\"a\",\"1\"\r\n\"b\"\r\n", "a", "1"},
         {"dangling key itself", "\"a\",\"1\"\r\n\"b\"\r\n", "b", ""},
