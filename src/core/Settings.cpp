@@ -154,17 +154,24 @@ QString quoted(const QString& s)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The file in UTF-8.  Text whose UTF-8 bytes would be read back as Big5 (Latin-1 letters alone,
+// such as "café") gets the UTF-8 byte-order mark in front, which settles the encoding.
 QByteArray formatRecords(const std::vector<Record>& records)
 {
-    QByteArray out;
+    QByteArray out, text;
     const QByteArray lineEnd = gCrLf.toUtf8();
     for (const Record& r : records) {
-        if (!r.bytes.isEmpty())
+        if (!r.bytes.isEmpty()) {
             out += r.bytes;
-        else
-            out += (r.readable ? quoted(r.key) + QLatin1Char(',') + quoted(r.value) : r.raw).toUtf8();
+        } else {
+            const QByteArray line = (r.readable ? quoted(r.key) + QLatin1Char(',') + quoted(r.value) : r.raw).toUtf8();
+            out += line;
+            text += line + lineEnd;
+        }
         out += lineEnd;
     }
+    if (vb::GuessTextEncoding(text) != vb::TextEncoding::Utf8)
+        out.prepend("\xEF\xBB\xBF");
     return out;
 }
 
@@ -185,7 +192,8 @@ bool isBinaryLine(const QByteArray& line)
 // as a record of its own holding its bytes, which a rewrite puts back as they were.
 std::vector<Record> parseFile(QByteArray bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const bool marked = vb::HasUtf8ByteOrderMark(bytes);
+    if (marked)
         bytes.remove(0, 3);
     struct Line {
         QByteArray text;  // with its line end
@@ -206,7 +214,7 @@ std::vector<Record> parseFile(QByteArray bytes)
         lines.push_back({binary ? body : whole, binary});
         i = end;
     }
-    const bool utf8 = vb::GuessTextEncoding(text) == vb::TextEncoding::Utf8;
+    const bool utf8 = marked || vb::GuessTextEncoding(text) == vb::TextEncoding::Utf8;
     std::vector<Record> records;
     QByteArray run;  // consecutive lines of text, parsed together (a value may span lines)
     auto flush = [&] {

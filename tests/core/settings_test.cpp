@@ -169,6 +169,22 @@ TEST_F(SettingsTest, ValuesRoundTrip)
     }
 }
 
+// Values whose UTF-8 bytes alone would pass for Big5 (Latin-1 letters only) read back as
+// written: the file then carries the UTF-8 mark.  A file of Chinese text needs none.
+TEST_F(SettingsTest, LatinLettersAloneReadBackAsWritten)
+{
+    WriteSetting(QStringLiteral("Printer"), QStringLiteral("Café Müller"), kSection);
+    WriteSetting(QStringLiteral("Name"), QStringLiteral("王\uE03F明"), kSection);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Printer"), kSection), QStringLiteral("Café Müller"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("Name"), kSection), QStringLiteral("王\uE03F明"));
+    QFile::remove(dir.file(QStringLiteral("Tessarine.dat")));
+    WriteSetting(QStringLiteral("Printer"), QStringLiteral("Café"), kSection);
+    EXPECT_EQ(dat(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"Printer\",\"Café\"\r\n").toUtf8());
+    EXPECT_EQ(ReadSetting(QStringLiteral("Printer"), kSection), QStringLiteral("Café"));
+    WriteSetting(QStringLiteral("CustomType"), QStringLiteral("甲級"), kSection);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Printer"), kSection), QStringLiteral("Café"));
+}
+
 TEST_F(SettingsTest, CodePage950FileIsRewrittenAsUtf8)
 {
     dir.write(QStringLiteral("Tessarine.dat"), vb::ToCp950(QStringLiteral("\"CustomType\",\"甲級\"\r\n")));
