@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +29,7 @@ QString formatName(accessdb::FileKind kind)
     switch (kind) {
     case accessdb::FileKind::Jet3: return QStringLiteral("Access 97 格式");
     case accessdb::FileKind::Jet4: return QStringLiteral("Access 2000-2003 格式");
-    default: return QStringLiteral("Access 2007 以後的格式");
+    default: return QStringLiteral("Access 2007 或更新版本");
     }
 }
 
@@ -36,15 +37,25 @@ QString unreadableText(const QString& path, accessdb::FileKind kind)
 {
     const QString file = QDir::toNativeSeparators(path);
     if (kind == accessdb::FileKind::Ace)
-        return QStringLiteral("資料庫檔案 %1 是%2的 Access 資料庫檔案，本程式無法讀取。\n"
-                              "檔案沒有被更動。請在 Windows 上用 Access 把它另存為「Access 2002-2003 資料庫 (*.mdb)」，"
-                              "再把存好的檔案複製到資料夾 %3。")
-            .arg(file, formatName(kind), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        return QStringLiteral("資料庫檔案 %1 是 Access 2007 或更新版本的資料庫，本程式無法讀取。\n"
+                              "檔案沒有被更動。請在 Windows 上用 Access 開啟它，以「另存新檔」存成"
+                              "「Access 2002-2003 資料庫 (*.mdb)」，再把存好的檔案複製到資料夾 %2，然後重新執行本程式。")
+            .arg(file, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     return QStringLiteral("資料庫檔案 %1 是 Windows 版的 Access 資料庫檔案（%2），但是無法完整讀取：檔案可能已經損壞、"
                           "加了密或者不完整。\n"
                           "檔案沒有被更動。請在 Windows 上用 Access 的「壓縮及修復資料庫」修復它後再複製過來，"
                           "或者改用最近一次備份的資料庫檔案。")
         .arg(file, formatName(kind));
+}
+
+// A text of the file that holds bytes no character of code page 950: the file is refused
+// rather than read with a character lost.
+QString unreadableTextText(const QString& path, const QString& table, const QString& row, const QString& column, const QString& bytes)
+{
+    return QStringLiteral("資料庫檔案 %1 是 Windows 版的 Access 資料庫檔案（Access 97 格式），但是資料表「%2」第 %3 筆的"
+                          "欄位「%4」有無法辨識的文字（位元組 %5 不是 Big5 的任何字），無法轉換。\n"
+                          "檔案沒有被更動。請在 Windows 上用 Access 開啟這個資料表，更正這個欄位的文字後再複製過來。")
+        .arg(QDir::toNativeSeparators(path), table, row, column, bytes);
 }
 
 // The Access file under a second name: a hard link where the file system has them, else a copy.
@@ -63,6 +74,7 @@ struct ReadOutcome {
     enum Kind { Whole, Unreadable, NotWritten } kind = Unreadable;
     long number = 0;  // NotWritten: the data layer's error number
     QString detail;
+    QStringList noCharacter;  // Unreadable for a text's bytes: table, row, column, bytes
 };
 
 void writeLine(int fd, QByteArray line)
@@ -85,6 +97,10 @@ void writeLine(int fd, QByteArray line)
         (reader ? reader : AccessReader(accessdb::ConvertToDatabase))(path, converting, [fd](const QString& table, long done, long total) {
             writeLine(fd, "P\t" + table.toUtf8() + '\t' + QByteArray::number(qlonglong(done)) + '\t' + QByteArray::number(qlonglong(total)));
         });
+    } catch (const accessdb::UnreadableText& e) {
+        writeLine(fd, "T\t" + e.table.toUtf8() + '\t' + QByteArray::number(qlonglong(e.row)) + '\t' + e.column.toUtf8() + '\t'
+                          + e.bytes.toHex(' ').toUpper() + '\t' + e.what());
+        code = 2;
     } catch (const accessdb::ReadError& e) {
         writeLine(fd, QByteArray("R\t") + e.what());
         code = 2;
@@ -160,7 +176,12 @@ ReadOutcome readInChild(const QString& path, const QString& converting, std::chr
         return out;
     }
     const QList<QByteArray> f = last.split('\t');
-    if (f.size() >= 3 && f[0] == "D") {
+    if (f.size() >= 6 && f[0] == "T") {
+        out.kind = ReadOutcome::Unreadable;
+        for (int i = 1; i <= 4; ++i)
+            out.noCharacter << QString::fromUtf8(f[i]);
+        out.detail = QString::fromUtf8(f.mid(5).join('\t'));
+    } else if (f.size() >= 3 && f[0] == "D") {
         out.kind = ReadOutcome::NotWritten;
         out.number = f[1].toLong();
         out.detail = QString::fromUtf8(f.mid(2).join('\t'));
@@ -205,6 +226,8 @@ QString BringOverAccessFile(const QString& path, const std::function<void(const 
         QFile::remove(converting);
         if (read.kind == ReadOutcome::Unreadable) {
             std::fprintf(stderr, "tessarine: %s cannot be read: %s\n", qPrintable(path), qPrintable(read.detail));
+            if (read.noCharacter.size() == 4)
+                return unreadableTextText(path, read.noCharacter[0], read.noCharacter[1], read.noCharacter[2], read.noCharacter[3]);
             return unreadableText(path, kind);
         }
         return QStringLiteral("無法在資料夾 %1 寫入轉換後的資料庫檔案，Access 資料庫檔案 %2 沒有被更動。\n%3")

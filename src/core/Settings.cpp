@@ -154,17 +154,24 @@ QString quoted(const QString& s)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The file in UTF-8.  Text whose UTF-8 bytes would be read back as Big5 (Latin-1 letters alone,
+// such as "café") gets the UTF-8 byte-order mark in front, which settles the encoding.
 QByteArray formatRecords(const std::vector<Record>& records)
 {
-    QByteArray out;
+    QByteArray out, text;
     const QByteArray lineEnd = gCrLf.toUtf8();
     for (const Record& r : records) {
-        if (!r.bytes.isEmpty())
+        if (!r.bytes.isEmpty()) {
             out += r.bytes;
-        else
-            out += (r.readable ? quoted(r.key) + QLatin1Char(',') + quoted(r.value) : r.raw).toUtf8();
+        } else {
+            const QByteArray line = (r.readable ? quoted(r.key) + QLatin1Char(',') + quoted(r.value) : r.raw).toUtf8();
+            out += line;
+            text += line + lineEnd;
+        }
         out += lineEnd;
     }
+    if (vb::GuessTextEncoding(text) != vb::TextEncoding::Utf8)
+        out.prepend("\xEF\xBB\xBF");
     return out;
 }
 
@@ -180,19 +187,20 @@ bool isBinaryLine(const QByteArray& line)
     return !vb::IsValidUtf8(line) && !vb::FromCp950Exact(line).has_value();
 }
 
-// The file's records in order.  The file is read in one encoding, decided for the whole file:
-// UTF-8 when every line of text is UTF-8, else code page 950.  A line of no text at all stands
+// The file's records in order.  The file is read in one encoding, decided for its lines of
+// text together as for any text file (vb::GuessTextEncoding).  A line of no text at all stands
 // as a record of its own holding its bytes, which a rewrite puts back as they were.
 std::vector<Record> parseFile(QByteArray bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const bool marked = vb::HasUtf8ByteOrderMark(bytes);
+    if (marked)
         bytes.remove(0, 3);
     struct Line {
         QByteArray text;  // with its line end
         bool binary;
     };
     std::vector<Line> lines;
-    bool utf8 = true;
+    QByteArray text;  // every line of text, for the one encoding
     for (qsizetype i = 0; i < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', i);
         end = end < 0 ? bytes.size() : end + 1;
@@ -201,11 +209,12 @@ std::vector<Record> parseFile(QByteArray bytes)
         while (body.endsWith('\n') || body.endsWith('\r'))
             body.chop(1);
         const bool binary = isBinaryLine(body);
-        if (!binary && !vb::IsValidUtf8(body))
-            utf8 = false;
+        if (!binary)
+            text += whole;
         lines.push_back({binary ? body : whole, binary});
         i = end;
     }
+    const bool utf8 = marked || vb::GuessTextEncoding(text) == vb::TextEncoding::Utf8;
     std::vector<Record> records;
     QByteArray run;  // consecutive lines of text, parsed together (a value may span lines)
     auto flush = [&] {

@@ -127,7 +127,8 @@ QString DelimiterOf(const QString& choice)
     return choice;
 }
 
-Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimiter, bool withColumns)
+Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimiter, bool withColumns,
+                  const QList<LineEnd>& ends)
 {
     Record r;
     r.firstLine = at;
@@ -141,6 +142,15 @@ Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimit
             r.columns << *line;
         return r;
     }
+    // The line break after line i, as the file had it.
+    const auto lineBreak = [&ends](qsizetype i) {
+        switch (i < ends.size() ? ends[i] : LineEnd::CrLf) {
+        case LineEnd::Lf: return QStringLiteral("\n");
+        case LineEnd::Cr: return QStringLiteral("\r");
+        case LineEnd::None: return QString();
+        default: return QStringLiteral("\r\n");
+        }
+    };
     const QChar quote = QLatin1Char('"');
     const bool quoting = !delimiter.contains(quote);
     qsizetype from = 0;
@@ -161,7 +171,7 @@ Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimit
                     }
                     if (withColumns) {
                         value += QStringView(*line).mid(from);
-                        value += QLatin1Char('\n');
+                        value += lineBreak(r.nextLine - 1);
                     }
                     line = &lines[r.nextLine++];
                     from = 0;
@@ -239,9 +249,9 @@ short GetFieldID(const QVector<ImportField>& fields, const QString& caption)
     return 1000;
 }
 
-QString EncodingCaption(TextEncoding encoding)
+QString EncodingName(TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf8 ? QStringLiteral("文字檔編碼：UTF-8") : QStringLiteral("文字檔編碼：Big5");
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Big5");
 }
 
 namespace {
@@ -277,22 +287,25 @@ long FirstLineNotUtf8(const QByteArray& bytes)
 
 }  // namespace
 
-TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress)
+TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress, std::optional<TextEncoding> encoding)
 {
     TextLines out;
-    const bool byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
-    qsizetype at = byteOrderMark ? 3 : 0;
+    out.byteOrderMark = vb::HasUtf8ByteOrderMark(bytes);
+    qsizetype at = out.byteOrderMark ? 3 : 0;
     const QByteArray body = QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at);
     // One encoding for the whole file: a line of Big5 that happens to be valid UTF-8 is still Big5.
+    const TextEncoding guess = vb::GuessTextEncoding(bytes);
+    out.encoding = encoding.value_or(guess);
+    out.chosen = out.encoding != guess;
     if (!vb::IsValidUtf8(body))
         out.notUtf8Line = FirstLineNotUtf8(body);
-    out.encoding = byteOrderMark || out.notUtf8Line == 0 ? TextEncoding::Utf8 : TextEncoding::Big5;
     const char* data = bytes.constData();
     const qsizetype n = bytes.size();
     long lineNo = 0;
     const auto refuse = [&out](TextLines::Status status) {
         out.status = status;
         out.lines.clear();
+        out.ends.clear();
         return out;
     };
     while (at < n) {
@@ -308,7 +321,7 @@ TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress)
         if (ascii) {
             text = QString::fromLatin1(line);
         } else if (out.encoding == TextEncoding::Utf8) {
-            if (lineNo == out.notUtf8Line) {
+            if (!vb::IsValidUtf8(line)) {
                 out.badLine = lineNo;
                 return refuse(TextLines::BadLine);
             }
@@ -326,15 +339,20 @@ TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress)
         }
         out.lines << text;
         at = end;
-        if (at < n)
-            at += (data[at] == '\r' && at + 1 < n && data[at + 1] == '\n') ? 2 : 1;
+        LineEnd ending = LineEnd::None;
+        if (at < n) {
+            const bool crLf = data[at] == '\r' && at + 1 < n && data[at + 1] == '\n';
+            ending = crLf ? LineEnd::CrLf : data[at] == '\r' ? LineEnd::Cr : LineEnd::Lf;
+            at += crLf ? 2 : 1;
+        }
+        out.ends << ending;
         if (progress && lineNo % 2048 == 0 && !progress(at, n))
             return refuse(TextLines::Cancelled);
     }
     return out;
 }
 
-TextLines ReadTextLines(const QString& path, const Progress& progress)
+TextLines ReadTextLines(const QString& path, const Progress& progress, std::optional<TextEncoding> encoding)
 {
     TextLines out;
     out.status = TextLines::CannotOpen;
@@ -358,13 +376,17 @@ TextLines ReadTextLines(const QString& path, const Progress& progress)
     // What the file held when it was opened, and no more: a file that keeps growing is read to
     // that size.
     QByteArray bytes = f.read(st.st_size);
-    return SplitTextLines(bytes, progress);
+    return SplitTextLines(bytes, progress, encoding);
 }
 
 QString ReadFailureMessage(const TextLines& read)
 {
     switch (read.status) {
     case TextLines::BadLine:
+        if (read.chosen && read.encoding == TextEncoding::Utf8)
+            return QStringLiteral("第 %1 行的文字不是 UTF-8，無法以 UTF-8 讀取。請改選 Big5 再試一次。").arg(read.badLine);
+        if (read.chosen)
+            return QStringLiteral("第 %1 行的文字不是 Big5，無法以 Big5 讀取。請改選 UTF-8 再試一次。").arg(read.badLine);
         if (read.encoding == TextEncoding::Utf8)
             return QStringLiteral("文字檔以 UTF-8 標記開頭，但第 %1 行的文字不是 UTF-8，無法轉換。").arg(read.badLine);
         return QStringLiteral("文字檔不是 UTF-8（第 %1 行不是），也不是 Big5（第 %2 行不是），無法轉換。")
@@ -382,7 +404,8 @@ QString ReadFailureMessage(const TextLines& read)
 }
 
 ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields, const QStringList& lines,
-                          const QString& delimiter, const QStringList& columnCaptions, const Progress& progress)
+                          const QString& delimiter, const QStringList& columnCaptions, const Progress& progress,
+                          const QList<LineEnd>& ends)
 {
     ImportOutcome out;
     // Where each column goes, settled once: -1 dropped, else the field's index.
@@ -408,7 +431,7 @@ ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields,
         CustomerNumbering numbering(gConn);
         qint64 reported = 0;  // the lines read when progress was last told
         for (qsizetype at = 0; at < lines.size();) {
-            const Record record = ReadRecord(lines, at, delimiter);
+            const Record record = ReadRecord(lines, at, delimiter, true, ends);
             at = record.nextLine;
             const long lineNo = long(record.firstLine + 1);
             if (progress && at - reported >= 256) {

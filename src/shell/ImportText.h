@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/text/VbText.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -36,13 +38,17 @@ QString RunTable(const QString& target);
 // The delimiter a choice stands for: "<space>" one blank, "<tab>" one tab, anything else itself.
 QString DelimiterOf(const QString& choice);
 
+// How a line of a text file ended: the line break a quoted column running over it keeps.
+enum class LineEnd : char { CrLf = 'W', Lf = '\n', Cr = '\r', None = 0 };
+
 // The columns of a line are the text before each delimiter, the rest being the last column.  A
 // line ending in the delimiter gives no empty last column; an empty line gives no column.  A
 // column that begins with a double quote runs to its closing quote: delimiters inside it are
 // its text, "" inside it is one quote, and the quotes themselves are not kept (text after the
 // closing quote, up to the next delimiter, is kept as it is).  A delimiter holding a quote
 // turns quoting off.  A record is the columns of a line, or of several lines when a quoted
-// column holds line breaks (each kept as "\n").
+// column holds line breaks, each kept as the file had it (`ends`, one per line; CR LF, the
+// Windows line break, where they are not known).
 struct Record {
     QStringList columns;
     qsizetype columnCount = 0;
@@ -51,7 +57,8 @@ struct Record {
     bool unclosed = false;    // a quoted column that no quote closes before the end of the file
 };
 // The record that begins at lines[at]; with columns left out only its columns are counted.
-Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimiter, bool withColumns = true);
+Record ReadRecord(const QStringList& lines, qsizetype at, const QString& delimiter, bool withColumns = true,
+                  const QList<LineEnd>& ends = {});
 
 // The most columns a line may have: far more than the customer table has fields to map them
 // onto, and few enough for the preview to show them all at once.
@@ -80,11 +87,11 @@ short GetFieldID(const QVector<ImportField>& fields, const QString& caption);
 // Progress of a long step: done out of total; returning false asks the step to stop.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-// The encoding of a text file, decided once for the whole file: a UTF-8 byte-order mark, or a
-// file that is valid UTF-8 throughout, is UTF-8; any other file is Big5 (code page 950).
-enum class TextEncoding { Utf8, Big5 };
-// What the preview shows of it: "文字檔編碼：UTF-8" or "文字檔編碼：Big5".
-QString EncodingCaption(TextEncoding encoding);
+// The encoding of a text file, decided once for the whole file (vb::GuessTextEncoding), or as
+// the user chose it in the preview.
+using TextEncoding = vb::TextEncoding;
+// Its name in the preview's choice of encodings: "UTF-8" or "Big5".
+QString EncodingName(TextEncoding encoding);
 
 // The most bytes a text file may hold to be imported.
 constexpr qint64 kMostTextFileBytes = qint64(512) << 20;
@@ -94,16 +101,20 @@ constexpr qint64 kMostTextFileBytes = qint64(512) << 20;
 struct TextLines {
     enum Status { Ok, CannotOpen, BadLine, ControlCharacter, TooLarge, Cancelled } status = Ok;
     QStringList lines;
-    TextEncoding encoding = TextEncoding::Utf8;  // Utf8 with a line that is not: a file marked UTF-8
+    QList<LineEnd> ends;  // how each line ended
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool chosen = false;     // the encoding was the user's choice, not the guess
+    bool byteOrderMark = false;
     long notUtf8Line = 0;  // 1-based number of the first line that is not UTF-8 (none: 0)
     long badLine = 0;      // 1-based number of the line refused
     char16_t control = 0;  // the control character found on badLine
     bool ok() const { return status == Ok; }
 };
 // Opens only an ordinary file (never a pipe, a device or a folder: CannotOpen) and reads no more
-// than the size it had when opened, at most kMostTextFileBytes (else TooLarge).
-TextLines ReadTextLines(const QString& path, const Progress& progress = {});
-TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress = {});
+// than the size it had when opened, at most kMostTextFileBytes (else TooLarge).  The file is
+// read in `encoding` when given, else in the one guessed for it.
+TextLines ReadTextLines(const QString& path, const Progress& progress = {}, std::optional<TextEncoding> encoding = {});
+TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress = {}, std::optional<TextEncoding> encoding = {});
 // The message for a file refused as BadLine, ControlCharacter or TooLarge.
 QString ReadFailureMessage(const TextLines& read);
 
@@ -125,7 +136,7 @@ struct ImportOutcome {
 // stays.
 ImportOutcome ImportLines(db::Recordset& rs, const QVector<ImportField>& fields, const QStringList& lines,
                           const QString& delimiter, const QStringList& columnCaptions,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, const QList<LineEnd>& ends = {});
 
 // The run's closing message: "新增 n 筆記錄。失敗m 筆記錄。".
 QString ResultMessage(const ImportOutcome& outcome);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -60,10 +61,10 @@ QString ChosenDelimiter(const QString& choice)
 // not (nothing after a cancel).  The progress window is gone before any message shows: one still
 // pending would come up over the message and hide it.  A line with more columns than a preview
 // can show is refused before any box is made for it.
-std::optional<TextLines> ReadChosenFile(const QString& path, const QString& delimiter, const Progress& progress,
-                                        const std::function<void()>& hideProgress)
+std::optional<TextLines> ReadChosenFile(const QString& path, const QString& delimiter, std::optional<TextEncoding> encoding,
+                                        const Progress& progress, const std::function<void()>& hideProgress)
 {
-    TextLines read = ReadTextLines(path, progress);
+    TextLines read = ReadTextLines(path, progress, encoding);
     hideProgress();
     switch (read.status) {
     case TextLines::Ok:
@@ -181,11 +182,19 @@ frmImpDB2::frmImpDB2(QWidget* parent) : QDialog(parent)
         layOutColumns();
 
         auto* grid = new QGridLayout(Frame1[3]);
-        lblEncoding = new QLabel(Frame1[3]);
+        lblEncoding = new QLabel(QStringLiteral("文字檔編碼："), Frame1[3]);
         lblEncoding->setObjectName(QStringLiteral("lblEncoding"));
+        cboEncoding = new QComboBox(Frame1[3]);
+        cboEncoding->setObjectName(QStringLiteral("cboEncoding"));
+        cboEncoding->addItem(EncodingName(TextEncoding::Big5), int(TextEncoding::Big5));
+        cboEncoding->addItem(EncodingName(TextEncoding::Utf8), int(TextEncoding::Utf8));
+        cboEncoding->setEnabled(false);  // until a preview has guessed it
+        lblEncoding->setBuddy(cboEncoding);
         auto* top = new QHBoxLayout();
         top->addWidget(Command1);
-        top->addWidget(lblEncoding, 1);
+        top->addWidget(lblEncoding);
+        top->addWidget(cboEncoding);
+        top->addStretch(1);
         grid->addLayout(top, 0, 0);
         grid->addWidget(Picture2, 1, 0);
         grid->addWidget(VScroll1, 1, 1);
@@ -222,6 +231,7 @@ frmImpDB2::frmImpDB2(QWidget* parent) : QDialog(parent)
     connect(Command4, &QPushButton::clicked, this, &frmImpDB2::Command4_Click);
     connect(Command1, &QPushButton::clicked, this, &frmImpDB2::Command1_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmImpDB2::cmdImport_Click);
+    connect(cboEncoding, &QComboBox::activated, this, &frmImpDB2::cboEncoding_Click);
     connect(Command5, &QPushButton::clicked, this, &QWidget::close);
 
     // Form_Load.
@@ -356,12 +366,38 @@ void frmImpDB2::Command1_Click()
     Combo1->clear();
     Combo1->addItems(ChooserCaptions(Fields));
 
-    const std::optional<TextLines> read = ReadChosenFile(txtTextFile->text(), delimiter, showProgress(QStringLiteral("正在讀取文字檔...")),
-                                                         [this] { hideProgress(); });
+    const std::optional<TextLines> read = readChosenFile(delimiter, std::nullopt);
     if (!read)
         return;
-    lblEncoding->setText(EncodingCaption(read->encoding));
-    const QStringList samples = read->lines.isEmpty() ? QStringList() : ReadRecord(read->lines, 0, delimiter).columns;
+    guessedEncoding_ = read->encoding;
+    showSamples(*read, delimiter);
+    Command1->hide();
+}
+
+std::optional<TextLines> frmImpDB2::readChosenFile(const QString& delimiter, std::optional<TextEncoding> encoding)
+{
+    return ReadChosenFile(txtTextFile->text(), delimiter, encoding, showProgress(QStringLiteral("正在讀取文字檔...")),
+                          [this] { hideProgress(); });
+}
+
+std::optional<TextEncoding> frmImpDB2::chosenEncoding() const
+{
+    // Left as the preview guessed it, the run guesses again (for the file named now).
+    const TextEncoding shown = TextEncoding(cboEncoding->currentData().toInt());
+    if (!cboEncoding->isEnabled() || shown == guessedEncoding_)
+        return std::nullopt;
+    return shown;
+}
+
+void frmImpDB2::showSamples(const TextLines& read, const QString& delimiter)
+{
+    previewEncoding_ = read.encoding;
+    {
+        const QSignalBlocker quiet(cboEncoding);
+        cboEncoding->setCurrentIndex(cboEncoding->findData(int(read.encoding)));
+    }
+    cboEncoding->setEnabled(true);
+    const QStringList samples = read.lines.isEmpty() ? QStringList() : ReadRecord(read.lines, 0, delimiter, true, read.ends).columns;
     for (int k = 0; k < samples.size(); ++k) {
         if (k >= int(Text1.size())) {
             Text1.push_back(newColumnBox(k, false));
@@ -369,11 +405,31 @@ void frmImpDB2::Command1_Click()
             QWidget::setTabOrder(Text2[k - 1], Text2[k]);
         }
         Text1[k]->setText(samples[k]);
-        LastColumnIndex = k;
     }
+    // Read again in another encoding, the line may split into fewer columns.
+    for (size_t k = samples.size(); k < Text1.size(); ++k)
+        Text1[k]->clear();
+    LastColumnIndex = std::max(int(samples.size()) - 1, 0);
     Combo1->raise();
     layOutColumns();
-    Command1->hide();
+}
+
+void frmImpDB2::cboEncoding_Click()
+{
+    const TextEncoding chosen = TextEncoding(cboEncoding->currentData().toInt());
+    if (!cboEncoding->isEnabled() || chosen == previewEncoding_)
+        return;
+    const QString delimiter = ChosenDelimiter(cboDelimiter->currentText());
+    std::optional<TextLines> read;
+    if (!delimiter.isEmpty())
+        read = readChosenFile(delimiter, chosen);
+    if (!read) {
+        // The preview stays as it was read, and so does the encoding it names.
+        const QSignalBlocker quiet(cboEncoding);
+        cboEncoding->setCurrentIndex(cboEncoding->findData(int(previewEncoding_)));
+        return;
+    }
+    showSamples(*read, delimiter);
 }
 
 void frmImpDB2::Text2_GotFocus(int k)
@@ -412,8 +468,7 @@ void frmImpDB2::cmdImport_Click()
     const QString delimiter = ChosenDelimiter(cboDelimiter->currentText());
     if (delimiter.isEmpty())
         return;
-    const std::optional<TextLines> read = ReadChosenFile(txtTextFile->text(), delimiter, showProgress(QStringLiteral("正在讀取文字檔...")),
-                                                         [this] { hideProgress(); });
+    const std::optional<TextLines> read = readChosenFile(delimiter, chosenEncoding());
     if (!read)
         return;
     // The run button's access key leaves the chooser without taking the focus from it.
@@ -426,7 +481,7 @@ void frmImpDB2::cmdImport_Click()
     ImportOutcome outcome;
     {
         ui::WaitCursor wait;
-        outcome = ImportLines(rs_, Fields, read->lines, delimiter, captions, showProgress(QStringLiteral("正在轉入客戶資料...")));
+        outcome = ImportLines(rs_, Fields, read->lines, delimiter, captions, showProgress(QStringLiteral("正在轉入客戶資料...")), read->ends);
     }
     hideProgress();
     if (!outcome.ok) {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -41,7 +42,8 @@ public:
     QComboBox* Combo2 = nullptr;                 // target
     QPushButton* Command4 = nullptr;             // browse
     QPushButton* Command1 = nullptr;             // 讀入對應欄位
-    QLabel* lblEncoding = nullptr;               // the encoding the preview read the file in
+    QLabel* lblEncoding = nullptr;               // "文字檔編碼："
+    QComboBox* cboEncoding = nullptr;            // Big5 or UTF-8: what the preview and the run read the file in
     QPushButton* cmdImport = nullptr;            // 開始轉換(&I)
     QPushButton* Command5 = nullptr;             // 關閉
     std::array<QPushButton*, 2> Command2{};      // column heads
@@ -68,6 +70,8 @@ public:
     // The field chooser over caption box k.
     void Text2_GotFocus(int k);
     void Combo1_LostFocus();
+    // The encoding chosen after a preview: the preview is read again in it.
+    void cboEncoding_Click();
     // Run: appends a customer per line.
     void cmdImport_Click();
 
@@ -80,7 +84,15 @@ private:
     textimport::Progress showProgress(const QString& label);
     void hideProgress();
     void layOutColumns();
+    // The chosen text file read in `encoding` (none: the one guessed for it).
+    std::optional<textimport::TextLines> readChosenFile(const QString& delimiter, std::optional<textimport::TextEncoding> encoding);
+    // The first record's columns in the column boxes.
+    void showSamples(const textimport::TextLines& read, const QString& delimiter);
+    // The encoding the user chose in place of the guess; none while the guess stands.
+    std::optional<textimport::TextEncoding> chosenEncoding() const;
 
     db::Recordset rs_;
     dbmodel::RecordsetModel* gridModel_ = nullptr;
+    textimport::TextEncoding previewEncoding_ = textimport::TextEncoding::Utf8;  // what the preview shows
+    textimport::TextEncoding guessedEncoding_ = textimport::TextEncoding::Utf8;  // what the preview guessed
 };

@@ -56,6 +56,11 @@ TEST_F(SettingsTest, ReadsFirstExactKeyTrimmedFromEveryFileForm)
         {"unquoted fields", "a , 1\r\nb,  two words \r\n", "b", "two words"},
         {"list value with CR LF", "\"CustomType\",\"甲\r\n乙\"\r\n\"x\",\"y\"\r\n", "x", "y"},
         {"code page 950 file", cp950, "CustomType", "甲級"},
+        // Big5 whose bytes happen to be valid UTF-8 (羅 is C3 B9, "ù" in UTF-8), and a
+        // user-defined character (造字, FAA1), as the text import reads them.
+        {"code page 950 file that is valid UTF-8", vb::ToCp950(QStringLiteral("\"CustomType\",\"羅蘇簡\"\r\n")), "CustomType", "羅蘇簡"},
+        {"code page 950 file with a user-defined character", QByteArray("\"CustomType\",\"\xA4\xFD\xFA\xA1\xA9\xFA\"\r\n"),
+         "CustomType", "王\uE03F明"},
         {"UTF-8 file", QStringLiteral("\"CustomType\",\"甲級\"\r\n").toUtf8(), "CustomType", "甲級"},
         {"dangling key after the match", "\"a\",\"1\"\r\n\"b\"\r\n", "a", "1"},
         {"dangling key itself", "\"a\",\"1\"\r\n\"b\"\r\n", "b", ""},
@@ -162,6 +167,22 @@ TEST_F(SettingsTest, ValuesRoundTrip)
         if (key != QStringLiteral("blanks"))
             EXPECT_EQ(ReadSetting(key, kSection), vb::Trim(value)) << key.toStdString();
     }
+}
+
+// Values whose UTF-8 bytes alone would pass for Big5 (Latin-1 letters only) read back as
+// written: the file then carries the UTF-8 mark.  A file of Chinese text needs none.
+TEST_F(SettingsTest, LatinLettersAloneReadBackAsWritten)
+{
+    WriteSetting(QStringLiteral("Printer"), QStringLiteral("Café Müller"), kSection);
+    WriteSetting(QStringLiteral("Name"), QStringLiteral("王\uE03F明"), kSection);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Printer"), kSection), QStringLiteral("Café Müller"));
+    EXPECT_EQ(ReadSetting(QStringLiteral("Name"), kSection), QStringLiteral("王\uE03F明"));
+    QFile::remove(dir.file(QStringLiteral("Tessarine.dat")));
+    WriteSetting(QStringLiteral("Printer"), QStringLiteral("Café"), kSection);
+    EXPECT_EQ(dat(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"Printer\",\"Café\"\r\n").toUtf8());
+    EXPECT_EQ(ReadSetting(QStringLiteral("Printer"), kSection), QStringLiteral("Café"));
+    WriteSetting(QStringLiteral("CustomType"), QStringLiteral("甲級"), kSection);
+    EXPECT_EQ(ReadSetting(QStringLiteral("Printer"), kSection), QStringLiteral("Café"));
 }
 
 TEST_F(SettingsTest, CodePage950FileIsRewrittenAsUtf8)

@@ -451,7 +451,10 @@ TEST_F(StartupTest, UnreadableAccessFileIsToldAndLeftAsItIs)
         QString says;
     } cases[] = {
         {"cut short", whole.left(whole.size() / 3), QStringLiteral("Access 2000-2003 格式")},
-        {"a later Access format", ace, QStringLiteral("Access 2007 以後的格式")},
+        {"a later Access format", ace, QStringLiteral("是 Access 2007 或更新版本的資料庫，本程式無法讀取。")},
+        // Bytes that are no character of code page 950: the table, row and column named.
+        {"a text of no character", accessFixture("noCharacterV1997.mdb"),
+         QStringLiteral("資料表「Table1」第 2 筆的欄位「B」有無法辨識的文字（位元組 A3 C0 不是 Big5 的任何字）")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,6 +468,7 @@ TEST_F(StartupTest, UnreadableAccessFileIsToldAndLeftAsItIs)
         ASSERT_EQ(r.messages.size(), 1u);
         const QString text = r.last().text;
         EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("格式的 Access"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("沒有被更動"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("3343"))) << text.toStdString();
         EXPECT_FALSE(testsupport::HasEnglishSentence(text)) << text.toStdString();

@@ -105,7 +105,7 @@ TEST(ImportText, AQuotedColumnRunsToItsClosingQuote)
     // A line break inside quotes continues the column on the next line.
     const QStringList lines = {"1,\"台北市", "", "信義路\",02", "2,\"x\"", "3,\"never closed", "4"};
     const Record first = ReadRecord(lines, 0, ",");
-    EXPECT_EQ(first.columns, (QStringList{"1", "台北市\n\n信義路", "02"}));
+    EXPECT_EQ(first.columns, (QStringList{"1", "台北市\r\n\r\n信義路", "02"}));  // line ends unknown: CR LF
     EXPECT_EQ(first.nextLine, 3);
     const Record second = ReadRecord(lines, 3, ",");
     EXPECT_EQ(second.columns, (QStringList{"2", "x"}));
@@ -195,7 +195,7 @@ TEST(ImportText, AFileIsReadInOneEncoding)
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.encoding, TextEncoding::Big5);
     EXPECT_EQ(read.lines, customers);
-    EXPECT_EQ(EncodingCaption(read.encoding), "文字檔編碼：Big5");
+    EXPECT_EQ(EncodingName(read.encoding), "Big5");
 
     struct Case {
         QByteArray bytes;
@@ -206,9 +206,12 @@ TEST(ImportText, AFileIsReadInOneEncoding)
         {QStringLiteral("台北,1\n羅蘇簡0").toUtf8(), TextEncoding::Utf8, {"台北,1", "羅蘇簡0"}},
         {QByteArray("\xEF\xBB\xBF") + QStringLiteral("聶羅").toUtf8(), TextEncoding::Utf8, {"聶羅"}},
         {QByteArray("a,b\nc"), TextEncoding::Utf8, {"a,b", "c"}},
-        // Only lines that are valid UTF-8 on their own: the whole file is, so it is UTF-8.
-        {vb::ToCp950(QStringLiteral("羅蘇簡0\n聶羅")), TextEncoding::Utf8,
-         {QString::fromUtf8(vb::ToCp950(QStringLiteral("羅蘇簡0"))), QString::fromUtf8(vb::ToCp950(QStringLiteral("聶羅")))}},
+        // A small Big5 file whose bytes are all valid UTF-8: its UTF-8 reading ("ùĬ²0") is no
+        // name list, its Big5 reading is, so it is Big5.
+        {vb::ToCp950(QStringLiteral("羅蘇簡0\n聶羅")), TextEncoding::Big5, {"羅蘇簡0", "聶羅"}},
+        {vb::ToCp950(QStringLiteral("羅蘇簡0,羅蘇簡0,02,聶羅,羅蘇簡,簡")), TextEncoding::Big5, {"羅蘇簡0,羅蘇簡0,02,聶羅,羅蘇簡,簡"}},
+        // User-defined characters (造字) of a Big5 file.
+        {QByteArray("\xA4\xFD\xFA\xA1\xA9\xFA" "g,\xB3\xAF\x8E\x41\xB5\xD8"), TextEncoding::Big5, {"王\uE03F明g,陳\uE312華"}},
     };
     for (const Case& c : cases) {
         const TextLines r = SplitTextLines(c.bytes);
@@ -216,7 +219,7 @@ TEST(ImportText, AFileIsReadInOneEncoding)
         EXPECT_EQ(r.encoding, c.encoding) << c.bytes.toHex().toStdString();
         EXPECT_EQ(r.lines, c.lines);
     }
-    EXPECT_EQ(EncodingCaption(TextEncoding::Utf8), "文字檔編碼：UTF-8");
+    EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
 
     // A line pasted from a UTF-8 file into a Big5 one is not read as UTF-8 on its own: refused,
     // never stored garbled; and a file marked UTF-8 with a line that is not.
@@ -225,6 +228,19 @@ TEST(ImportText, AFileIsReadInOneEncoding)
     EXPECT_EQ(refused.status, TextLines::BadLine);
     EXPECT_TRUE(refused.lines.isEmpty());
     EXPECT_EQ(ReadFailureMessage(refused), "文字檔不是 UTF-8（第 1 行不是），也不是 Big5（第 2 行不是），無法轉換。");
+    // The encoding the user chose: read in it, or refused naming the line and the other choice.
+    const TextLines asUtf8 = SplitTextLines(vb::ToCp950(QStringLiteral("羅蘇簡0")), {}, TextEncoding::Utf8);
+    ASSERT_TRUE(asUtf8.ok());
+    EXPECT_EQ(asUtf8.lines, QStringList{QStringLiteral("ùĬ²0")});
+    const TextLines notUtf8 = SplitTextLines(vb::ToCp950(QStringLiteral("台北市")), {}, TextEncoding::Utf8);
+    EXPECT_EQ(notUtf8.status, TextLines::BadLine);
+    EXPECT_EQ(ReadFailureMessage(notUtf8), "第 1 行的文字不是 UTF-8，無法以 UTF-8 讀取。請改選 Big5 再試一次。");
+    const TextLines notBig5 = SplitTextLines(QStringLiteral("ok\n高雄市").toUtf8(), {}, TextEncoding::Big5);
+    EXPECT_EQ(notBig5.status, TextLines::BadLine);
+    EXPECT_EQ(ReadFailureMessage(notBig5), "第 2 行的文字不是 Big5，無法以 Big5 讀取。請改選 UTF-8 再試一次。");
+    const TextLines guessedAgain = SplitTextLines(vb::ToCp950(QStringLiteral("台北市")), {}, TextEncoding::Big5);
+    ASSERT_TRUE(guessedAgain.ok());
+    EXPECT_FALSE(guessedAgain.chosen);
     const TextLines marked = SplitTextLines(QByteArray("\xEF\xBB\xBF") + "ok\n" + vb::ToCp950(QStringLiteral("台北市")));
     EXPECT_EQ(marked.status, TextLines::BadLine);
     EXPECT_EQ(ReadFailureMessage(marked), "文字檔以 UTF-8 標記開頭，但第 2 行的文字不是 UTF-8，無法轉換。");
@@ -331,12 +347,13 @@ TEST(ImportText, OnlyOrdinaryFilesAreOpenedAndReadToAnEnd)
 class ImportRun : public CustomerDb {
 protected:
     // Runs the import of the lines with one caption per previewed column.
-    ImportOutcome run(const QStringList& lines, const QStringList& captions, const QString& delimiter = ",")
+    ImportOutcome run(const QStringList& lines, const QStringList& captions, const QString& delimiter = ",",
+                      const QList<LineEnd>& ends = {})
     {
         fields = GetFields(gConn, QStringLiteral("RV12"));
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT *FROM RV12"), gConn, db::adOpenDynamic, db::adLockPessimistic);
-        return ImportLines(rs, fields, lines, delimiter, captions);
+        return ImportLines(rs, fields, lines, delimiter, captions, {}, ends);
     }
     QVector<ImportField> fields;
 };
@@ -395,22 +412,38 @@ TEST_F(ImportRun, MapsCutsConvertsAndNumbersEveryLine)
 
 // An Outlook Express export: quoted columns are stored without their quotes, a doubled quote as
 // one, a line break inside quotes as a line of the memo.
+// A line break inside quotes is kept as the file has it: CR LF in a Windows file.
 TEST_F(ImportRun, QuotedColumnsAreStoredWithoutTheirQuotes)
 {
     const QStringList lines = {
         "\"王小明,經理\",02-2345-6789,\"台北市信義區\"\"101\"\"大樓\",\"第一行",
-        "第二行\"",
+        "第二行",
+        "第三行\"",
         "乙公司,\"\",桃園市,",
         "",
         "丙公司,03-1111,\"新竹市, 東區\"",
     };
-    const ImportOutcome outcome = run(lines, {"客戶全銜", "電話", "公司地址", "備註說明"});
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-    EXPECT_EQ(outcome.added, 3);
-    EXPECT_EQ(rows("Select RV120, 客戶全銜, RV123, RV128, RV1213 From RV12 Order By RV120"),
-              (QStringList{"000001|王小明,經理|02-2345-6789|台北市信義區\"101\"大樓|第一行\n第二行",
-                           "000002|乙公司||桃園市|",
-                           "000003|丙公司|03-1111|新竹市, 東區|"}));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* note;
+    } files[] = {
+        {"CR LF", vb::ToCp950(lines.join("\r\n") + "\r\n"), "第一行\r\n第二行\r\n第三行"},
+        {"LF", lines.join("\n").toUtf8(), "第一行\n第二行\n第三行"},
+        {"CR", vb::ToCp950(lines.join("\r")), "第一行\r第二行\r第三行"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        gConn.Execute(QStringLiteral("Delete From RV12"));
+        const TextLines read = SplitTextLines(file.bytes);
+        ASSERT_TRUE(read.ok());
+        const ImportOutcome outcome = run(read.lines, {"客戶全銜", "電話", "公司地址", "備註說明"}, ",", read.ends);
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.added, 3);
+        EXPECT_EQ(rows("Select 客戶全銜, RV123, RV128, RV1213 From RV12 Order By RV120"),
+                  (QStringList{QStringLiteral("王小明,經理|02-2345-6789|台北市信義區\"101\"大樓|") + QString::fromUtf8(file.note),
+                               "乙公司||桃園市|", "丙公司|03-1111|新竹市, 東區|"}));
+    }
 }
 
 TEST_F(ImportRun, AnyFailingLineRollsTheWholeFileBack)
@@ -538,7 +571,7 @@ TEST_F(ImportWindow, PreviewMapAndRun)
 
     window.Command1->click();
     EXPECT_TRUE(window.Command1->isHidden());
-    EXPECT_EQ(window.lblEncoding->text(), "文字檔編碼：Big5");
+    EXPECT_EQ(window.cboEncoding->currentText(), "Big5");
     ASSERT_EQ(window.Text1.size(), 3u);
     EXPECT_EQ(window.Text1[0]->text(), "甲公司");  // its quotes are not part of it
     EXPECT_EQ(window.Text1[2]->text(), "台北市");
@@ -567,6 +600,58 @@ TEST_F(ImportWindow, PreviewMapAndRun)
     EXPECT_FALSE(window.Command5->isHidden());
     EXPECT_EQ(window.DataGrid2->model()->rowCount(), 2);
     EXPECT_EQ(ui::WaitCursorDepth(), 0);
+}
+
+// The preview names the encoding it read the file in, and lets the user choose the other: the
+// preview is read again at once, and 開始轉換 reads the file in the encoding chosen.
+TEST_F(ImportWindow, TheEncodingIsChosenInThePreview)
+{
+    const QString line = QStringLiteral("羅蘇簡0,羅蘇簡0,02,聶羅,羅蘇簡,簡");
+    const QString file = folder.write("names.txt", vb::ToCp950(line + "\r\n"));
+    const QString utf8Reading = QString::fromUtf8(vb::ToCp950(QStringLiteral("羅蘇簡0")));
+    const auto choose = [](frmImpDB2& window, const char* name) {
+        const int index = window.cboEncoding->findText(QString::fromUtf8(name));
+        window.cboEncoding->setCurrentIndex(index);
+        emit window.cboEncoding->activated(index);
+    };
+    for (const char* runIn : {"Big5", "UTF-8"}) {
+        SCOPED_TRACE(runIn);
+        gConn.Execute(QStringLiteral("Delete From RV12"));
+        ScriptedResponder user;
+        frmImpDB2 window;
+        EXPECT_FALSE(window.cboEncoding->isEnabled());
+        window.txtTextFile->setText(file);
+        window.Command1->click();
+        EXPECT_EQ(window.lblEncoding->text(), "文字檔編碼：");
+        EXPECT_TRUE(window.cboEncoding->isEnabled());
+        EXPECT_EQ(window.cboEncoding->currentText(), "Big5");
+        ASSERT_EQ(window.Text1.size(), 6u);
+        EXPECT_EQ(window.Text1[0]->text(), "羅蘇簡0");
+        EXPECT_EQ(window.Text1[3]->text(), "聶羅");
+        choose(window, "UTF-8");
+        EXPECT_EQ(window.Text1[0]->text(), utf8Reading);
+        choose(window, "Big5");
+        EXPECT_EQ(window.Text1[0]->text(), "羅蘇簡0");
+        choose(window, runIn);
+        window.Text2[0]->setText("客戶簡稱");
+        user.answer(ui::Answer::OK);
+        window.cmdImport->click();
+        EXPECT_EQ(user.texts(), QStringList{"新增 1 筆記錄。失敗0 筆記錄。"});
+        EXPECT_EQ(rows("Select RV121 From RV12"), QStringList{runIn == std::string("Big5") ? QStringLiteral("羅蘇簡0") : utf8Reading});
+    }
+
+    // A file the other encoding cannot read: said, and the preview stays as it was.
+    const QString big5Only = folder.write("big5.txt", vb::ToCp950(QStringLiteral("台北市,1\r\n")));
+    ScriptedResponder user;
+    frmImpDB2 window;
+    window.txtTextFile->setText(big5Only);
+    window.Command1->click();
+    EXPECT_EQ(window.cboEncoding->currentText(), "Big5");
+    user.answer(ui::Answer::OK);
+    choose(window, "UTF-8");
+    EXPECT_EQ(user.texts(), QStringList{"第 1 行的文字不是 UTF-8，無法以 UTF-8 讀取。請改選 Big5 再試一次。"});
+    EXPECT_EQ(window.cboEncoding->currentText(), "Big5");
+    EXPECT_EQ(window.Text1[0]->text(), "台北市");
 }
 
 TEST_F(ImportWindow, FailuresAreReportedAndLeaveTheRunButton)

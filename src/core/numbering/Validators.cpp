@@ -56,6 +56,24 @@ bool IsTopLevelName(const QString& label)
     return true;
 }
 
+const QString kBadDomain = QStringLiteral("網域名稱有誤");
+
+// A part of a domain before its last: 1 to 63 letters (any script), digits or hyphens, not
+// beginning or ending with a hyphen.  The reason it is not, or "".
+QString DomainLabelFault(const QString& label)
+{
+    if (label.isEmpty())
+        return QStringLiteral("兩個點之間或第一個點之前沒有名稱");
+    if (label.size() > 63)
+        return QStringLiteral("「%1」超過 63 個字元").arg(label);
+    if (label.startsWith(u'-') || label.endsWith(u'-'))
+        return QStringLiteral("「%1」不可以用連字號 (-) 開頭或結尾").arg(label);
+    for (QChar c : label)
+        if (!(c.isLetter() || (c >= u'0' && c <= u'9') || c == u'-'))
+            return QStringLiteral("「%1」只能用字母、數字和連字號 (-)").arg(label);
+    return {};
+}
+
 }  // namespace
 
 bool IsValidEmail(const QString& address, QString& message)
@@ -98,6 +116,13 @@ bool CheckEmailDomain(const QString& domain, QString& message)
         // "abc@localhost", "abc@example.": nothing stands after the last dot.
         message = kBadTopLevel + QStringLiteral("：「%1」後面沒有最高層級網域。").arg(domain);
         return false;
+    }
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString fault = DomainLabelFault(parts[i]);
+        if (!fault.isEmpty()) {
+            message = kBadDomain + QStringLiteral("：「%1」").arg(domain) + QStringLiteral("中") + fault + QStringLiteral("。");
+            return false;
+        }
     }
     if (parts.size() != 4)
         return CheckTopLevelDomain(parts.last(), message);

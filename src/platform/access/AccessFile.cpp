@@ -1,6 +1,7 @@
 #include "platform/access/AccessFile.h"
 
 #include "platform/db/Db.h"
+#include "platform/text/VbText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,8 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <memory>
+#include <optional>
 #include <mdbtools.h>
 #include <vector>
 
@@ -79,49 +80,24 @@ QString jet4Text(const unsigned char* p, size_t n)
     return QString::fromStdU16String(out);
 }
 
-// Jet 3 text: the Windows code page of the computer that wrote it, code page 950 (Big5) on a
-// Traditional-Chinese Windows.  A byte that is no character there is kept as U+FFFD.
-class Cp950 {
-public:
-    Cp950() : cd_(iconv_open("UTF-8", "CP950")) {}
-    ~Cp950()
-    {
-        if (cd_ != iconv_t(-1))
-            iconv_close(cd_);
-    }
-    Cp950(const Cp950&) = delete;
-    Cp950& operator=(const Cp950&) = delete;
-
-    QString decode(const unsigned char* p, size_t n)
-    {
-        if (cd_ == iconv_t(-1))
-            fail(QStringLiteral("iconv has no CP950"));
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        QByteArray out(int(n * 3 + 4), Qt::Uninitialized);
-        char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(p));
-        size_t inLeft = n;
-        char* o = out.data();
-        size_t outLeft = size_t(out.size());
-        while (inLeft > 0) {
-            if (iconv(cd_, &in, &inLeft, &o, &outLeft) != size_t(-1))
-                break;
-            if (errno == E2BIG)
-                fail(QStringLiteral("text longer than expected"));
-            // EILSEQ or EINVAL: one byte that is no character.
-            ++in;
-            --inLeft;
-            static const char kReplacement[] = "\xEF\xBF\xBD";
-            std::memcpy(o, kReplacement, 3);
-            o += 3;
-            outLeft -= 3;
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        }
-        return QString::fromUtf8(out.constData(), int(o - out.constData()));
-    }
-
-private:
-    iconv_t cd_;
+// A text of the file held bytes that are no character of its code page: where they begin.
+struct NoCharacter {
+    qsizetype at;
 };
+
+// A name or a property as libmdb hands it over, in UTF-8.  A Jet 3 file keeps them in the code
+// page as well: libmdb passes their bytes through unchanged (as ISO-8859-1, set when the file
+// is opened) and they are read here like every other Jet 3 text.
+QString mdbText(MdbHandle* mdb, const char* s)
+{
+    if (mdb->f->jet_version != MDB_VER_JET3)
+        return QString::fromUtf8(s);
+    const QByteArray bytes = QString::fromUtf8(s).toLatin1();
+    qsizetype at = 0;
+    if (std::optional<QString> text = vb::FromCp950Exact(bytes, &at))
+        return *text;
+    fail(QStringLiteral("a name or property whose bytes %1 are no character of code page 950").arg(QString::fromLatin1(bytes.toHex(' '))));
+}
 
 template <typename T>
 T readLittle(const unsigned char* p)
@@ -168,7 +144,7 @@ double currencyValue(const unsigned char* p)
 
 class TableReader {
 public:
-    TableReader(MdbHandle* mdb, Cp950& cp950) : mdb_(mdb), cp950_(cp950) {}
+    explicit TableReader(MdbHandle* mdb) : mdb_(mdb) {}
 
     // The bytes of a memo or OLE value: inline, on one other page or on a chain of pages.
     QByteArray longValue(const unsigned char* field, int size)
@@ -206,9 +182,16 @@ public:
         return out;
     }
 
+    // Jet 3 text: the Windows code page of the computer that wrote it, code page 950 (Big5) on
+    // a Traditional-Chinese Windows.  Bytes that are no character there are refused.
     QString text(const unsigned char* p, size_t n)
     {
-        return mdb_->f->jet_version == MDB_VER_JET3 ? cp950_.decode(p, n) : jet4Text(p, n);
+        if (mdb_->f->jet_version != MDB_VER_JET3)
+            return jet4Text(p, n);
+        qsizetype at = 0;
+        if (std::optional<QString> t = vb::FromCp950Exact(QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(n)), &at))
+            return *t;
+        throw NoCharacter{at};
     }
 
     // The value of one field of the row on the current page.
@@ -221,7 +204,7 @@ public:
         const auto* p = static_cast<const unsigned char*>(mdb_->pg_buf) + f.start;
         const auto need = [&](int bytes) {
             if (f.siz < bytes || f.start < 0 || f.start + bytes > int(mdb_->fmt->pg_size))
-                fail(QStringLiteral("a field of %1 bytes where %2 were due in column %3").arg(f.siz).arg(bytes).arg(QString::fromUtf8(col->name)));
+                fail(QStringLiteral("a field of %1 bytes where %2 were due in column %3").arg(f.siz).arg(bytes).arg(mdbText(mdb_, col->name)));
         };
         switch (col->col_type) {
         case MDB_BYTE:
@@ -282,7 +265,7 @@ public:
             need(kLongValueHeader);
             return longValue(p, f.siz);
         default:
-            fail(QStringLiteral("column %1 of an unknown type %2").arg(QString::fromUtf8(col->name)).arg(col->col_type));
+            fail(QStringLiteral("column %1 of an unknown type %2").arg(mdbText(mdb_, col->name)).arg(col->col_type));
         }
     }
 
@@ -301,7 +284,6 @@ private:
     }
 
     MdbHandle* mdb_;
-    Cp950& cp950_;
 };
 
 // ---- the layout ------------------------------------------------------------------------------
@@ -329,7 +311,7 @@ QString columnType(MdbHandle* mdb, MdbColumn* col)
         return (col->is_fixed ? QStringLiteral("nchar(%1)") : QStringLiteral("Text(%1)")).arg(chars > 0 ? chars : 255);
     }
     default:
-        fail(QStringLiteral("column %1 of an unknown type %2").arg(QString::fromUtf8(col->name)).arg(col->col_type));
+        fail(QStringLiteral("column %1 of an unknown type %2").arg(mdbText(mdb, col->name)).arg(col->col_type));
     }
 }
 
@@ -342,7 +324,7 @@ bool propertyYes(MdbColumn* col, const char* name)
 QString propertyText(MdbColumn* col, const char* name)
 {
     const char* v = mdb_col_get_prop(col, name);
-    return v ? QString::fromUtf8(v) : QString();
+    return v ? mdbText(col->table->entry->mdb, v) : QString();
 }
 
 MdbColumn* columnAt(MdbTableDef* t, unsigned i)
@@ -359,7 +341,7 @@ struct IndexDef {
 
 // The table's indexes whose columns can all be named; relations (foreign-key entries) are no
 // indexes of their own.
-QVector<IndexDef> indexesOf(MdbTableDef* t)
+QVector<IndexDef> indexesOf(MdbHandle* mdb, MdbTableDef* t)
 {
     QVector<IndexDef> out;
     if (!t->indices)
@@ -369,7 +351,7 @@ QVector<IndexDef> indexesOf(MdbTableDef* t)
         if (idx->index_type == 2 || idx->num_keys == 0 || idx->num_keys > MDB_MAX_IDX_COLS)
             continue;
         IndexDef d;
-        d.name = QString::fromUtf8(idx->name);
+        d.name = mdbText(mdb, idx->name);
         d.primary = idx->index_type == 1;
         d.unique = d.primary || (idx->flags & MDB_IDX_UNIQUE);
         for (unsigned k = 0; k < idx->num_keys; ++k) {
@@ -387,7 +369,7 @@ QVector<IndexDef> indexesOf(MdbTableDef* t)
                 d.keys.clear();
                 break;
             }
-            d.keys << bracketed(QString::fromUtf8(found->name)) + (idx->key_col_order[k] == MDB_DESC ? QStringLiteral(" DESC") : QString());
+            d.keys << bracketed(mdbText(mdb, found->name)) + (idx->key_col_order[k] == MDB_DESC ? QStringLiteral(" DESC") : QString());
         }
         if (!d.keys.isEmpty())
             out << d;
@@ -401,12 +383,12 @@ struct TableJob {
 };
 
 // Copies one table: its layout, its rows in one pass, then its indexes.
-void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950, QSet<QString>& indexNames,
+void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString>& indexNames,
                const QSet<QString>& tableNames, const ConvertProgress& progress)
 {
     MdbTableDef* t = job.def.get();
     const QString& table = job.name;
-    const QVector<IndexDef> indexes = indexesOf(t);
+    const QVector<IndexDef> indexes = indexesOf(mdb, t);
     QSet<QString> primaryColumns;
     for (const IndexDef& ix : indexes)
         if (ix.primary)
@@ -418,7 +400,7 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
     for (unsigned c = 0; c < t->num_cols; ++c) {
         MdbColumn* col = columnAt(t, c);
         DeclaredColumn d;
-        d.name = QString::fromUtf8(col->name);
+        d.name = mdbText(mdb, col->name);
         d.type = columnType(mdb, col);
         d.required = !col->is_long_auto && (propertyYes(col, "Required") || primaryColumns.contains(d.name.toLower()));
         d.allowZeroLength = (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO) && propertyYes(col, "AllowZeroLength");
@@ -448,7 +430,7 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
     const long total = long(t->num_rows);
     if (progress)
         progress(table, 0, total);
-    TableReader reader(mdb, cp950);
+    TableReader reader(mdb);
     std::vector<MdbField> fields(t->num_cols);
     db::Params batch;
     long rows = 0, reported = 0;
@@ -479,7 +461,15 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
             const int colnum = fields[size_t(i)].colnum;
             if (colnum < 0 || colnum >= columns)
                 continue;
-            batch[base + colnum] = reader.value(columnAt(t, unsigned(colnum)), fields[size_t(i)]);
+            MdbColumn* col = columnAt(t, unsigned(colnum));
+            try {
+                batch[base + colnum] = reader.value(col, fields[size_t(i)]);
+            } catch (const NoCharacter& bad) {
+                const MdbField& f = fields[size_t(i)];
+                QByteArray bytes = col->col_type == MDB_MEMO ? reader.longValue(static_cast<const unsigned char*>(mdb->pg_buf) + f.start, f.siz)
+                                                             : QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + f.start, f.siz);
+                throw UnreadableText(table, rows + 1, declared[colnum].name, bytes.mid(bad.at, 2), bad.at);
+            }
         }
         ++rows;
         if (batch.size() / columns == batchRows)
@@ -539,8 +529,9 @@ FileKind KindOf(const QString& path)
 void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress)
 {
     const QByteArray path = QFile::encodeName(source);
-    // libmdb reads names (and Jet 3 texts) through iconv as these say, when it opens the file.
-    ::setenv("MDB_JET3_CHARSET", "CP950", 1);
+    // libmdb reads names through iconv as these say, when it opens the file: a Jet 3 file's
+    // bytes are passed on unchanged, for mdbText to read in code page 950.
+    ::setenv("MDB_JET3_CHARSET", "ISO-8859-1", 1);
     ::setenv("MDB_ICONV", "UTF-8", 1);
     Handle mdb(mdb_open(path.constData(), MDB_NOFLAGS));
     if (!mdb)
@@ -560,7 +551,7 @@ void ConvertToDatabase(const QString& source, const QString& target, const Conve
         if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
             continue;
         TableJob job;
-        job.name = QString::fromUtf8(entry->object_name);
+        job.name = mdbText(mdb.get(), entry->object_name);
         job.def.reset(mdb_read_table(entry));
         if (!job.def || !mdb_read_columns(job.def.get()))
             fail(QStringLiteral("the layout of table %1 cannot be read").arg(job.name));
@@ -572,12 +563,11 @@ void ConvertToDatabase(const QString& source, const QString& target, const Conve
     db::Connection::CreateDatabase(target, QString());
     db::Connection conn;
     conn.Open(db::ConnectionText(target));
-    Cp950 cp950;
     QSet<QString> indexNames;
     conn.BeginTrans();
     try {
         for (TableJob& job : jobs)
-            copyTable(mdb.get(), job, conn, cp950, indexNames, tableNames, progress);
+            copyTable(mdb.get(), job, conn, indexNames, tableNames, progress);
         conn.CommitTrans();
     } catch (...) {
         if (conn.InTransaction())

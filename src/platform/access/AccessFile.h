@@ -2,6 +2,7 @@
 // into a database file of our own data layer.  Reading only: nothing here writes an Access file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -29,6 +30,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A text of an Access 97 file holds bytes that are no character of code page 950: the table,
+// the row (1-based, in the order the file's pages hold them), the column, and the bytes from
+// the first one that is none (at most two) at their offset in the value.
+class UnreadableText : public ReadError {
+public:
+    UnreadableText(const QString& table, long row, const QString& column, const QByteArray& bytes, qsizetype offset)
+        : ReadError(QStringLiteral("table %1, row %2, column %3: bytes %4 at offset %5 are no character of code page 950")
+                        .arg(table).arg(row).arg(column, QString::fromLatin1(bytes.toHex(' '))).arg(offset).toStdString()),
+          table(table), row(row), column(column), bytes(bytes)
+    {
+    }
+    QString table;
+    long row;
+    QString column;
+    QByteArray bytes;
+};
+
 // Called at the start of every table (rowsDone 0), every few hundred rows and at its end.
 using ConvertProgress = std::function<void(const QString& table, long rowsDone, long rowsTotal)>;
 
@@ -38,7 +56,9 @@ using ConvertProgress = std::function<void(const QString& table, long rowsDone, 
 // values; AutoNumber columns go on after their highest number; the indexes (primary key,
 // unique and plain ones) keep their names where the file's index names allow.  Every value is
 // kept as stored: Null apart from "", text and memo whole (Jet 3 text read as code page 950,
-// Big5), numbers, currency and dates exact.
+// Big5, as Windows reads it: user-defined characters in the Private Use Area), numbers,
+// currency and dates exact.  A Jet 3 text with bytes no character of the code page throws
+// UnreadableText.
 // Throws ReadError when the Access file cannot be read whole, db::DbError when `target`
 // cannot be written; `target` may then be left behind half written, for the caller to remove.
 void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress = {});

@@ -38,11 +38,6 @@ const UCollator* strokeCollator()
 
 inline unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-int strokeCollation(void*, int an, const void* a, int bn, const void* b)
-{
-    return CompareStroke(static_cast<const char*>(a), an, static_cast<const char*>(b), bn);
-}
-
 }  // namespace
 
 int CompareNocase(const char* a, int an, const char* b, int bn)
@@ -102,12 +97,6 @@ quint64 StrokePrefix(const char* p, int n)
     for (int j = 0; j < 8 && j < needed; ++j)
         prefix |= quint64(k[j]) << (8 * (7 - j));
     return prefix;
-}
-
-int RegisterStrokeCollation(sqlite3* db)
-{
-    strokeCollator();
-    return sqlite3_create_collation_v2(db, kStrokeCollation, SQLITE_UTF8, nullptr, strokeCollation, nullptr);
 }
 
 }  // namespace db

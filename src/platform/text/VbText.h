@@ -22,17 +22,39 @@ QString Left(const QString& s, int n);
 QString Right(const QString& s, int n);
 QString Mid(const QString& s, int start1, int length = -1);  // 1-based start
 
+// ---- Code page 950: Big5 as a Traditional-Chinese Windows reads and writes it -------------
+// Every reader and writer of Big5 in the program goes through these (Access 97 files, text
+// files, the settings file, byte widths).  The table is Windows' own, ICU's "windows-950-2000":
+// Big5 with Microsoft's additions (the euro sign at A3E1, row F9's ETEN characters) and the
+// user-defined rows (造字) in the Private Use Area, as every Windows and Jet reader gives them:
+//     FA40-FEFE -> U+E000-U+E310    8E40-A0FE -> U+E311-U+EEB7
+//     8140-8DFE -> U+EEB8-U+F6B0    C6A1-C8FE -> U+F6B1-U+F848
+// (157 codes to a lead byte, trail bytes 40-7E then A1-FE).  The single bytes 80 and FF are no
+// character, as Microsoft's published table has them.
+
 // Length in bytes of code page 950 (a character 950 cannot hold counts 1).
 int ByteLen(const QString& s);
 // Longest prefix of s whose CP950 byte length is <= maxBytes (never splits a character).
 QString LeftBytes(const QString& s, int maxBytes);
 QByteArray ToCp950(const QString& s);   // unmappable characters become "?"
+// Bytes to text.  A sequence the code page has no character for becomes one U+FFFD: a lead byte
+// with a trail byte after it stands for one character, a lead byte without one for itself, and
+// the byte after it is read on its own.
 QString FromCp950(const QByteArray& bytes);
-// The same, refusing bytes that are no character of code page 950: nullopt then.
-std::optional<QString> FromCp950Exact(const QByteArray& bytes);
-// Decodes bytes as UTF-8 when valid, else as code page 950.
-QString DecodeText(const QByteArray& bytes);
+// The same, refusing a sequence that is no character of code page 950: nullopt then, and the
+// offset of that sequence's first byte in *badAt.
+std::optional<QString> FromCp950Exact(const QByteArray& bytes, qsizetype* badAt = nullptr);
 bool IsValidUtf8(const QByteArray& bytes);
+
+// ---- The encoding of a text file, decided once for the whole file ---------------------------
+enum class TextEncoding { Utf8, Big5 };
+// A UTF-8 byte-order mark says UTF-8.  Without one, bytes that are not valid UTF-8 are Big5,
+// and bytes valid in both are Big5 when they are Big5 that happens to be UTF-8: their UTF-8
+// reading holds characters a Chinese name list does not (Latin-1 letters and symbols, C1
+// controls, the Latin letters after them) while their Big5 reading is all Big5 Han, ASCII and
+// Big5 punctuation.  Anything else valid as UTF-8 is UTF-8.
+TextEncoding GuessTextEncoding(const QByteArray& bytes);
+bool HasUtf8ByteOrderMark(const QByteArray& bytes);
 
 // VB's Nz, in the two forms the program uses.  Nz gives the value as text, Null (or no value)
 // as ""; NzValue keeps the value as it is (a number stays a number) and gives "" for Null.

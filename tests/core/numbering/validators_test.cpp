@@ -71,7 +71,24 @@ TEST(IsValidEmail, Table)
                  {"x@y.co_m", false, "最高層級網域(如 com, tw...)有誤：「co_m」。"},
                  {"x@y.xn--", false, "最高層級網域(如 com, tw...)有誤：「xn--」。"},
                  {"x@1.2.3.com-", false, "最高層級網域(如 com, tw...)有誤：「com-」。"},
+                 // Every part of the domain: 1 to 63 letters, digits or hyphens, no hyphen at either end.
+                 {"x@.tw", false, "網域名稱有誤：「.tw」中兩個點之間或第一個點之前沒有名稱。"},
+                 {"x@a..tw", false, "網域名稱有誤：「a..tw」中兩個點之間或第一個點之前沒有名稱。"},
+                 {"x@-.tw", false, "網域名稱有誤：「-.tw」中「-」不可以用連字號 (-) 開頭或結尾。"},
+                 {"x@-mail.example.tw", false, "網域名稱有誤：「-mail.example.tw」中「-mail」不可以用連字號 (-) 開頭或結尾。"},
+                 {"x@mail.example-.tw", false, "網域名稱有誤：「mail.example-.tw」中「example-」不可以用連字號 (-) 開頭或結尾。"},
+                 {"x@ma_il.tw", false, "網域名稱有誤：「ma_il.tw」中「ma_il」只能用字母、數字和連字號 (-)。"},
+                 {"x@1.2..3", false, "網域名稱有誤：「1.2..3」中兩個點之間或第一個點之前沒有名稱。"},
+                 {"x@my-firm.com.tw", true, "before"},
+                 {"x@a.b-c.d9.tw", true, "before"},
+                 {"x@3com.com", true, "before"},
+                 {"x@台北-商行.tw", true, "before"},
              });
+    const QString longLabel(63, u'a');
+    QString longMessage;
+    EXPECT_TRUE(IsValidEmail(QStringLiteral("x@") + longLabel + QStringLiteral(".tw"), longMessage));
+    EXPECT_FALSE(IsValidEmail(QStringLiteral("x@") + longLabel + QStringLiteral("a.tw"), longMessage));
+    EXPECT_TRUE(longMessage.contains(QStringLiteral("超過 63 個字元"))) << longMessage.toStdString();
     // 63 letters is the longest name a domain can end in.
     QString message;
     EXPECT_TRUE(IsValidEmail(QStringLiteral("a@b.") + QString(63, u'q'), message));

@@ -22,7 +22,10 @@ const char kCustomers[] =
     "INSERT INTO RV12 VALUES ('000123', '台灣精密工業', 12.5, #2026/01/15#, 'memo text', 3);"
     "INSERT INTO RV12 VALUES ('000456', NULL, NULL, NULL, NULL, 0);"
     "CREATE TABLE 備忘 (內容 Memo);"
-    "INSERT INTO 備忘 VALUES ('x');";
+    "INSERT INTO 備忘 VALUES ('x');"
+    // User-defined characters (造字) in the Private Use Area, as an Access 97 file brings them.
+    "CREATE TABLE 造字 (名稱 Text(20));"
+    "INSERT INTO 造字 VALUES ('王\uE03F明,陳\uE312華\uF848');";
 
 struct Database {
     TempDir dir;
@@ -124,6 +127,7 @@ TEST(ExportRsToExcel, WritesEveryRowUnderAHeadingAndKeepsCodesAsText)
         {QStringLiteral("Select RV120, RV121 From RV12 Where RV120 = 'none'"), QStringLiteral("empty"),
          {QStringLiteral("RV120,RV121")}},
         {QStringLiteral("Select * From 備忘"), QStringLiteral("memos"), {}},
+        {QStringLiteral("Select * From 造字"), QStringLiteral("eudc"), {QStringLiteral("名稱"), QStringLiteral("王\uE03F明,陳\uE312華\uF848")}},
     };
     QStringList written;
     for (const auto& c : cases) {

@@ -327,6 +327,67 @@ TEST(AccessFile, Access97TextIsBig5)
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("客戶名g"));
 }
 
+// User-defined characters (造字) read as a Traditional-Chinese Windows reads them, in the
+// Private Use Area, and the characters after them whole: every lead byte of every user-defined
+// row, in texts and in column names.
+TEST(AccessFile, Access97UserDefinedCharactersAreThePrivateUseArea)
+{
+    {
+        Converted out(fixture("eudcV1997.mdb"));
+        db::Recordset rs = out.conn.ExecuteQuery(QStringLiteral("SELECT A, B FROM Table1 WHERE C = 2"));
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.value(0).toString(), QStringLiteral("王\uE03F明g"));
+        EXPECT_EQ(rs.value(1).toString(), QStringLiteral("陳\uE312華nop"));
+    }
+    Converted out(fixture("eudcRowsV1997.mdb"));
+    db::Recordset rs = out.conn.ExecuteQuery(QStringLiteral("SELECT A, B FROM Table1 WHERE C = 2"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("\uE000\uE310\uE311g"));
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("\uEEB7\uEEB8\uF6B0\uF6B1p"));
+    // Table2's columns 10 to 29: the first and last code of each lead byte, in order.
+    db::Recordset columns = out.conn.ExecuteQuery(QStringLiteral("SELECT * FROM Table2"));
+    QString names;
+    for (int i = 9; i < 29; ++i)
+        names += columns.FieldName(i);
+    QString expected;
+    const auto pua = [](int lead, int trail) {
+        const int index = (trail < 0x80 ? trail - 0x40 : trail - 0x62);
+        if (lead >= 0xFA)
+            return 0xE000 + 157 * (lead - 0xFA) + index;
+        if (lead >= 0x8E && lead <= 0xA0)
+            return 0xE311 + 157 * (lead - 0x8E) + index;
+        if (lead >= 0x81 && lead <= 0x8D)
+            return 0xEEB8 + 157 * (lead - 0x81) + index;
+        return 0xF6B1 + 157 * (lead - 0xC6) + index - 63;  // C6A1 is the first
+    };
+    QList<int> leads;
+    for (int lead = 0x81; lead <= 0xA0; ++lead)
+        leads << lead;
+    leads << 0xC6 << 0xC7 << 0xC8 << 0xFA << 0xFB << 0xFC << 0xFD << 0xFE;
+    for (int lead : leads) {
+        expected += QChar(char16_t(pua(lead, lead == 0xC6 ? 0xA1 : 0x40)));
+        expected += QChar(char16_t(pua(lead, 0xFE)));
+    }
+    EXPECT_EQ(names, expected);
+}
+
+// Bytes that are no character of code page 950 are never dropped: the file is refused, naming
+// the table, the row, the column and the bytes.
+TEST(AccessFile, Access97BytesOfNoCharacterAreRefused)
+{
+    TempDir dir;
+    const QString target = dir.file(QStringLiteral("out.mdb"));
+    try {
+        accessdb::ConvertToDatabase(fixture("noCharacterV1997.mdb"), target);
+        FAIL() << "converted";
+    } catch (const accessdb::UnreadableText& e) {
+        EXPECT_EQ(e.table, QStringLiteral("Table1"));
+        EXPECT_EQ(e.row, 2);
+        EXPECT_EQ(e.column, QStringLiteral("B"));
+        EXPECT_EQ(e.bytes, QByteArray("\xA3\xC0"));
+    }
+}
+
 // A text of length zero stays "" and a Null stays Null (mdb-export writes both alike).
 TEST(AccessFile, ZeroLengthTextIsNotNull)
 {

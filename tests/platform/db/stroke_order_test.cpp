@@ -6,6 +6,8 @@
 #include "DbTestUtil.h"
 #include "platform/db/TextOrder.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -160,3 +162,47 @@ TEST(StrokeCompare, AgreesWithNocaseOnEqualityAndIsATotalOrder)
 }
 
 }  // namespace
+
+// Another program loads the collation as an SQLite extension - Python's sqlite3 module, which
+// exports none of SQLite's symbols, as well as the sqlite3 shell - and can then write to a
+// table with a stroke-order index, check the file and list in stroke order.
+TEST_F(StrokeOrder, AnotherProgramLoadsTheExtension)
+{
+    conn.Close();
+    const QString extension = QStringLiteral(TESS_STROKE_EXTENSION);
+    const QString sql = QStringLiteral("INSERT INTO N (k, name) VALUES (99, '丁');"
+                                       "SELECT group_concat(name, ' ') FROM (SELECT name FROM N ORDER BY name COLLATE STROKE);"
+                                       "PRAGMA integrity_check;"
+                                       "DELETE FROM N WHERE k = 99;");
+    QStringList wanted = Wanted();
+    wanted.insert(wanted.indexOf(QStringLiteral("中興")), QStringLiteral("丁"));  // two strokes, after 乙
+    const QString expected = wanted.join(u' ') + QStringLiteral("\nok\n");
+    const struct {
+        const char* what;
+        QString program;
+        QStringList arguments;
+    } hosts[] = {
+        {"Python's sqlite3 module", QStringLiteral("/usr/bin/python3"),
+         {QStringLiteral("-c"),
+          QStringLiteral("import sys, sqlite3\n"
+                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                         "c.enable_load_extension(True)\n"
+                         "c.load_extension(sys.argv[2])\n"
+                         "for s in sys.argv[3].split(';'):\n"
+                         "    for row in c.execute(s):\n"
+                         "        print(row[0])\n"),
+          path, extension, sql}},
+        {"the sqlite3 shell", QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load ") + extension, path, sql}},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.what);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+        p.setProcessEnvironment(env);
+        p.start(host.program, host.arguments);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), expected);
+    }
+}

@@ -103,6 +103,18 @@ TEST(MailCompose, HeadersAndBodyReadBackAsTyped)
     ASSERT_TRUE(GMIME_IS_TEXT_PART(body));
     EXPECT_EQ(g_mime_part_get_content_encoding(GMIME_PART(body)), GMIME_CONTENT_ENCODING_BASE64);
     EXPECT_EQ(parsed.Decoded(body), QStringLiteral("第一行\r\n第二行").toUtf8());
+
+    // User-defined characters (造字, the Private Use Area) keep their code points in every part.
+    mail::Message eudc = Sample();
+    eudc.recipientName = QStringLiteral("王\uE03F明");
+    eudc.subject = QStringLiteral("陳\uE312華 先生");
+    eudc.body = QStringLiteral("\uE000\uEEB8\uF6B1\uF848");
+    const Parsed back(mail::ComposeMessage(eudc));
+    ASSERT_NE(back.message, nullptr);
+    EXPECT_EQ(back.Subject(), eudc.subject);
+    InternetAddress* named = internet_address_list_get_address(g_mime_message_get_to(back.message), 0);
+    EXPECT_EQ(QString::fromUtf8(internet_address_get_name(named)), eudc.recipientName);
+    EXPECT_EQ(back.Decoded(g_mime_message_get_mime_part(back.message)), eudc.body.toUtf8());
 }
 
 TEST(MailCompose, LineBreaksTypedIntoHeadersStayInsideThem)

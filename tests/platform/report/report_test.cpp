@@ -344,6 +344,25 @@ TEST(ReportPdf, TextReadsBackInItsColumns)
             EXPECT_TRUE(line.contains(" yes ")) << line.toStdString();
 }
 
+// User-defined characters (造字, the Private Use Area) print as the fonts have them and keep
+// their code points in the PDF's text: these four have glyphs in AR PL UMing HK, the report's
+// third Ming face, and read back as they were written.
+TEST(ReportPdf, PrivateUseCharactersAFontHasKeepTheirCodePoints)
+{
+    ASSERT_TRUE(HavePoppler()) << "pdftotext is missing: scripts/setup installs poppler-utils";
+    QTemporaryDir dir;
+    auto r = SampleReport();
+    Snapshot rows({"code", "name"});
+    const QStringList names = {QStringLiteral("王\uE000明"), QStringLiteral("陳\uEEB7華"), QStringLiteral("\uF6B0\uF6B1")};
+    for (int i = 0; i < names.size(); ++i)
+        rows.addRow({QStringLiteral("C%1").arg(i + 1), names[i]});
+    const QString pdf = dir.filePath("eudc.pdf");
+    ASSERT_TRUE(WritePdf(r->layout(rows), pdf));
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+}
+
 TEST(ReportPreview, ShowsNavigatesAndRunsTheReportsHandlers)
 {
     auto r = SampleReport();

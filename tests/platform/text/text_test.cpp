@@ -76,15 +76,87 @@ TEST(Cp950, EncodeDecodeRoundTripAndUnmappable)
     EXPECT_EQ(FromCp950(QByteArray("\xff" "B")), QStringLiteral("\uFFFD" "B"));
 }
 
-TEST(Cp950, DecodeTextTellsUtf8FromAnsi)
+// The user-defined rows (造字) read as a Traditional-Chinese Windows reads them: each row's first
+// and last code at its place in the Private Use Area, and a whole text around them intact.
+TEST(Cp950, UserDefinedRowsAreThePrivateUseAreaOfWindows)
 {
-    const QString text = QStringLiteral("客戶資料");
-    EXPECT_TRUE(IsValidUtf8(text.toUtf8()));
-    EXPECT_FALSE(IsValidUtf8(ToCp950(text)));
-    EXPECT_EQ(DecodeText(text.toUtf8()), text);
-    EXPECT_EQ(DecodeText("\xef\xbb\xbf" + text.toUtf8()), text);  // byte-order mark dropped
-    EXPECT_EQ(DecodeText(ToCp950(text)), text);
-    EXPECT_EQ(DecodeText("plain"), QStringLiteral("plain"));
+    const struct { quint16 code; char16_t unicode; } cases[] = {
+        {0xFA40, 0xE000}, {0xFA7E, 0xE03E}, {0xFAA1, 0xE03F}, {0xFAFE, 0xE09C}, {0xFB40, 0xE09D}, {0xFEFE, 0xE310},
+        {0x8E40, 0xE311}, {0x8E41, 0xE312}, {0xA0FE, 0xEEB7},
+        {0x8140, 0xEEB8}, {0x81A1, 0xEEF7}, {0x8DFE, 0xF6B0},
+        {0xC6A1, 0xF6B1}, {0xC6FE, 0xF70E}, {0xC740, 0xF70F}, {0xC7FE, 0xF7AB}, {0xC840, 0xF7AC}, {0xC8FE, 0xF848},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = QByteArray(1, char(c.code >> 8)) + char(c.code & 0xFF);
+        const QString one(QChar(c.unicode));
+        EXPECT_EQ(FromCp950Exact(bytes).value_or(QStringLiteral("(none)")), one) << std::hex << c.code;
+        EXPECT_EQ(ToCp950(one), bytes) << std::hex << c.code;
+        EXPECT_EQ(ByteLen(one), 2) << std::hex << c.code;
+    }
+    // Every code of every user-defined row: one character each, in order, each written back as itself.
+    int codes = 0;
+    for (int lead : {0x81, 0x8D, 0x8E, 0xA0, 0xC6, 0xC7, 0xC8, 0xFA, 0xFE}) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if ((trail > 0x7E && trail < 0xA1) || (lead == 0xC6 && trail < 0xA1))
+                continue;
+            const QByteArray bytes = QByteArray(1, char(lead)) + char(trail);
+            const std::optional<QString> one = FromCp950Exact(bytes);
+            ASSERT_TRUE(one && one->size() == 1) << std::hex << lead << ' ' << trail;
+            EXPECT_TRUE(one->at(0).unicode() >= 0xE000 && one->at(0).unicode() <= 0xF848) << std::hex << lead << ' ' << trail;
+            EXPECT_EQ(ToCp950(*one), bytes) << std::hex << lead << ' ' << trail;
+            ++codes;
+        }
+    }
+    EXPECT_EQ(codes, 8 * 157 + 94);
+    // 王, a user-defined character, 明, g; 陳, one whose trail byte is "A", 華: nothing skipped.
+    EXPECT_EQ(FromCp950(QByteArray("\xA4\xFD\xFA\xA1\xA9\xFA" "g")), QStringLiteral("王\uE03F明g"));
+    EXPECT_EQ(FromCp950(QByteArray("\xB3\xAF\x8E\x41\xB5\xD8")), QStringLiteral("陳\uE312華"));
+    EXPECT_EQ(ToCp950(QStringLiteral("陳\uE312華")), QByteArray("\xB3\xAF\x8E\x41\xB5\xD8"));
+}
+
+// A sequence the table has no character for is never dropped and never eats a character of
+// its own: one U+FFFD for a lead byte and its trail byte, a lead byte alone leaves the next byte
+// to be read.  The exact decoding refuses it and says where it stands.
+TEST(Cp950, NoCharacterIsOneReplacementOrARefusal)
+{
+    const struct { QByteArray bytes; const char* lossy; qsizetype badAt; } cases[] = {
+        {QByteArray("A\xA3\xC0" "B"), "A\uFFFD" "B", 1},      // an unassigned pair
+        {QByteArray("\xC6\x7F" "C"), "\uFFFD\u007F" "C", 0},  // 7F is no trail byte: read on its own
+        {QByteArray("\xA4" "0\xA4\x40"), "\uFFFD" "0一", 0},    // a lead byte before a digit (no trail byte)
+        {QByteArray("xy\xAB"), "xy\uFFFD", 2},                // cut off at the end
+        {QByteArray("\x80" "a"), "\uFFFD" "a", 0},
+        {QByteArray("\xFF" "B"), "\uFFFD" "B", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromCp950(c.bytes), QString::fromUtf8(c.lossy)) << c.bytes.toHex().constData();
+        qsizetype at = -1;
+        EXPECT_FALSE(FromCp950Exact(c.bytes, &at).has_value()) << c.bytes.toHex().constData();
+        EXPECT_EQ(at, c.badAt) << c.bytes.toHex().constData();
+    }
+}
+
+// One encoding for a whole file.  Big5 whose bytes happen to be valid UTF-8 (羅 is C3 B9, read
+// as UTF-8 "ù") is Big5; UTF-8 that is no plain Big5 stays UTF-8.
+TEST(TextEncoding, GuessForTheWholeFile)
+{
+    const QString names = QStringLiteral("羅蘇簡0,羅蘇簡0,02,聶羅,羅蘇簡,簡");
+    const struct { const char* what; QByteArray bytes; TextEncoding encoding; } cases[] = {
+        {"Big5 that is valid UTF-8", ToCp950(names + "\r\n"), TextEncoding::Big5},
+        {"the same without a line end", ToCp950(names), TextEncoding::Big5},
+        {"Big5 that is not UTF-8", ToCp950(QStringLiteral("客戶資料,台北市\r\n")), TextEncoding::Big5},
+        {"UTF-8", QStringLiteral("客戶資料,台北市\r\n").toUtf8(), TextEncoding::Utf8},
+        {"UTF-8 of the same names", names.toUtf8(), TextEncoding::Utf8},
+        {"UTF-8 with a mark, Big5-looking", "\xEF\xBB\xBF" + ToCp950(names), TextEncoding::Utf8},
+        {"ASCII", QByteArray("plain,text\r\n"), TextEncoding::Utf8},
+        {"empty", QByteArray(), TextEncoding::Utf8},
+        // Valid in both, but the Big5 reading is a user-defined character (C7A1): no plain Big5.
+        {"UTF-8 Latin letter", QStringLiteral("\u01E1").toUtf8(), TextEncoding::Utf8},
+        // Valid in both, but the UTF-8 reading holds nothing out of place in a name list.
+        {"UTF-8 Greek", QStringLiteral("αβγ").toUtf8(), TextEncoding::Utf8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GuessTextEncoding(c.bytes), c.encoding) << c.what;
+    EXPECT_TRUE(IsValidUtf8(ToCp950(names)));
 }
 
 TEST(Format, DatePatterns)
