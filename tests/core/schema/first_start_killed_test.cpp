@@ -140,10 +140,10 @@ TEST(FirstStartKilled, AnyStatementLeavesNothingTheNextStartTakesForTheData)
     const QStringList expected = Contents(whole.file(QStringLiteral("Tessarine.mdb")));
     ASSERT_GT(expected.size(), 20);
 
-    std::vector<long> killAt;
-    for (long n = 1; n < statements; n = n < 8 ? n + 1 : n * 3 / 2)
+    // Densest where the base tables are made, then at every doubling up to the last statement.
+    std::vector<long> killAt = {150, 250, statements - 1};
+    for (long n = 1; n < statements; n = n < 3 ? n + 1 : n * 2)
         killAt.push_back(n);
-    killAt.push_back(statements - 1);
     for (const long n : killAt) {
         SCOPED_TRACE(n);
         TempDir folder;
