@@ -1,7 +1,6 @@
 #include "core/DataFile.h"
 
 #include "core/AccessImport.h"
-#include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/ui/Ui.h"
 
