@@ -149,22 +149,23 @@ enum class Made { Whole, Taken, Failed };
 // Makes a new database whole for the name `file.path` (missing, or an empty file): under a
 // name of its own, the base tables, then the first start's upgrade (which adds the tables and
 // sample rows the base tables lack); only then does it take the name.  An empty file is kept
-// beside it under a name of its own.  A start ended on the way leaves no Tessarine.mdb, only
-// the file under its own name, which the next start removes.  Taken: a file took the name
-// meanwhile (nothing else changed).  Failed: said, and nothing left behind.
-Made makeNewDatabase(const DataFile& file, const StartupHooks& hooks, QString* kept)
+// beside it under a name of its own (`kept`).  A start ended on the way leaves no
+// Tessarine.mdb, only the file under its own name, which the next start removes.  Taken: a file
+// took the name meanwhile (nothing else changed).  Failed: nothing left behind, and `problem`
+// says what to tell the user.
+Made makeNewDatabase(const DataFile& file, const StartupHooks& hooks, QString* kept, QString* problem)
 {
     const QString folder = gDataPath;
     const QString temp = JoinPath(folder, NewDatabaseName());
     RemoveNewDatabaseLeftovers(folder);
+    const QString notMade = QStringLiteral("資料夾 %1 裡沒有建立新的資料庫檔案。").arg(QDir::toNativeSeparators(folder));
     const auto fail = [&](const QString& text) {
         if (gConn.IsOpen())
             gConn.Close();
         RemoveNewDatabaseLeftovers(folder);
-        reportAndEnd(text);
+        *problem = text;
         return Made::Failed;
     };
-    const QString notMade = QStringLiteral("資料夾 %1 裡沒有建立新的資料庫檔案。").arg(QDir::toNativeSeparators(folder));
     try {
         db::Connection::CreateDatabase(temp, baseTablesScript());
         gConn.Open(db::ConnectionText(temp));
@@ -181,13 +182,15 @@ Made makeNewDatabase(const DataFile& file, const StartupHooks& hooks, QString* k
                                       .arg(QDir::toNativeSeparators(file.path), QFileInfo(*kept).fileName()));
     }
     if (!renameNoReplace(temp, file.path)) {
-        const bool taken = errno == EEXIST;
-        RemoveNewDatabaseLeftovers(folder);
-        if (taken)
+        const int failed = errno;
+        if (file.kind == DataFileKind::Empty)
+            renameNoReplace(*kept, file.path);  // the empty file back where it was
+        if (failed == EEXIST) {
+            RemoveNewDatabaseLeftovers(folder);
             return Made::Taken;
-        reportAndEnd(notMade + QStringLiteral("新的檔案無法命名為 %1，請確認資料夾可以寫入，再重新啟動程式。")
-                                   .arg(QFileInfo(file.path).fileName()));
-        return Made::Failed;
+        }
+        return fail(notMade + QStringLiteral("新的檔案無法命名為 %1，請確認資料夾可以寫入，再重新啟動程式。")
+                                  .arg(QFileInfo(file.path).fileName()));
     }
     return Made::Whole;
 }
@@ -252,11 +255,13 @@ bool openDatabase(const StartupHooks& hooks, bool settingsRead, bool* upgraded)
         }
         case DataFileKind::Missing:
         case DataFileKind::Empty: {
-            QString kept;
-            const Made made = makeNewDatabase(file, hooks, &kept);
+            QString kept, problem;
+            const Made made = makeNewDatabase(file, hooks, &kept, &problem);
             lock.release();
-            if (made == Made::Failed)
+            if (made == Made::Failed) {
+                reportAndEnd(problem);
                 return false;
+            }
             if (made == Made::Taken && round < 3)
                 continue;
             if (made == Made::Taken) {
