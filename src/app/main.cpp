@@ -33,9 +33,9 @@ int main(int argc, char** argv)
     env.arguments = QCoreApplication::arguments().mid(1);
 
     StartupHooks hooks;
-    hooks.checkFileVer = [] { checkfilever(SetSplashMessage); };
-    hooks.checkFactoryTables = [] { CheckFactoryTables(SetSplashMessage); };
-    hooks.checkMemberTable = [] { CheckMemberTable(SetSplashMessage); };
+    hooks.checkFileVer = [] { return checkfilever(SetSplashMessage); };
+    hooks.checkFactoryTables = [] { return CheckFactoryTables(SetSplashMessage); };
+    hooks.checkMemberTable = [] { return CheckMemberTable(SetSplashMessage); };
     hooks.loadMainWindow = [] {
         InstallUserManual(gProgramPath);  // the manual ships inside the program
         return static_cast<QWidget*>(new MDIForm1(gCommandLine));

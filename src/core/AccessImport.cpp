@@ -1,5 +1,6 @@
 #include "core/AccessImport.h"
 
+#include "core/DataFile.h"
 #include "core/ErrorText.h"
 #include "core/Paths.h"
 #include "platform/access/AccessFile.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +116,31 @@ void writeLine(int fd, QByteArray line)
     ::_exit(code);
 }
 
+// While it lives, the requests to end (SIGTERM, SIGHUP, SIGINT) end the process as they do by
+// default, whatever the program set up for them.
+class EndsAtOnce {
+public:
+    EndsAtOnce()
+    {
+        struct sigaction byDefault {};
+        sigemptyset(&byDefault.sa_mask);
+        byDefault.sa_handler = SIG_DFL;
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(kSignals[i], &byDefault, &saved_[i]);
+    }
+    ~EndsAtOnce()
+    {
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    EndsAtOnce(const EndsAtOnce&) = delete;
+    EndsAtOnce& operator=(const EndsAtOnce&) = delete;
+
+private:
+    static constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+    struct sigaction saved_[3] {};
+};
+
 ReadOutcome readInChild(const QString& path, const QString& converting, std::chrono::milliseconds quiet,
                         const AccessReader& reader, const accessdb::ConvertProgress& progress)
 {
@@ -124,8 +151,16 @@ ReadOutcome readInChild(const QString& path, const QString& converting, std::chr
         out.detail = QString::fromLocal8Bit(std::strerror(errno));
         return out;
     }
+    // Asked to end while the file is read (a logout, a shutdown), the program ends at once: there
+    // is nothing typed to keep, and the reading process ends with it.
+    const EndsAtOnce endsAtOnce;
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The reading ends with the program, however the program ends (killed included).
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(4);
         ::close(fds[0]);
         readAsChild(fds[1], path, converting, reader);
     }
@@ -202,11 +237,7 @@ bool IsAccessFile(const QString& path)
 
 QString KeptAccessFileName(const QString& folder)
 {
-    const QString stem = QStringLiteral("Tessarine-Access-") + ui::Today().toString(QStringLiteral("yyyyMMdd"));
-    QString name = stem + QStringLiteral(".mdb");
-    for (int n = 2; QFileInfo::exists(JoinPath(folder, name)); ++n)
-        name = QStringLiteral("%1-%2.mdb").arg(stem).arg(n);
-    return name;
+    return KeptFileName(folder, QStringLiteral("Access"));
 }
 
 QString BringOverAccessFile(const QString& path, const std::function<void(const QString&)>& progress,

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include "core/DataFile.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/files/WholeFile.h"
@@ -247,9 +248,16 @@ QString fileErrorText(const QString& path, int errnum, bool writing)
     const long number = files::VbFileError(errnum);
     QString what = files::VbFileErrorText(number);
     QString advice = files::VbFileErrorAdvice(number);
-    if (errnum == EISDIR) {
+    const QString entry = DescribeNonFile(path);
+    if (errnum == EISDIR || QFileInfo(path).isDir()) {
         what = QStringLiteral("這個名稱是一個資料夾，不是檔案");
         advice = QStringLiteral("請把這個資料夾移走或改名，再試一次。");
+    } else if (!entry.isEmpty()) {
+        what = QStringLiteral("這個名稱不是一般的檔案，而是") + entry;
+        advice = QStringLiteral("請把它移走或改名，再試一次。");
+    } else if (errnum == EFBIG) {
+        what = QStringLiteral("檔案超過 1 MB，不是本程式的設定檔（設定檔只有幾十行）");
+        advice = QStringLiteral("請把這個檔案移走或改名，再試一次。");
     } else if (errnum == EACCES || errnum == EPERM) {
         what = writing ? what : QStringLiteral("沒有讀取的權限");
         advice = writing ? advice : QStringLiteral("請確認這個檔案可以讀取，再試一次。");
@@ -258,14 +266,18 @@ QString fileErrorText(const QString& path, int errnum, bool writing)
            + what + QStringLiteral("。") + gCrLf + path + gCrLf + advice;
 }
 
-// Reads the whole file; false with the system's error number when it exists and cannot be read.
+// Reads the whole file; false with the system's error number when it exists and cannot be read
+// whole (a folder, a pipe, a device, a link to nothing, a file over kMostSettingsFileBytes:
+// EFBIG).  No more than that many bytes are ever read.
 bool readFile(const QString& path, QByteArray* bytes, bool* missing, int* errnum)
 {
     *missing = false;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        if (errno == ENOENT) {
+        // Not there (nor a link to what is not there), or a folder on the way is a file.
+        struct stat link {};
+        if ((errno == ENOENT || errno == ENOTDIR) && ::lstat(name.constData(), &link) != 0) {
             *missing = true;
             return true;
         }
@@ -276,15 +288,24 @@ bool readFile(const QString& path, QByteArray* bytes, bool* missing, int* errnum
         *errnum = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
+    if (st.st_size > kMostSettingsFileBytes) {
+        *errnum = EFBIG;
+        return false;
+    }
     QFile f(path);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
         *errnum = errno ? errno : EIO;
         return false;
     }
-    *bytes = f.readAll();
+    *bytes = f.read(kMostSettingsFileBytes + 1);
     if (f.error() != QFileDevice::NoError) {
         *errnum = EIO;
+        return false;
+    }
+    if (bytes->size() > kMostSettingsFileBytes) {
+        bytes->clear();
+        *errnum = EFBIG;
         return false;
     }
     return true;
@@ -389,6 +410,20 @@ QString ReadSetting(const QString& key, const QString& section, int location, co
             return vb::Trim(r.value);
     }
     return {};
+}
+
+SettingsFileCheck CheckSettingsFileReadable(const QString& section, int location, const QString& folder)
+{
+    const QString path = SettingsFilePath(section, location, folder);
+    switch (runStep(path, false, [&](int* e) {
+        QByteArray bytes;
+        bool missing = false;
+        return readFile(path, &bytes, &missing, e);
+    })) {
+    case Outcome::Done: return SettingsFileCheck::Readable;
+    case Outcome::Ignore: return SettingsFileCheck::Ignore;
+    default: return SettingsFileCheck::Abort;
+    }
 }
 
 void WriteSetting(const QString& key, const QString& value, const QString& section, int location,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 // The trimmed value of the first record whose key matches exactly; "" when the file or key is missing.
@@ -21,6 +22,17 @@ QString ReadSetting(const QString& key, const QString& section, int location = 0
 // file is never lost.
 void WriteSetting(const QString& key, const QString& value, const QString& section, int location = 0,
                   const QString& folder = QString());
+// The most a settings file may hold: a larger one is no file of ours and is never read.
+inline constexpr qint64 kMostSettingsFileBytes = 1 << 20;
+
+// Whether a section's file can be read, asked at start before any setting is used: a file that
+// is there but cannot be read whole (no permission, a folder, a pipe, a device, a link to
+// nothing, over kMostSettingsFileBytes) is said with what it is and Abort / Retry / Ignore
+// (title "環境設定"), as a failing write is.  A missing file is readable (every setting empty).
+enum class SettingsFileCheck { Readable, Abort, Ignore };
+SettingsFileCheck CheckSettingsFileReadable(const QString& section, int location = 0,
+                                            const QString& folder = QString());
+
 // True when the path names an existing, non-hidden ordinary file (name matched without letter case).
 bool FileExists(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "core/AboutBox.h"
 #include "core/AccessImport.h"
+#include "core/DataFile.h"
 #include "core/ErrorText.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
@@ -13,13 +14,18 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QProcess>
 #include <QSysInfo>
+#include <QThread>
 #include <QWidget>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
 #include <unistd.h>
@@ -47,47 +53,33 @@ void reportAndEnd(const QString& text)
     ui::EndProcess(1);
 }
 
-// Opens gConn on the data folder's database file.  A missing file is created with the base
-// tables first; an existing file that cannot be opened is reported and left untouched.
-bool openDatabase()
+// Runs one schema pass; false when it did not complete.  The passes say their own failures;
+// anything escaping them is shown here.
+bool runPass(const std::function<bool()>& pass)
 {
-    QString path = FindFileNoCase(gDataPath, kDatabaseName);
-    // An empty file (a copy or a creation that never got further) holds no database: it is
-    // made anew as a missing one is.
-    if (!path.isEmpty() && QFileInfo(path).size() == 0) {
-        if (!QFile::remove(path)) {
-            reportAndEnd(QStringLiteral("%1: 檔案是空的，也無法重新建立。").arg(path));
-            return false;
-        }
-        path.clear();
+    if (!pass)
+        return true;
+    try {
+        return pass();
+    } catch (const std::exception& e) {
+        ui::MsgBox(ErrorText(e), ui::Buttons::OK, ui::Icon::Critical);
     }
-    // The Windows program's file, in Access format: read once into a file of ours, which then
-    // holds its name and goes through the upgrade as any older file does.
-    if (!path.isEmpty() && IsAccessFile(path)) {
-        const QString problem = BringOverAccessFile(path, SetSplashMessage);
-        if (!problem.isEmpty()) {
-            reportAndEnd(problem);
-            return false;
-        }
-    }
-    if (path.isEmpty()) {
-        // A data folder that is not there yet (a new installation, a folder removed) is made;
-        // one that cannot be made is named.
-        if (!QFileInfo(gDataPath).isDir() && !QDir().mkpath(gDataPath)) {
-            reportAndEnd(LoadResString(2416).arg(QDir::toNativeSeparators(gDataPath)));
-            return false;
-        }
-        path = JoinPath(gDataPath, kDatabaseName);
-        const bool taken = QFileInfo::exists(path);  // a folder of that name, say: never removed
-        try {
-            db::Connection::CreateDatabase(path, baseTablesScript());
-        } catch (const std::exception& e) {
-            if (!taken)
-                QFile::remove(path);  // only what we have just begun to write
-            reportAndEnd(ErrorText(e));
-            return false;
-        }
-    }
+    return false;
+}
+
+bool runPasses(const StartupHooks& hooks)
+{
+    // Each pass runs whatever the one before it did, as start-up always has.
+    const bool fileVer = runPass(hooks.checkFileVer);
+    const bool factory = runPass(hooks.checkFactoryTables);
+    const bool members = runPass(hooks.checkMemberTable);
+    return fileVer && factory && members;
+}
+
+// Opens gConn on the database file; an existing file that cannot be opened is reported and
+// left untouched.
+bool openConnection(const QString& path)
+{
     gDatabaseFile = path;
     if (gConn.IsOpen())
         gConn.Close();
@@ -103,15 +95,193 @@ bool openDatabase()
     return true;
 }
 
-void runPass(const std::function<void()>& pass)
+// Renames without taking the place of a file that is there: false with EEXIST when one is.
+bool renameNoReplace(const QString& from, const QString& to)
 {
-    if (!pass)
-        return;
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse in the rename itself: a link can, and a plain rename
+    // where links are not had either.
+    if (::link(f.constData(), t.constData()) == 0) {
+        ::unlink(f.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(f.constData(), t.constData()) == 0;
+}
+
+// Waits for the data folder's lock that another copy (started from another program folder)
+// holds while it makes or converts the database there: a moment quietly, then asking the
+// user to retry or to end.  False when the process has been ended.
+bool takeFolderLock(DataFolderLock& lock, const DataFile& file)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!lock.tryTake()) {
+        if (clock.elapsed() < 2000) {
+            ui::DoEvents();
+            QThread::msleep(50);
+            continue;
+        }
+        const QString text =
+            QStringLiteral("另一個 Tessarine（從別的程式資料夾啟動的）正在轉換或建立資料夾 %1 裡的資料庫檔案 %2。\r\n"
+                           "請等它完成後按「重試」，程式就會開啟它做好的資料庫；按「取消」結束程式。")
+                .arg(QDir::toNativeSeparators(gDataPath), QFileInfo(file.path).fileName());
+        if (ui::MsgBox(text, ui::Buttons::RetryCancel, ui::Icon::Exclamation) != ui::Answer::Retry) {
+            ui::EndProcess(1);
+            return false;
+        }
+        clock.restart();
+    }
+    return true;
+}
+
+enum class Made { Whole, Taken, Failed };
+
+// Makes a new database whole for the name `file.path` (missing, or an empty file): under a
+// name of its own, the base tables, then the first start's upgrade (which adds the tables and
+// sample rows the base tables lack); only then does it take the name.  An empty file is kept
+// beside it under a name of its own (`kept`).  A start ended on the way leaves no
+// Tessarine.mdb, only the file under its own name, which the next start removes.  Taken: a file
+// took the name meanwhile (nothing else changed).  Failed: nothing left behind, and `problem`
+// says what to tell the user.
+Made makeNewDatabase(const DataFile& file, const StartupHooks& hooks, QString* kept, QString* problem)
+{
+    const QString folder = gDataPath;
+    const QString temp = JoinPath(folder, NewDatabaseName());
+    RemoveNewDatabaseLeftovers(folder);
+    const QString notMade = QStringLiteral("資料夾 %1 裡沒有建立新的資料庫檔案。").arg(QDir::toNativeSeparators(folder));
+    const auto fail = [&](const QString& text) {
+        if (gConn.IsOpen())
+            gConn.Close();
+        RemoveNewDatabaseLeftovers(folder);
+        *problem = text;
+        return Made::Failed;
+    };
     try {
-        pass();
+        db::Connection::CreateDatabase(temp, baseTablesScript());
+        gConn.Open(db::ConnectionText(temp));
     } catch (const std::exception& e) {
-        // The passes report their own failures; anything escaping them is shown and start-up goes on.
-        ui::MsgBox(ErrorText(e), ui::Buttons::OK, ui::Icon::Critical);
+        return fail(ErrorText(e));
+    }
+    if (!runPasses(hooks))
+        return fail(notMade + QStringLiteral("請確認資料夾可以寫入、磁碟還有空間，再重新啟動程式。"));
+    gConn.Close();
+    if (file.kind == DataFileKind::Empty) {
+        *kept = JoinPath(folder, KeptFileName(folder, QStringLiteral("Empty")));
+        if (!renameNoReplace(file.path, *kept))
+            return fail(notMade + QStringLiteral("空的檔案 %1 無法改名為 %2，請確認資料夾可以寫入，再重新啟動程式。")
+                                      .arg(QDir::toNativeSeparators(file.path), QFileInfo(*kept).fileName()));
+    }
+    if (!renameNoReplace(temp, file.path)) {
+        const int failed = errno;
+        if (file.kind == DataFileKind::Empty)
+            renameNoReplace(*kept, file.path);  // the empty file back where it was
+        if (failed == EEXIST) {
+            RemoveNewDatabaseLeftovers(folder);
+            return Made::Taken;
+        }
+        return fail(notMade + QStringLiteral("新的檔案無法命名為 %1，請確認資料夾可以寫入，再重新啟動程式。")
+                                  .arg(QFileInfo(file.path).fileName()));
+    }
+    return Made::Whole;
+}
+
+// Brings the data folder's database to a state the program can open, and opens gConn on it.
+// What the folder holds is examined first: a database of ours is opened; an Access file is
+// converted; none, or an empty file, gets a new database made whole (`upgraded`: the schema
+// passes have run on it); anything else is said and left as it is.  Making and converting run
+// under the folder's lock, so that two copies sharing a data folder never do it at once.
+// `settingsRead` false: the settings file could not be read, so the data folder may not be
+// the user's: no new database is made there.
+bool openDatabase(const StartupHooks& hooks, bool settingsRead, bool* upgraded)
+{
+    *upgraded = false;
+    for (int round = 0;; ++round) {
+        DataFile file = ExamineDataFile(gDataPath);
+        if (file.kind == DataFileKind::Other) {
+            reportAndEnd(NotADataFileMessage(file));
+            return false;
+        }
+        if (file.kind == DataFileKind::Ours) {
+            DataFolderLock lock(gDataPath);
+            if (lock.tryTake())  // what a start ended while it made a database left behind
+                RemoveNewDatabaseLeftovers(gDataPath);
+            lock.release();
+            return openConnection(file.path);
+        }
+        const bool makesNew = file.kind == DataFileKind::Missing || file.kind == DataFileKind::Empty;
+        if (makesNew && !settingsRead) {
+            reportAndEnd(QStringLiteral("因為設定檔 %1 無法讀取，程式不知道您的資料放在哪一個資料夾。\r\n"
+                                        "為了不讓一個新的、空白的資料庫被當成您的資料，程式不會在資料夾 %2 建立新的資料庫檔案。\r\n"
+                                        "請讓設定檔可以讀取（或把它移走），再重新啟動程式。")
+                             .arg(QDir::toNativeSeparators(SettingsFilePath(settings::kMain, 0)),
+                                  QDir::toNativeSeparators(gDataPath)));
+            return false;
+        }
+        // A data folder that is not there yet (a new installation, a folder removed) is made;
+        // one that cannot be made is named.
+        if (!QFileInfo(gDataPath).isDir() && !QDir().mkpath(gDataPath)) {
+            reportAndEnd(LoadResString(2416).arg(QDir::toNativeSeparators(gDataPath)));
+            return false;
+        }
+        DataFolderLock lock(gDataPath);
+        if (!takeFolderLock(lock, file))
+            return false;
+        // Another copy may have made or converted the database while this one waited.
+        file = ExamineDataFile(gDataPath);
+        switch (file.kind) {
+        case DataFileKind::Other:
+        case DataFileKind::Ours:
+            continue;
+        case DataFileKind::Access: {
+            // The Windows program's file, in Access format: read once into a file of ours,
+            // which then holds its name and goes through the upgrade as any older file does.
+            const QString problem = BringOverAccessFile(file.path, SetSplashMessage);
+            lock.release();
+            if (!problem.isEmpty()) {
+                reportAndEnd(problem);
+                return false;
+            }
+            return openConnection(file.path);
+        }
+        case DataFileKind::Missing:
+        case DataFileKind::Empty: {
+            QString kept, problem;
+            const Made made = makeNewDatabase(file, hooks, &kept, &problem);
+            lock.release();
+            if (made == Made::Failed) {
+                reportAndEnd(problem);
+                return false;
+            }
+            if (made == Made::Taken && round < 3)
+                continue;
+            if (made == Made::Taken) {
+                reportAndEnd(QStringLiteral("資料夾 %1 裡的資料庫檔案一再被別的程式換掉，請確認沒有其他程式在使用這個資料夾，再重新啟動程式。")
+                                 .arg(QDir::toNativeSeparators(gDataPath)));
+                return false;
+            }
+            if (!openConnection(file.path))
+                return false;
+            *upgraded = true;
+            if (file.kind == DataFileKind::Empty)
+                ui::MsgBox(QStringLiteral("資料庫檔案 %1 是空的（0 位元組），裡面沒有任何資料；通常是複製檔案時沒有複製完成。\r\n"
+                                          "程式已經建立了一個新的資料庫檔案（只有範例資料），空的檔案保留為 %2。\r\n"
+                                          "如果您有完整的資料庫檔案或備份，請結束程式，把它複製到資料夾 %3 並命名為 %4，再重新啟動程式。")
+                               .arg(QDir::toNativeSeparators(file.path), QFileInfo(kept).fileName(),
+                                    QDir::toNativeSeparators(gDataPath), QFileInfo(file.path).fileName()),
+                           ui::Buttons::OK, ui::Icon::Exclamation);
+            return true;
+        }
+        }
     }
 }
 
@@ -123,7 +293,9 @@ QString DataFolderFor(const QString& appPath, const QString& programFolder)
     if (folder.isEmpty())
         folder = programFolder;
     folder = FolderText(folder);
-    if (!FindFileNoCase(folder, QStringLiteral("tessarine.mdb")).isEmpty())
+    // Whatever stands there under that name (even what is no database) makes it the data
+    // folder: it is said at the opening, not passed over for another folder.
+    if (ExamineDataFile(folder).kind != DataFileKind::Missing)
         return folder;
     return FolderText(programFolder);
 }
@@ -221,6 +393,16 @@ bool SubMain(const StartupEnv& env, const StartupHooks& hooks)
         return false;
     }
 
+    // The settings file that is there but cannot be read is said now: read as missing, it
+    // would send the program to another data folder.  Abort ends here, before any database
+    // is opened or made; Ignore goes on without the settings, but makes no new database.
+    const SettingsFileCheck settingsCheck = CheckSettingsFileReadable(settings::kMain, 0);
+    if (settingsCheck == SettingsFileCheck::Abort) {
+        ui::EndProcess(1);
+        return false;
+    }
+    const bool settingsRead = settingsCheck == SettingsFileCheck::Readable;
+
     // 2. Data folder.
     gDataPath = DataFolderFor(ReadSetting(settings::App_path, settings::kMain, 0), gProgramPath);
     gDataPathCopy = gDataPath;
@@ -231,16 +413,17 @@ bool SubMain(const StartupEnv& env, const StartupHooks& hooks)
     // 4, 5. Computer and user names; gCrLf is fixed at compile time.
     GetWindowsInfo();
 
-    // 6. The shared connection.
-    if (!openDatabase())
+    // 6. The shared connection, on a database the program can use; a new one has had the
+    // schema passes already.
+    bool upgraded = false;
+    if (!openDatabase(hooks, settingsRead, &upgraded))
         return false;
     if (const QString clash = DatabaseNameClashMessage(gDataPath, gDatabaseFile); !clash.isEmpty())
         ui::MsgBox(clash, ui::Buttons::OK, ui::Icon::Exclamation);
 
     // 7. Schema passes, writing their progress into the hidden about window.
-    runPass(hooks.checkFileVer);
-    runPass(hooks.checkFactoryTables);
-    runPass(hooks.checkMemberTable);
+    if (!upgraded)
+        runPasses(hooks);
 
     // 8.
     SetSplashMessage(QStringLiteral("載入系統中，請捎待..."));

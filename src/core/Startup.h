@@ -10,10 +10,12 @@ class QWidget;
 
 // What start-up reaches through parts built elsewhere.  A missing hook is skipped.
 struct StartupHooks {
-    // The schema passes, in this order; each writes its progress with SetSplashMessage.
-    std::function<void()> checkFileVer;
-    std::function<void()> checkFactoryTables;
-    std::function<void()> checkMemberTable;
+    // The schema passes, in this order; each writes its progress with SetSplashMessage, says
+    // its own failure and returns whether it completed.  A new database takes its name only
+    // once all three have completed on it.
+    std::function<bool()> checkFileVer;
+    std::function<bool()> checkFactoryTables;
+    std::function<bool()> checkMemberTable;
     // Loads the main window hidden (its load handling runs now) and returns it.
     std::function<QWidget*()> loadMainWindow;
     // The two self-update checks; each returns false when the process is ending.
@@ -41,7 +43,7 @@ bool SubMain(const StartupEnv& env, const StartupHooks& hooks);
 void GetWindowsInfo();
 
 // The data folder rule: App_path (trimmed) when that folder holds "tessarine.mdb" (letter case
-// ignored), else the program folder; both as folder texts ending in "/".
+// ignored; whatever it is), else the program folder; both as folder texts ending in "/".
 QString DataFolderFor(const QString& appPath, const QString& programFolder);
 // The files of the folder whose names differ from "Tessarine.mdb" only by letter case, when
 // there is more than one (the program opens one of them: `opened`): the message that names

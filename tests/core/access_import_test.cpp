@@ -2,11 +2,14 @@
 // damaged file with a loop that never ends or a crash: the reading is given up, the file named
 // and left as it was, and start-up does not hang or end with it.
 #include "core/AccessImport.h"
+#include "platform/ui/Application.h"
+#include "support/StepProcess.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -71,6 +74,60 @@ TEST(AccessImport, ProgressNamesEachTableAndItsRows)
     EXPECT_EQ(shown[0], QStringLiteral("轉換 Access 資料庫,資料表 Table: 0/8 筆..."));
     EXPECT_EQ(shown[1], QStringLiteral("轉換 Access 資料庫,資料表 Table: 8/8 筆..."));
     EXPECT_TRUE(shown.last().contains(QStringLiteral("Tessarine-Access-"))) << shown.last().toStdString();
+}
+
+// ---- The program ended while it converts ---------------------------------------------------
+//
+// A copy of this test binary stands for the program: it answers the requests to end as the
+// program does, and converts a file with a reader that never finishes; it is then killed, or
+// asked to end.
+
+const char kConvertStep[] = "TESS_CONVERT_STEP";
+
+TEST(AccessImportEnded, DISABLED_Step)
+{
+    const QString folder = qEnvironmentVariable(kConvertStep);
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    ui::OnEndRequest([] {});  // the program's answer to a logout: later, from its event loop
+    BringOverAccessFile(folder + QStringLiteral("Tessarine.mdb"), {}, std::chrono::minutes(10),
+                        [folder](const QString&, const QString&, const accessdb::ConvertProgress&) {
+                            QFile pid(folder + QStringLiteral("reader.pid.part"));
+                            if (pid.open(QIODevice::WriteOnly))
+                                pid.write(QByteArray::number(::getpid()));
+                            pid.close();
+                            pid.rename(folder + QStringLiteral("reader.pid"));
+                            for (;;)
+                                ::pause();
+                        });
+}
+
+// The process reading the Access file ends with the program, however the program ends.
+TEST(AccessImportEnded, TheReadingEndsWithTheProgram)
+{
+    const QByteArray bytes = accessFile("testV1997.mdb");
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const int sig : {SIGKILL, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir home;
+        home.write(QStringLiteral("Tessarine.mdb"), bytes);
+        QProcess program;
+        testsupport::StartStep(program, QStringLiteral("AccessImportEnded.DISABLED_Step"),
+                               {{QString::fromLatin1(kConvertStep), home.path()}});
+        ASSERT_TRUE(testsupport::WaitForFile(home.file(QStringLiteral("reader.pid")), program))
+            << "the reading never started";
+        const pid_t reader = pid_t(home.read(QStringLiteral("reader.pid")).toLong());
+        ASSERT_GT(reader, 0);
+        ::kill(pid_t(program.processId()), sig);
+        EXPECT_TRUE(program.waitForFinished(10000)) << "the program did not end";
+        EXPECT_TRUE(testsupport::ProcessEnded(reader, 5000)) << "the reading outlived the program";
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ::kill(reader, SIGKILL);
+        EXPECT_EQ(home.read(QStringLiteral("Tessarine.mdb")), bytes);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/AboutBox.h"
+#include "core/DataFile.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/SettingKeys.h"
@@ -16,7 +17,12 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QMainWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 using testsupport::ScriptedResponder;
 using testsupport::TempDir;
@@ -46,9 +52,19 @@ protected:
     StartupHooks recordingHooks()
     {
         StartupHooks h;
-        h.checkFileVer = [this] { calls << "checkfilever"; SetSplashMessage(QStringLiteral("檢查客戶資料表")); };
-        h.checkFactoryTables = [this] { calls << "CheckFactoryTables"; };
-        h.checkMemberTable = [this] { calls << "CheckMemberTable"; };
+        h.checkFileVer = [this] {
+            calls << "checkfilever";
+            SetSplashMessage(QStringLiteral("檢查客戶資料表"));
+            return true;
+        };
+        h.checkFactoryTables = [this] {
+            calls << "CheckFactoryTables";
+            return true;
+        };
+        h.checkMemberTable = [this] {
+            calls << "CheckMemberTable";
+            return true;
+        };
         h.loadMainWindow = [this] {
             calls << "load MDIForm1";
             mainWindow = new QMainWindow;
@@ -237,20 +253,59 @@ TEST_F(StartupTest, SingleCopyHoldsInAReadOnlyProgramFolder)
     EXPECT_TRUE(r.messages.empty());
 }
 
-// A database file of no bytes is a missing one: created with the base tables, then upgraded.
-TEST_F(StartupTest, EmptyDatabaseFileIsMadeAnew)
+// A database file of no bytes (a copy cut short, as a rule) holds nothing to open: a new
+// database is made whole, the empty file is kept beside it, and the user is told both.
+TEST_F(StartupTest, EmptyDatabaseFileIsSaidKeptAndMadeAnew)
 {
+    ui::SetToday(QDate(2026, 12, 12));
     home.write(QStringLiteral("tessarine.mdb"), QByteArray());
+    home.write(QStringLiteral("Tessarine-Empty-20261212.mdb"), "taken");
     ScriptedResponder r;
-    r.modal(0);
+    r.answer(ui::Answer::OK).modal(0);
     StartupHooks hooks = recordingHooks();
     bool sawTables = false;
-    hooks.checkFileVer = [&] { sawTables = gConn.TableExists(QStringLiteral("RV12")); };
+    hooks.checkFileVer = [&] {
+        sawTables = gConn.TableExists(QStringLiteral("RV12"));
+        return true;
+    };
     ASSERT_TRUE(SubMain(env, hooks));
-    EXPECT_TRUE(r.messages.empty());
+    ui::SetToday(QDate());
     EXPECT_TRUE(sawTables) << "the upgrade found the base tables";
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.last().text,
+              QStringLiteral("資料庫檔案 %1tessarine.mdb 是空的（0 位元組），裡面沒有任何資料；通常是複製檔案時沒有複製完成。\r\n"
+                             "程式已經建立了一個新的資料庫檔案（只有範例資料），空的檔案保留為 Tessarine-Empty-20261212-2.mdb。\r\n"
+                             "如果您有完整的資料庫檔案或備份，請結束程式，把它複製到資料夾 %1 並命名為 tessarine.mdb，再重新啟動程式。")
+                  .arg(home.path()));
+    EXPECT_EQ(gDatabaseFile, home.file(QStringLiteral("tessarine.mdb")));
     EXPECT_GT(QFileInfo(gDatabaseFile).size(), 0);
-    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(home.exists(QStringLiteral("Tessarine-Empty-20261212-2.mdb")));
+    EXPECT_EQ(QFileInfo(home.file(QStringLiteral("Tessarine-Empty-20261212-2.mdb"))).size(), 0);
+    EXPECT_EQ(home.read(QStringLiteral("Tessarine-Empty-20261212.mdb")), QByteArray("taken"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Tessarine-Empty-20261212-2.mdb", "Tessarine-Empty-20261212.mdb", "tessarine.mdb"}));
+}
+
+// A new database takes its name only once the first start's upgrade has completed on it: a pass
+// that fails leaves no Tessarine.mdb (and nothing else) behind, and the program does not start.
+TEST_F(StartupTest, NewDatabaseWhoseUpgradeFailsIsNotPutInPlace)
+{
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK);
+    StartupHooks hooks = recordingHooks();
+    bool underItsOwnName = false;
+    hooks.checkMemberTable = [&] {
+        underItsOwnName = QFileInfo(gConn.DataSource()).fileName() != QStringLiteral("Tessarine.mdb");
+        return false;  // said by the pass itself
+    };
+    EXPECT_FALSE(SubMain(env, hooks));
+    EXPECT_TRUE(underItsOwnName) << "the upgrade ran on the file under its own name";
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_TRUE(r.last().text.contains(QStringLiteral("沒有建立新的資料庫檔案"))) << r.last().text.toStdString();
+    EXPECT_EQ(r.endCodes.size(), 1u);
+    EXPECT_FALSE(calls.contains("load MDIForm1"));
+    EXPECT_FALSE(gConn.IsOpen());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList());
 }
 
 // A data folder whose name holds ";" and "Data Source=" opens the database in that folder.
@@ -318,10 +373,11 @@ TEST_F(StartupTest, UnusableDatabaseIsReportedAndNeverReplaced)
 
 TEST_F(StartupTest, SchemaPassThatThrowsIsReportedAndStartupGoesOn)
 {
+    makeDatabase(home.file(QStringLiteral("Tessarine.mdb")));
     ScriptedResponder r;
     r.answer(ui::Answer::OK).modal(0);
     StartupHooks hooks = recordingHooks();
-    hooks.checkFactoryTables = [] { throw db::DbError(3260, QStringLiteral("locked")); };
+    hooks.checkFactoryTables = []() -> bool { throw db::DbError(3260, QStringLiteral("locked")); };
     EXPECT_TRUE(SubMain(env, hooks));
     EXPECT_EQ(r.messages.size(), 1u);
     EXPECT_TRUE(calls.contains("CheckMemberTable"));
@@ -331,8 +387,28 @@ TEST_F(StartupTest, SchemaPassThatThrowsIsReportedAndStartupGoesOn)
 // What start-up meets in the data folder instead of a usable database is told in Chinese (what
 // happened, what to do, the Jet number where the database layer refused), and nothing there is
 // removed; a data folder not there yet is made and the program starts.
+// Each entry of the folder: its name, its type and size, and where a link points.
+QStringList entries(const QString& folder)
+{
+    QStringList out;
+    for (const QFileInfo& e : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (e.fileName() == QStringLiteral(".tessarine.lock"))
+            continue;  // the running copy's own
+        struct stat st {};
+        ::lstat(QFile::encodeName(e.absoluteFilePath()).constData(), &st);
+        out << QStringLiteral("%1 %2 %3 %4").arg(e.fileName()).arg(st.st_mode, 0, 8).arg(qlonglong(st.st_size)).arg(e.symLinkTarget());
+    }
+    return out;
+}
+
+// What start-up meets in the data folder under the database's name decides what it does: a file
+// of ours opens, none is made; anything that is neither ours nor an Access file (a folder, a
+// device, a pipe, a link to nothing, other content) is named for what it is and left exactly as
+// it was, and the program does not start on it.
 TEST_F(StartupTest, AnUnusableDataFolderIsToldInChineseAndAMissingOneIsMade)
 {
+    // A named pipe that were opened would hold the start for ever: the test ends instead.
+    ::alarm(120);
     struct Case {
         const char* name;
         std::function<void(TempDir&, StartupEnv&)> arrange;
@@ -341,10 +417,19 @@ TEST_F(StartupTest, AnUnusableDataFolderIsToldInChineseAndAMissingOneIsMade)
     };
     const Case cases[] = {
         {"folder named like the database",
-         [](TempDir& home, StartupEnv&) { QDir(home.path()).mkdir(QStringLiteral("Tessarine.mdb")); }, "3204",
-         QStringLiteral("Tessarine.mdb 已經存在")},
+         [](TempDir& home, StartupEnv&) { QDir(home.path()).mkdir(QStringLiteral("Tessarine.mdb")); }, "",
+         QStringLiteral("它是一個資料夾")},
         {"not a database", [](TempDir& home, StartupEnv&) { home.write(QStringLiteral("tessarine.mdb"), "not a database file at all"); },
-         "3343", QStringLiteral("損壞")},
+         "", QStringLiteral("內容不是資料庫的格式（可能已經損壞")},
+        {"link to /dev/zero",
+         [](TempDir& home, StartupEnv&) { QFile::link(QStringLiteral("/dev/zero"), home.file(QStringLiteral("Tessarine.mdb"))); },
+         "", QStringLiteral("它是一個連結，指向 /dev/zero（一個裝置）")},
+        {"link to nothing",
+         [](TempDir& home, StartupEnv&) { QFile::link(home.file(QStringLiteral("gone.mdb")), home.file(QStringLiteral("Tessarine.mdb"))); },
+         "", QStringLiteral("gone.mdb")},
+        {"named pipe",
+         [](TempDir& home, StartupEnv&) { ::mkfifo(QFile::encodeName(home.file(QStringLiteral("TESSARINE.MDB"))).constData(), 0600); },
+         "", QStringLiteral("它是一個具名管道 (FIFO)")},
         {"damaged database",
          [](TempDir& home, StartupEnv&) {
              QFile script(QStringLiteral(":/schema/base_tables.sql"));
@@ -368,7 +453,7 @@ TEST_F(StartupTest, AnUnusableDataFolderIsToldInChineseAndAMissingOneIsMade)
         StartupEnv here;
         here.programFolder = folder.path();
         c.arrange(folder, here);
-        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before = entries(folder.path());
         ScriptedResponder r;
         if (c.says.isEmpty())
             r.modal(0);
@@ -387,14 +472,18 @@ TEST_F(StartupTest, AnUnusableDataFolderIsToldInChineseAndAMissingOneIsMade)
             EXPECT_TRUE(text.contains(c.number)) << text.toStdString();
             EXPECT_TRUE(testsupport::HasChinese(text)) << text.toStdString();
             EXPECT_FALSE(testsupport::HasEnglishSentence(text)) << text.toStdString();
+            if (c.says.startsWith(QStringLiteral("它是")) || c.says.endsWith(QStringLiteral(".mdb")))
+                EXPECT_TRUE(text.contains(QStringLiteral("這個檔案沒有被更動，程式不會在它上面啟動"))) << text.toStdString();
             EXPECT_EQ(r.endCodes.size(), 1u);
-            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(entries(folder.path()), before) << "left as it was";
+            EXPECT_FALSE(gConn.IsOpen());
         }
         ReleaseSingleCopyLock();
         if (gConn.IsOpen())
             gConn.Close();
         UnloadAboutBox();
     }
+    ::alarm(0);
 }
 
 QByteArray accessFixture(const char* name)
@@ -424,6 +513,7 @@ TEST_F(StartupTest, AccessFileFromWindowsIsReadInAndKeptBeside)
         rows = rs.value(0).toLongLong();
         if (AboutBox* about = LoadedAboutBox())
             splash = about->MessageLabel->text();
+        return true;
     };
     ASSERT_TRUE(SubMain(env, hooks));
     ui::SetToday(QDate());
@@ -482,3 +572,223 @@ TEST_F(StartupTest, UnreadableAccessFileIsToldAndLeftAsItIs)
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file that is there but cannot be read: App_path pointing at the user's data
+// folder is lost with it.
+struct UnreadableSettings {
+    const char* name;
+    std::function<void(const QString& path)> arrange;
+    QString says;
+};
+
+const UnreadableSettings kUnreadableSettings[] = {
+    {"a folder", [](const QString& path) { QDir().mkpath(path); }, QStringLiteral("這個名稱是一個資料夾，不是檔案")},
+    {"a named pipe", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+     QStringLiteral("這個名稱不是一般的檔案，而是一個具名管道 (FIFO)")},
+    {"a link to /dev/zero", [](const QString& path) { QFile::link(QStringLiteral("/dev/zero"), path); },
+     QStringLiteral("這個名稱不是一般的檔案，而是一個連結，指向 /dev/zero（一個裝置）")},
+    {"a link to nothing", [](const QString& path) { QFile::link(path + QStringLiteral(".gone"), path); },
+     QStringLiteral("一個連結，指向不存在或無法讀取的")},
+    {"over 1 MB",
+     [](const QString& path) {
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("\"App_path\",\"/somewhere\"\r\n");
+         ASSERT_TRUE(f.resize(kMostSettingsFileBytes + 1));  // sparse: takes no room
+     },
+     QStringLiteral("檔案超過 1 MB")},
+};
+
+}  // namespace
+
+// Said at start, before any database is opened or made, with the settings store's Abort /
+// Retry / Ignore: Abort ends there; Ignore goes on without the settings but never makes a new
+// database (one would be taken for the user's data, gone); it opens one that is there.
+TEST_F(StartupTest, UnreadableSettingsFileIsSaidBeforeAnyDatabaseIsOpenedOrMade)
+{
+    ::alarm(120);  // a named pipe that were read would hold the start for ever
+    TempDir data;
+    makeDatabase(data.file(QStringLiteral("Tessarine.mdb")));
+    for (const UnreadableSettings& c : kUnreadableSettings) {
+        SCOPED_TRACE(c.name);
+        for (const ui::Answer answer : {ui::Answer::Abort, ui::Answer::Ignore}) {
+            TempDir folder;
+            StartupEnv here;
+            here.programFolder = folder.path();
+            c.arrange(folder.file(QStringLiteral("Tessarine.dat")));
+            const QStringList before = entries(folder.path());
+            ScriptedResponder r;
+            r.answer(answer);
+            if (answer == ui::Answer::Ignore)
+                r.answer(ui::Answer::OK);
+            EXPECT_FALSE(SubMain(here, recordingHooks()));
+            ASSERT_GE(r.messages.size(), 1u);
+            const ui::MessageCall& first = r.messages[0];
+            EXPECT_EQ(first.title, QStringLiteral("環境設定"));
+            EXPECT_EQ(first.buttons, ui::Buttons::AbortRetryIgnore);
+            EXPECT_TRUE(first.text.startsWith(QStringLiteral("設定檔無法讀取："))) << first.text.toStdString();
+            EXPECT_TRUE(first.text.contains(c.says)) << first.text.toStdString();
+            EXPECT_TRUE(first.text.contains(folder.file(QStringLiteral("Tessarine.dat")))) << first.text.toStdString();
+            if (answer == ui::Answer::Ignore) {
+                ASSERT_EQ(r.messages.size(), 2u);
+                EXPECT_TRUE(r.last().text.contains(QStringLiteral("不會在資料夾"))) << r.last().text.toStdString();
+            } else {
+                EXPECT_EQ(r.messages.size(), 1u);
+            }
+            EXPECT_EQ(r.endCodes.size(), 1u);
+            EXPECT_TRUE(calls.isEmpty());
+            EXPECT_FALSE(gConn.IsOpen());
+            EXPECT_EQ(entries(folder.path()), before) << "no database made, the settings file as it was";
+            ReleaseSingleCopyLock();
+            UnloadAboutBox();
+        }
+    }
+    ::alarm(0);
+
+    // Ignore, with a database in the program folder: the program starts on it.
+    makeDatabase(home.file(QStringLiteral("Tessarine.mdb")));
+    QDir().mkpath(home.file(QStringLiteral("Tessarine.dat")));
+    ScriptedResponder r;
+    r.answer(ui::Answer::Ignore).modal(0);
+    EXPECT_TRUE(SubMain(env, recordingHooks()));
+    EXPECT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(gDatabaseFile, home.file(QStringLiteral("Tessarine.mdb")));
+}
+
+// Retry reads the file again: once it can be read, its App_path leads to the user's data.
+TEST_F(StartupTest, UnreadableSettingsFileReadAgainOnRetry)
+{
+    TempDir data;
+    makeDatabase(data.file(QStringLiteral("Tessarine.mdb")));
+    const QString dat = home.file(QStringLiteral("Tessarine.dat"));
+    ASSERT_TRUE(QDir().mkpath(dat));
+    struct Mending : ScriptedResponder {
+        std::function<void()> mend;
+        ui::Answer onMessage(const ui::MessageCall& call) override
+        {
+            if (mend)
+                std::exchange(mend, nullptr)();
+            return ScriptedResponder::onMessage(call);
+        }
+    } r;
+    r.mend = [&] {
+        QDir().rmdir(dat);
+        WriteSetting(QStringLiteral("App_path"), data.path(), settings::kMain, 0, home.path());
+    };
+    r.answer(ui::Answer::Retry).modal(0);
+    EXPECT_TRUE(SubMain(env, recordingHooks()));
+    EXPECT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(gDataPath, data.path());
+    EXPECT_FALSE(home.exists(QStringLiteral("Tessarine.mdb")));
+}
+
+// A file its owner alone may not read (mode 000; as root, read by another user): the same.
+TEST(SettingsAtStart, AFileThatMayNotBeReadIsSaid)
+{
+    TempDir folder;
+    const QString dat = folder.write(QStringLiteral("Tessarine.dat"), "\"App_path\",\"/data\"\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(dat).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ScriptedResponder r;
+        r.answer(ui::Answer::Ignore);
+        const SettingsFileCheck check = CheckSettingsFileReadable(settings::kMain, 0, folder.path());
+        const bool said = r.messages.size() == 1 && r.messages[0].text.contains(QStringLiteral("沒有讀取的權限"));
+        ::_exit(check == SettingsFileCheck::Ignore && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Two copies started from different program folders share one data folder: while one makes or
+// converts the database there (it holds the folder's lock), the other waits for it, and after a
+// moment says so and lets the user retry or end; it never works on the same file at once.
+TEST_F(StartupTest, ASecondCopyWaitsForTheOneConvertingTheDataFolder)
+{
+    const QByteArray access = accessFixture("testV2000.mdb");
+    ASSERT_FALSE(access.isEmpty());
+    struct Case {
+        const char* name;
+        int releaseAfterMs;  // -1: at the message
+        ui::Answer answer;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"the other finishes while it waits", 300, ui::Answer::OK, true},
+        {"the user retries once the other is done", -1, ui::Answer::Retry, true},
+        {"the user ends", -1, ui::Answer::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data, program;
+        data.write(QStringLiteral("Tessarine.mdb"), access);
+        WriteSetting(QStringLiteral("App_path"), data.path(), settings::kMain, 0, program.path());
+        StartupEnv here;
+        here.programFolder = program.path();
+        auto other = std::make_unique<DataFolderLock>(data.path());
+        ASSERT_TRUE(other->tryTake());
+        struct Releasing : ScriptedResponder {
+            std::function<void()> release;
+            ui::Answer onMessage(const ui::MessageCall& call) override
+            {
+                if (release)
+                    release();
+                return ScriptedResponder::onMessage(call);
+            }
+        } r;
+        if (c.releaseAfterMs >= 0)
+            QTimer::singleShot(c.releaseAfterMs, [&] { other.reset(); });
+        else
+            r.release = [&] { other.reset(); };
+        if (c.answer != ui::Answer::OK)
+            r.answer(c.answer);
+        if (c.starts)
+            r.modal(0);
+        EXPECT_EQ(SubMain(here, {}), c.starts);
+        if (c.answer == ui::Answer::OK) {
+            EXPECT_TRUE(r.messages.empty());
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_EQ(r.last().buttons, ui::Buttons::RetryCancel);
+            EXPECT_TRUE(r.last().text.contains(QStringLiteral("另一個 Tessarine（從別的程式資料夾啟動的）正在轉換或建立資料夾")))
+                << r.last().text.toStdString();
+        }
+        if (c.starts) {
+            EXPECT_EQ(gDatabaseFile, data.file(QStringLiteral("Tessarine.mdb")));
+            EXPECT_NE(data.read(QStringLiteral("Tessarine.mdb")).left(16), access.left(16)) << "converted";
+        } else {
+            EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessarine.mdb")});
+            EXPECT_EQ(data.read(QStringLiteral("Tessarine.mdb")), access);
+        }
+        ReleaseSingleCopyLock();
+        if (gConn.IsOpen())
+            gConn.Close();
+        UnloadAboutBox();
+    }
+}
+
+// The copy that waited finds the database the other copy made: it opens it, converting nothing.
+TEST_F(StartupTest, ACopyThatWaitedOpensWhatTheOtherMade)
+{
+    const QByteArray access = accessFixture("testV2000.mdb");
+    home.write(QStringLiteral("Tessarine.mdb"), access);
+    auto other = std::make_unique<DataFolderLock>(home.path());
+    ASSERT_TRUE(other->tryTake());
+    QTimer::singleShot(200, [&] {
+        QFile::remove(home.file(QStringLiteral("Tessarine.mdb")));
+        makeDatabase(home.file(QStringLiteral("Tessarine.mdb")));
+        other.reset();
+    });
+    ScriptedResponder r;
+    r.modal(0);
+    ASSERT_TRUE(SubMain(env, {}));
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files), QStringList{QStringLiteral("Tessarine.mdb")})
+        << "no Access file kept: nothing was converted here";
+}

@@ -139,7 +139,7 @@ void AddListOrderIndexes(db::Connection& c, std::span<const ListOrder> orders, c
 
 }  // namespace
 
-void checkfilever(const SchemaProgress& progress)
+bool checkfilever(const SchemaProgress& progress)
 {
     db::Connection& c = gConn;
     const QString tail = kNotUpgraded + gCrLf + kCloseOthers + gCrLf + QStringLiteral("位置: ") +
@@ -325,19 +325,19 @@ void checkfilever(const SchemaProgress& progress)
         tail);
 
     if (!done)
-        return;
-    CheckFactoryType(progress);
-    CheckFactoryTables(progress);
+        return false;
+    const bool samples = CheckFactoryType(progress);
+    return CheckFactoryTables(progress) && samples;
 }
 
-void CheckFactoryType(const SchemaProgress& progress)
+bool CheckFactoryType(const SchemaProgress& progress)
 {
     db::Connection& c = gConn;
     const QString tail = QStringLiteral(", 資料庫並未改變") + gCrLf + QStringLiteral("位置: ") +
                          QStringLiteral("CheckFactoryType");
 
     Say(progress, QStringLiteral("檢查資料庫,廠商預設資料..."));
-    Guarded(
+    return Guarded(
         [&] {
             c.BeginTrans();
             const auto isEmpty = [&](const QString& sql) {
@@ -380,14 +380,14 @@ void CheckFactoryType(const SchemaProgress& progress)
         tail);
 }
 
-void CheckFactoryTables(const SchemaProgress& progress)
+bool CheckFactoryTables(const SchemaProgress& progress)
 {
     db::Connection& c = gConn;
     const QString tail = kNotUpgraded + gCrLf + kCloseOthers + gCrLf + QStringLiteral("發生模組在廠商資料檢查");
     const QString contacts = QStringLiteral("廠商聯絡人");
 
     Say(progress, QStringLiteral("檢查資料庫,廠商管理..."));
-    Guarded(
+    return Guarded(
         [&] {
             if (!TableExists(c, contacts)) {
                 c.BeginTrans();
@@ -510,14 +510,14 @@ void CheckFactoryTables(const SchemaProgress& progress)
         tail);
 }
 
-void CheckMemberTable(const SchemaProgress& progress)
+bool CheckMemberTable(const SchemaProgress& progress)
 {
     db::Connection& c = gConn;
     const QString tail = gCrLf + QStringLiteral("模組 會員資料");
     const QString members = QStringLiteral("會員管理");
 
     Say(progress, QStringLiteral("檢查資料庫,會員管理資料..."));
-    Guarded(
+    return Guarded(
         [&] {
             if (!TableExists(c, members)) {
                 c.BeginTrans();

@@ -1,6 +1,7 @@
 // Composing messages and handing them to a sendmail-compatible agent: a recording fake agent,
 // and msmtp talking to an SMTP sink on the loopback address.
 #include "platform/mail/Mail.h"
+#include "support/StepProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -239,20 +240,7 @@ namespace {
 bool Ended(const QString& pidFile, int withinMs = 2000)
 {
     const QString pid = ReadAll(pidFile).trimmed();
-    if (pid.isEmpty())
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
-            return true;
-        QThread::msleep(10);
-    } while (waited.elapsed() < withinMs);
-    return false;
+    return !pid.isEmpty() && testsupport::ProcessEnded(pid_t(pid.toLong()), withinMs);
 }
 
 }  // namespace
@@ -342,22 +330,10 @@ TEST(MailAgentOutlived, TheAgentEndsWithTheProgramHoweverItEnds)
             QStringLiteral("#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $! > '%1/child.pid'\n"
                            "echo $$ > '%1/agent.pid'\nwait\n").arg(dir.path()));
         QProcess program;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QString::fromLatin1(kHungAgent), agent);
-        e.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("MailAgentOutlived.DISABLED_Step"));
-        e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        e.insert(QStringLiteral("GTEST_ALSO_RUN_DISABLED_TESTS"), QStringLiteral("1"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(e);
-        program.setProgram(QCoreApplication::applicationFilePath());
-        program.start();
-        ASSERT_TRUE(program.waitForStarted());
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(dir.file(QStringLiteral("agent.pid"))) && clock.elapsed() < 120000
-               && program.state() == QProcess::Running)
-            QThread::msleep(20);
+        testsupport::StartStep(program, QStringLiteral("MailAgentOutlived.DISABLED_Step"),
+                               {{QString::fromLatin1(kHungAgent), agent}});
+        ASSERT_EQ(program.state(), QProcess::Running);
+        testsupport::WaitForFile(dir.file(QStringLiteral("agent.pid")), program, 120000);
         ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("agent.pid")))) << "the agent never started";
         QThread::msleep(100);
         ::kill(pid_t(program.processId()), sig);
