@@ -53,6 +53,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -2143,7 +2144,7 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
                 dialog->selectFile(path_);
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept();  // as 存檔 pressed
                 ++answered;
             }
         });
