@@ -7,7 +7,6 @@
 
 #include "platform/report/Pager.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
