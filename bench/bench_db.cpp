@@ -21,9 +21,11 @@
 #include "output/CustomLabelPrtFrm1.h"
 #include "output/ListPicker.h"
 #include "output/CustomPrintMsgFrm.h"
+#include "customers/CustomerListRpt.h"
 #include "output/frmListPickerTemplate1.h"
 #include "platform/db/Db.h"
 #include "platform/db/TextOrder.h"
+#include "platform/report/Paint.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/ui/Ui.h"
@@ -44,17 +46,21 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTest>
 #include <QTimer>
 #include <QAction>
@@ -2035,6 +2041,222 @@ void BulkMail_raw(benchmark::State& state)
     }
 }
 
+// ---- the customer list report ----------------------------------------------------------------------
+
+// The columns the customer list report prints, as raw reads them.
+const char* kReportRowsSql = "SELECT RV120, RV121, 客戶全銜, RV123, RV124, RV126, RV127, RV128, RV129, RV1210, 類別, 級別 "
+                             "FROM RV12 ORDER BY RV120 COLLATE STROKE";
+
+// The process's resident memory (VmRSS) or its highest since resetPeakMemory (VmHWM), in kB.
+long memoryKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    require(refs.open(QIODevice::WriteOnly) && refs.write("5") == 1, QStringLiteral("the peak memory cannot be reset"));
+}
+
+// Per benchmark: how far the process's memory rose over what it held when the work began (MB),
+// and the pages the report had.
+std::map<std::string, std::vector<double>> gPeakMb, gPeakAbsoluteMb;
+std::map<int, int> gReportPages;
+
+// The list printing window opened from the toolbar (報表), on its customer tab: every customer,
+// by code.
+CustomPrintMsgFrm* listPrintingWindow()
+{
+    clickToolbar("報表");
+    CustomPrintMsgFrm* p = CustomPrintMsgFrm::Global();
+    require(p && p->isVisible(), QStringLiteral("the list printing window is not shown"));
+    require(p->SelectedTab() == CustomPrintMsgFrm::Customers && p->Option5[0]->isChecked(),
+            QStringLiteral("the window does not list every customer"));
+    return p;
+}
+
+void closeReport()
+{
+    客戶資料管理Rpt::Instance().closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// 確定 clicked: the preview of every customer shown, its first page painted.
+void ReportFirst_ours(benchmark::State& state, int n)
+{
+    world(n);
+    closeCustomerWindow();
+    closeOutputWindows();
+    mainWindow();
+    Answers answers;
+    const QString firstCode = rawFirstText("SELECT RV120 FROM RV12 ORDER BY RV120 COLLATE STROKE");
+    for (auto _ : state) {
+        state.PauseTiming();
+        CustomPrintMsgFrm* p = listPrintingWindow();
+        const long before = memoryKb("VmRSS:");
+        resetPeakMemory();
+        state.ResumeTiming();
+        click(p->Command2[CustomPrintMsgFrm::kConfirm]);
+        state.PauseTiming();
+        gPeakMb[gRunning].push_back(double(memoryKb("VmHWM:") - before) / 1024);
+        gPeakAbsoluteMb[gRunning].push_back(double(memoryKb("VmHWM:")) / 1024);
+        report::ReportWindow* preview = 客戶資料管理Rpt::Instance().window();
+        require(preview && preview->isVisible(), QStringLiteral("no preview shown"));
+        const report::Item* code = preview->pages().page(0).find(QStringLiteral("txtRV120"), 0);
+        require(code && code->text == firstCode, QStringLiteral("the first page does not begin with %1").arg(firstCode));
+        closeReport();
+        closeOutputWindows();
+        state.ResumeTiming();
+    }
+}
+
+// The rows of the first page read (24 customers, every printed column).
+void ReportFirst_raw(benchmark::State& state, int n)
+{
+    world(n);
+    const QByteArray sql = QByteArray(kReportRowsSql) + " LIMIT 24";
+    for (auto _ : state) {
+        Stmt rows(w->raw, sql.constData());
+        long count = 0;
+        size_t bytes = 0;
+        while (rows.step()) {
+            bytes += readRow(rows);
+            ++count;
+        }
+        benchmark::DoNotOptimize(bytes);
+        require(count == std::min(24, n), QStringLiteral("%1 rows read").arg(count));
+    }
+}
+
+// Answers the save-file dialog with a path, as a user types it and presses 存檔.
+class SaveAnswer : public QObject {
+public:
+    explicit SaveAnswer(QString path) : path_(std::move(path))
+    {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+                dialog->selectFile(path_);
+                static_cast<QDialog*>(dialog)->accept();  // as 存檔 pressed
+                ++answered;
+            }
+        });
+        timer_.start();
+    }
+    int answered = 0;
+
+private:
+    QString path_;
+    QTimer timer_;
+};
+
+// 確定 clicked, then the preview's 匯出 with the file named in the save dialog: every page
+// written to PDF (the pages counted first), the closing message answered.
+void ReportPdf_ours(benchmark::State& state, int n)
+{
+    world(n);
+    closeCustomerWindow();
+    closeOutputWindows();
+    mainWindow();
+    const QString pdf = w->folder + QStringLiteral("/客戶資料列表.pdf");
+    Answers answers;
+    answers.expected = QStringLiteral("報表已匯出成 PDF 檔：\n") + QFileInfo(pdf).absoluteFilePath();  // the box shows CR LF as one break
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf);
+        CustomPrintMsgFrm* p = listPrintingWindow();
+        SaveAnswer save(pdf);
+        const long answeredBefore = answers.answered;
+        const long before = memoryKb("VmRSS:");
+        resetPeakMemory();
+        state.ResumeTiming();
+        click(p->Command2[CustomPrintMsgFrm::kConfirm]);
+        report::ReportWindow* preview = 客戶資料管理Rpt::Instance().window();
+        require(preview != nullptr, QStringLiteral("no preview shown"));
+        click(preview->findChild<QWidget*>(QStringLiteral("export")));
+        state.PauseTiming();
+        gPeakMb[gRunning].push_back(double(memoryKb("VmHWM:") - before) / 1024);
+        gPeakAbsoluteMb[gRunning].push_back(double(memoryKb("VmHWM:")) / 1024);
+        require(save.answered == 1, QStringLiteral("the save dialog was answered %1 times").arg(save.answered));
+        require(answers.answered == answeredBefore + 1, QStringLiteral("the export's closing message was not shown"));
+        const int pages = preview->pageCount();
+        require(pages >= (n + 24) / 25, QStringLiteral("%1 pages for %2 customers").arg(pages).arg(n));
+        gReportPages[n] = pages;
+        QFile f(pdf);
+        require(f.open(QIODevice::ReadOnly) && f.size() > 1000, QStringLiteral("no PDF written"));
+        f.seek(f.size() - 16);
+        require(f.readAll().contains("%%EOF"), QStringLiteral("the PDF is not whole"));
+        f.close();
+        QFile::remove(pdf);
+        closeReport();
+        closeOutputWindows();
+        state.ResumeTiming();
+    }
+}
+
+// Raw reading of the rows the report prints: every customer, every printed column, in code order.
+void ReportPdf_raw(benchmark::State& state, int n)
+{
+    world(n);
+    for (auto _ : state) {
+        Stmt rows(w->raw, kReportRowsSql);
+        long count = 0;
+        size_t bytes = 0;
+        while (rows.step()) {
+            bytes += readRow(rows);
+            ++count;
+        }
+        benchmark::DoNotOptimize(bytes);
+        require(count == n, QStringLiteral("%1 rows read").arg(count));
+    }
+}
+
+// The PDF writer's own cost: the report's very pages (laid out page by page, not timed) painted
+// with QPdfWriter at 1440 dpi into a file, timed page by page (the painting and the page breaks).
+void ReportPdf_writer(benchmark::State& state, int n)
+{
+    world(n);
+    const QString pdf = w->folder + QStringLiteral("/raw.pdf");
+    for (auto _ : state) {
+        report::Pager pager(客戶資料管理Rpt::Instance(), report::RecordsetRows(gConn.ExecuteQuery(
+                                                            QStringLiteral("Select RV12.* From RV12  Order By RV12.RV120"))));
+        pager.measure();
+        QFile file(pdf);
+        require(file.open(QIODevice::WriteOnly), QStringLiteral("the raw PDF cannot be written"));
+        QElapsedTimer clock;
+        qint64 painting = 0;
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(1440);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            QPainter painter(&writer);
+            for (int i = 0; i < pager.pageCount(); ++i) {
+                const report::Page page = pager.page(i);
+                clock.start();
+                if (i > 0)
+                    writer.newPage();
+                report::PaintPage(painter, page);
+                painting += clock.nsecsElapsed();
+            }
+            clock.start();
+            painter.end();
+            painting += clock.nsecsElapsed();
+        }
+        file.close();
+        state.SetIterationTime(double(painting) / 1e9);
+        require(pager.pageCount() >= (n + 24) / 25 && QFileInfo(pdf).size() > 1000, QStringLiteral("no pages written"));
+        QFile::remove(pdf);
+    }
+}
+
 // ---- the personal-contact window on 100,000 contacts ---------------------------------------------------
 
 void ContactOpen_ours(benchmark::State& state)
@@ -2260,6 +2482,16 @@ void registerAll()
     for (int n : kSizes)
         if (n != kBase)
             scaled(n);
+    // The customer list report at 100,000 and 1,000,000 customers; the whole report to PDF once a
+    // repetition, and at 1,000,000 in one repetition (minutes each).
+    for (int n : {100000, 1000000}) {
+        reg(sized("ReportFirst", n, "ours"), [n](benchmark::State& s) { ReportFirst_ours(s, n); }, 2, kMillisecond);
+        reg(sized("ReportFirst", n, "raw"), [n](benchmark::State& s) { ReportFirst_raw(s, n); }, 2, kMillisecond);
+        const int reps = n >= 1000000 ? 1 : std::min(kRepetitions, 3);
+        reg(sized("ReportPdf", n, "ours"), [n](benchmark::State& s) { ReportPdf_ours(s, n); }, 1, kMillisecond)->Repetitions(reps);
+        reg(sized("ReportPdf", n, "raw"), [n](benchmark::State& s) { ReportPdf_raw(s, n); }, 1, kMillisecond)->Repetitions(reps);
+        reg(sized("ReportPdf", n, "writer"), [n](benchmark::State& s) { ReportPdf_writer(s, n); }, 1, kMillisecond)->Repetitions(reps)->UseManualTime();
+    }
     outputOpens(0);
     // The customer window on the empty file: its own building, which its goal at 10,000 and
     // 100,000 allows beside 2x raw.
@@ -2419,6 +2651,49 @@ void printTables(const MedianReporter& rep)
             std::printf("| %s | %s | %s |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
                         first ? qPrintable(QStringLiteral("no slower than a later one (within a tenth, or a millisecond): ") + met.join(QStringLiteral("; ")))
                               : "");
+    }
+
+    // The customer list report.
+    {
+        QStringList first, firstMem, pdf, read, writer, met, pdfMem, pages;
+        bool any = false;
+        for (int n : {100000, 1000000}) {
+            const double f = rep.median(sized("ReportFirst", n, "ours"), false), fr = rep.median(sized("ReportFirst", n, "raw"), false);
+            const double a = rep.median(sized("ReportPdf", n, "ours"), false), r = rep.median(sized("ReportPdf", n, "raw"), false);
+            const double wr = rep.median(sized("ReportPdf", n, "writer"), false);
+            const auto mem = [&](const char* work) {
+                const auto it = gPeakMb.find(sized(work, n, "ours"));
+                const auto at = gPeakAbsoluteMb.find(sized(work, n, "ours"));
+                return it == gPeakMb.end() ? QStringLiteral("-")
+                                           : QStringLiteral("%1 MB (process peak %2 MB)").arg(medianOf(it->second), 0, 'f', 0)
+                                                 .arg(medianOf(at->second), 0, 'f', 0);
+            };
+            any = any || f > 0 || a > 0;
+            first << (f > 0 ? QStringLiteral("%1 / %2 ms").arg(f * 1e3, 0, 'f', 1).arg(fr * 1e3, 0, 'f', 2) : QStringLiteral("-"));
+            firstMem << mem("ReportFirst");
+            pdf << (a > 0 ? QStringLiteral("%1 s").arg(a, 0, 'f', 2) : QStringLiteral("-"));
+            read << (r > 0 ? QStringLiteral("%1 s").arg(r, 0, 'f', 2) : QStringLiteral("-"));
+            writer << (wr > 0 ? QStringLiteral("%1 s").arg(wr, 0, 'f', 2) : QStringLiteral("-"));
+            pdfMem << mem("ReportPdf");
+            pages << (gReportPages.count(n) ? QString::number(gReportPages[n]) : QStringLiteral("-"));
+            if (a > 0 && r > 0 && wr > 0)
+                met << QStringLiteral("%1: %2 (%3 s against %4 s)").arg(n).arg(a <= 3 * r + wr ? QStringLiteral("met") : QStringLiteral("not met"))
+                           .arg(a, 0, 'f', 2).arg(3 * r + wr, 0, 'f', 2);
+            if (f > 0)
+                met << QStringLiteral("%1 first page: %2").arg(n).arg(f <= 1.0 ? QStringLiteral("met") : QStringLiteral("not met"));
+        }
+        if (any) {
+            std::printf("\nThe customer list report (報表 → 確定 → preview; every customer, by code; wall time, median)\n\n"
+                        "| work | 100,000 | 1,000,000 | goal |\n|---|---|---|---|\n");
+            std::printf("| first page shown (確定 until the preview shows page 1) / raw: its 24 rows read | %s | <= 1 s |\n", qPrintable(first.join(QStringLiteral(" | "))));
+            std::printf("| memory the process rose by over what it held (peak), first page | %s | a few hundred MB |\n", qPrintable(firstMem.join(QStringLiteral(" | "))));
+            std::printf("| whole report to PDF (確定, 匯出, the pages counted and written, message answered) | %s | <= 3x raw read + the writer's own cost |\n", qPrintable(pdf.join(QStringLiteral(" | "))));
+            std::printf("| raw: the same rows read (12 columns, code order) | %s | |\n", qPrintable(read.join(QStringLiteral(" | "))));
+            std::printf("| the PDF writer's own cost (the report's own pages painted with QPdfWriter, the painting alone timed) | %s | |\n", qPrintable(writer.join(QStringLiteral(" | "))));
+            std::printf("| pages | %s | |\n", qPrintable(pages.join(QStringLiteral(" | "))));
+            std::printf("| memory the process rose by over what it held (peak), whole report to PDF | %s | a few hundred MB |\n", qPrintable(pdfMem.join(QStringLiteral(" | "))));
+            std::printf("\nVerdicts: %s\n", qPrintable(met.join(QStringLiteral("; "))));
+        }
     }
 
     // The customer window's open against its goals: at most 2x raw plus its open on the empty file

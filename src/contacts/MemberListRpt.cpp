@@ -62,26 +62,77 @@ report::ListFonts MemberFonts()
 {
 }
 
+namespace {
+
+// The members' rows with the birth date composed from 生日_年 and 月日 as each row is read.
+class WithBirthDate : public report::RowSource {
+public:
+    explicit WithBirthDate(std::shared_ptr<const report::RowSource> rows) : rows_(std::move(rows)) {}
+    QStringList columns() const override { return rows_->columns() + QStringList{kBirthDate}; }
+    std::unique_ptr<report::RowCursor> read(const QStringList& wanted) const override
+    {
+        return std::make_unique<Cursor>(*rows_, wanted);
+    }
+
+private:
+    std::shared_ptr<const report::RowSource> rows_;
+
+    class Cursor : public report::RowCursor {
+    public:
+        Cursor(const report::RowSource& rows, const QStringList& wanted)
+        {
+            // The columns asked for, then the two the date is made of; the date's place among
+            // those asked for, when it is asked for.
+            QStringList read;
+            for (const QString& name : wanted) {
+                const bool date = name.compare(kBirthDate, Qt::CaseInsensitive) == 0;
+                slot_.push_back(date ? -1 : int(read.size()));
+                if (!date)
+                    read << name;
+            }
+            year_ = int(read.size());
+            read << QStringLiteral("生日_年") << QStringLiteral("月日");
+            rows_ = rows.read(read);
+        }
+        void seek(long row) override { rows_->seek(row); }
+        bool next(QVariantList& values) override
+        {
+            values.clear();
+            if (!rows_->next(read_))
+                return false;
+            for (int s : slot_)
+                values << (s >= 0 ? read_.value(s) : QVariant(MemberBirthDate(read_.value(year_), read_.value(year_ + 1))));
+            return true;
+        }
+        void pause() override { rows_->pause(); }
+        bool changed() const override { return rows_->changed(); }
+
+    private:
+        std::unique_ptr<report::RowCursor> rows_;
+        std::vector<int> slot_;
+        int year_ = 0;
+        QVariantList read_;
+    };
+};
+
+}  // namespace
+
 void 會員資料管理Rpt::SetMembers(const db::Recordset& rs)
 {
-    SetMembers(report::Snapshot::fromRecordset(rs));
+    SetMembers(report::RecordsetRows(rs));
 }
 
 void 會員資料管理Rpt::SetMembers(report::Snapshot rows)
 {
-    if (rows.columnIndex(kBirthDate) >= 0) {
+    SetMembers(report::SnapshotRows(std::move(rows)));
+}
+
+void 會員資料管理Rpt::SetMembers(std::shared_ptr<const report::RowSource> rows)
+{
+    if (rows->columns().contains(kBirthDate, Qt::CaseInsensitive))
         setDataSource(std::move(rows));
-        return;
-    }
-    const int year = rows.columnIndex(QStringLiteral("生日_年"));
-    const int monthDay = rows.columnIndex(QStringLiteral("月日"));
-    report::Snapshot out(rows.columns() + QStringList{kBirthDate});
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QVariantList row = rows.row(r);
-        row << MemberBirthDate(year < 0 ? QVariant() : row.value(year), monthDay < 0 ? QVariant() : row.value(monthDay));
-        out.addRow(std::move(row));
-    }
-    setDataSource(std::move(out));
+    else
+        setDataSource(std::make_shared<WithBirthDate>(std::move(rows)));
 }
 
 會員資料管理Rpt& 會員資料管理Rpt::Instance()

@@ -53,6 +53,13 @@ db::Recordset OpenList(const db::Statement& q)
     return rs;
 }
 
+// The customer and member lists are run as commands: forward-only, their rows read as they are
+// wanted, so that a report of the longest list starts at once and holds none of it.
+db::Recordset ExecuteList(const db::Statement& q)
+{
+    return gConn.ExecuteQuery(q.sql, q.params);
+}
+
 std::optional<QString> Lookup(const QString& sql, const QString& name, const QString& field)
 {
     db::Recordset rs;
@@ -499,12 +506,11 @@ CategoryChoice ChooseCategory(bool all, const QComboBox* list,
     return {true, category};
 }
 
-// Runs the list's statement and hands the rows to its report; the list of one category says
-// "無資料 " instead when it has no rows.
-void PrintList(CustomPrintMsgFrm& w, report::Report& report, const db::Statement& q, bool oneCategory, bool portrait,
+// Hands the list's rows to its report; the list of one category says "無資料 " instead when it
+// has no rows.
+void PrintList(CustomPrintMsgFrm& w, report::Report& report, db::Recordset rs, bool oneCategory, bool portrait,
                bool toWorkbook)
 {
-    db::Recordset rs = OpenList(q);
     if (oneCategory && rs.Bof() && rs.Eof()) {
         ui::MsgBox(LoadResString(804));
         return;
@@ -520,8 +526,8 @@ void PrintList(CustomPrintMsgFrm& w, report::Report& report, const db::Statement
 void CustomPrintMsgFrm::客戶資料列印()
 {
     PrintList(*this, 客戶資料管理Rpt::Instance(),
-              CustomerListQuery(Option5[0]->isChecked(), Text1[0]->text(), Text1[1]->text(),
-                                Combo1->currentData().toInt()),
+              ExecuteList(CustomerListQuery(Option5[0]->isChecked(), Text1[0]->text(), Text1[1]->text(),
+                                Combo1->currentData().toInt())),
               false, false, true);
 }
 
@@ -531,7 +537,7 @@ void CustomPrintMsgFrm::廠商資料列印()
                                             QStringLiteral("無此廠商類別"));
     // The list of all vendors keeps the report's orientation; one category's turns it to portrait.
     if (c.print)
-        PrintList(*this, 廠商報表列印Rpt::Instance(), VendorListQuery(c.category), bool(c.category),
+        PrintList(*this, 廠商報表列印Rpt::Instance(), OpenList(VendorListQuery(c.category)), bool(c.category),
                   bool(c.category), true);
 }
 
@@ -540,7 +546,7 @@ void CustomPrintMsgFrm::員工資料列印()
     const CategoryChoice c = ChooseCategory(Option3[0]->isChecked(), DataCombo4, 取得公司部門分類,
                                             QStringLiteral("無此部門"));
     if (c.print)
-        PrintList(*this, 員工資料Rpt::Instance(), EmployeeListQuery(c.category, Combo2->currentText()),
+        PrintList(*this, 員工資料Rpt::Instance(), OpenList(EmployeeListQuery(c.category, Combo2->currentText())),
                   bool(c.category), true, true);
 }
 
@@ -553,7 +559,7 @@ void CustomPrintMsgFrm::列印個人通訊錄()
     const CategoryChoice c = ChooseCategory(Option1[0]->isChecked(), DataCombo2, known, LoadResString(803));
     // The list of all contacts is turned to portrait; one category's keeps the report's orientation.
     if (c.print)
-        PrintList(*this, 個人通訊Rpt::Instance(), ContactListQuery(c.category), bool(c.category), !c.category,
+        PrintList(*this, 個人通訊Rpt::Instance(), OpenList(ContactListQuery(c.category)), bool(c.category), !c.category,
                   false);
 }
 
@@ -576,7 +582,7 @@ void CustomPrintMsgFrm::會員資料列印()
         ui::MsgBox(r.refusal);
         return;
     }
-    MemberListRs = OpenList(r.query);
+    MemberListRs = ExecuteList(r.query);
     會員資料管理Rpt& report = 會員資料管理Rpt::Instance();
     report.SetMembers(MemberListRs);
     Output(*this, report, MemberListRs, false);

@@ -4,6 +4,7 @@
 #include "core/schema/SchemaCheck.h"
 #include "customers/CustomerListRpt.h"
 #include "output/CustomPrintMsgFrm.h"
+#include "platform/report/Pager.h"
 #include "platform/report/ReportWindow.h"
 #include "shell/MDIForm1.h"
 #include "staff/StaffListRpt.h"
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -167,6 +169,94 @@ TEST_F(ListPrinting, CustomerRangeAndSort)
 
 // The sort box keeps the captions of the language it was opened in; a language switch while it
 // is open does not turn the chosen order into none.
+namespace {
+
+// The process's resident memory now and at its highest since ResetPeakMemory, in kB.
+long MemoryKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// Runs statements on the file through the sqlite3 shell, with the list order's collation loaded.
+bool RunShell(const QString& path, const QByteArray& sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QStringLiteral("-cmd"),
+                                            QStringLiteral(".load ") + QStringLiteral(TESS_STROKE_EXTENSION), path});
+    if (!shell.waitForStarted())
+        return false;
+    shell.write(sql + "\n.quit\n");
+    shell.closeWriteChannel();
+    return shell.waitForFinished(120000) && shell.exitCode() == 0;
+}
+
+}  // namespace
+
+// 200,000 customers, and as many members: the preview shows its first page before the list is
+// counted, and however far the user goes it keeps a few pages laid out and none of the rows, the
+// memory it takes a small part of what holding the list would take (several hundred megabytes).
+TEST_F(ListPrinting, ALongListPreviewsAtOnceInBoundedMemory)
+{
+    const int kRows = 200000;
+    ASSERT_TRUE(RunShell(path, QByteArray("BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO RV12 (RV120, RV121, 客戶全銜, RV123, RV128, RV129) SELECT printf('C%06d', i), '客戶' || i, "
+        "'大同' || i || '股份有限公司', '(02)2592-' || i, '台北市中山北路三段' || i || '號', '台北市民權東路' || i || '號' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO 會員管理 (會員編號, 中文姓名, 英文姓名, 通訊地址, 生日_年, 月日) SELECT printf('M%06d', i), '會員' || i, "
+        "'Member ' || i, '台中市西屯區台灣大道' || i || '號', 1970 + i % 40, '0615' FROM n;"
+        "COMMIT;")));
+    struct Case {
+        int tab;
+        report::Report* report;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {{CustomPrintMsgFrm::Customers, &客戶資料管理Rpt::Instance(), "C000001", "C200000"},
+                          {CustomPrintMsgFrm::Members, &會員資料管理Rpt::Instance(), "M000001", "M200000"}};
+    CustomPrintMsgFrm w;
+    w.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        choose(w, c.tab);
+        QApplication::processEvents();
+        const long before = MemoryKb("VmRSS:");
+        ASSERT_TRUE(ResetPeakMemory());
+        confirm(w);
+        report::ReportWindow* preview = c.report->window();
+        ASSERT_NE(preview, nullptr);
+        // Shown before every row was measured.
+        EXPECT_EQ(preview->pageCount(), -1);
+        EXPECT_EQ(preview->pages().page(0).find("txtRV120", 0)->text, QString::fromUtf8(c.first));
+        preview->lastPage();
+        const int pages = preview->pageCount();
+        EXPECT_GT(pages, kRows / 30);
+        EXPECT_EQ(preview->currentPage(), pages - 1);
+        EXPECT_NE(preview->pages().page(pages - 1).find("txtRV120", kRows - 1), nullptr);
+        EXPECT_EQ(preview->pages().page(pages - 1).find("txtRV120", kRows - 1)->text, QString::fromUtf8(c.last));
+        for (int i = 0; i < 20; ++i)
+            preview->previousPage();
+        preview->showPage(pages / 2);
+        preview->firstPage();
+        EXPECT_LE(preview->pages().pagesHeld(), report::Pager::kPagesKept);
+        const long peak = MemoryKb("VmHWM:");
+        EXPECT_LT(peak - before, 120 * 1024) << before << " kB before, " << peak << " kB at the most";
+        c.report->closeWindow();
+    }
+}
+
 TEST_F(ListPrinting, CustomerSortSurvivesALanguageSwitchWithTheWindowOpen)
 {
     fill();

@@ -75,7 +75,8 @@ TEST_F(Manual, EveryCaptionItNamesIsOnTheWindowsItsSectionUses)
     CustomFond find(&customers);
     frmOptions options;
     bkmdbfrm backup;
-    report::ReportWindow preview(nullptr, report::Document{});
+    const report::Report noReport{QString()};
+    report::ReportWindow preview(nullptr, std::make_shared<report::Pager>(noReport));
 
     std::set<QString> mainWindow, customerWindow, findWindow, optionsWindow, backupWindow, listWindow;
     AddCaptions(mainWindow, &main);

@@ -295,8 +295,18 @@ long ConnState::execCached(const QString& sqliteSql, const Params& params)
     return long(sqlite3_changes(db));
 }
 
+void ConnState::pauseReaders()
+{
+    const auto open = std::move(openReaders);
+    openReaders.clear();
+    for (const auto& w : open)
+        if (const auto pause = w.lock())
+            (*pause)();
+}
+
 void ConnState::settleStreams()
 {
+    pauseReaders();
     if (streams.empty())
         return;
     const auto open = std::move(streams);
@@ -773,6 +783,7 @@ void Connection::Close()
         if (const auto set = w.lock())
             set->pending.reset();
     st.streams.clear();
+    st.pauseReaders();
     st.dropCache();
     sqlite3_close_v2(st.db);
     st.db = nullptr;

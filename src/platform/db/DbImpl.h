@@ -103,6 +103,10 @@ struct ConnState {
     // Forward-only reads still stepping through their statement.  Before anything writes, each
     // reads the rest of its rows, so no write ever meets a statement left half-read.
     std::vector<std::weak_ptr<struct RowSet>> streams;
+    // Readers of long lists that keep their statement open between stretches (ListReader): each
+    // lets go of it before anything writes, and when the connection closes.
+    std::vector<std::weak_ptr<std::function<void()>>> openReaders;
+    void pauseReaders();
     void settleStreams();
     // Runs one statement as the program writes it (DDL included); returns the rows affected.
     long execJet(const QString& jetSql, const Params& params);

@@ -339,37 +339,39 @@ void PaintPage(QPainter& p, const Page& page)
 
 namespace {
 
-QPageLayout LayoutFor(const Document& doc)
+QPageLayout LayoutFor(QSize pageSize)
 {
-    const bool landscape = doc.pageSize.width() > doc.pageSize.height();
+    const bool landscape = pageSize.width() > pageSize.height();
     return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }
 
 }  // namespace
 
-bool WritePdf(const Document& doc, const QString& path, long* vbError)
+bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgress& progress)
 {
     // Painted into a temporary file beside the target, which takes the target's name only
-    // once the painting ended without error: a failed or killed export never leaves a damaged
-    // file in place of an earlier one.
+    // once the painting ended without error: a failed, stopped or killed export never leaves a
+    // damaged file in place of an earlier one.
     files::WholeFile file(path);
-    bool written = false;
+    bool written = false, stopped = false;
     if (file.open(QIODevice::WriteOnly)) {
         QPdfWriter writer(&file);
         writer.setResolution(1440);
-        writer.setPageLayout(LayoutFor(doc));
-        writer.setTitle(doc.title);
+        writer.setPageLayout(LayoutFor(pages.pageSize()));
+        writer.setTitle(pages.title());
         writer.setCreator(QStringLiteral("Tessarine"));
         QPainter p;
         if (p.begin(&writer)) {
             try {
-                for (size_t i = 0; i < doc.pages.size(); ++i) {
+                const int count = std::max(1, pages.pageCount());
+                for (int i = 0; i < count && !stopped; ++i) {
                     if (i > 0 && !writer.newPage())
                         throw std::runtime_error("new page");
-                    PaintPage(p, doc.pages[i]);
+                    PaintPage(p, pages.page(i));
+                    stopped = progress && !progress(i + 1, count);
                 }
-                written = p.end();
+                written = p.end() && !stopped;
             } catch (const std::exception&) {
                 if (p.isActive())
                     p.end();
@@ -380,54 +382,64 @@ bool WritePdf(const Document& doc, const QString& path, long* vbError)
     if (!written) {
         file.cancel();
         if (vbError)
-            *vbError = file.vbError();
+            *vbError = stopped ? 0 : file.vbError();
     }
     return written;
 }
 
-bool ExportPdf(const Document& doc, const QString& path)
+bool WritePdf(const Document& doc, const QString& path, long* vbError)
+{
+    DocumentPages pages(doc);
+    return WritePdf(pages, path, vbError);
+}
+
+bool ExportPdf(Pages& pages, const QString& path, const PageProgress& progress)
 {
     long number = 0;
-    if (WritePdf(doc, path, &number))
+    if (WritePdf(pages, path, &number, progress))
         return true;
-    ui::ExportFailed(files::WriteFailureText(path, number), files::VbFileErrorAdvice(number));
+    if (number != 0)
+        ui::ExportFailed(files::WriteFailureText(path, number), files::VbFileErrorAdvice(number));
     return false;
 }
 
-bool PrintDocument(const Document& doc, QPrinter& printer, int fromPage, int toPage)
+bool PrintPages(Pages& pages, QPrinter& printer, int fromPage, int toPage, const PageProgress& progress)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(LayoutFor(doc));
+    printer.setPageLayout(LayoutFor(pages.pageSize()));
     QPainter p;
     if (!p.begin(&printer))
         return false;
     const double scale = printer.resolution() / 1440.0;
+    const int count = std::max(1, pages.pageCount());
     const int first = fromPage > 0 ? fromPage - 1 : 0;
-    const int last = toPage > 0 ? std::min(toPage, int(doc.pages.size())) - 1 : int(doc.pages.size()) - 1;
-    for (int i = first; i <= last; ++i) {
+    const int last = toPage > 0 ? std::min(toPage, count) - 1 : count - 1;
+    bool stopped = false;
+    for (int i = first; i <= last && !stopped; ++i) {
         if (i > first)
             printer.newPage();
         p.resetTransform();
         p.scale(scale, scale);
-        PaintPage(p, doc.pages[size_t(i)]);
+        PaintPage(p, pages.page(i));
+        stopped = progress && !progress(i - first + 1, last - first + 1);
     }
+    if (stopped)
+        printer.abort();
     p.end();
-    return true;
+    return !stopped;
 }
 
-QImage RenderPage(const Document& doc, int pageIndex, double zoom)
+QImage RenderPage(const Page& page, QSize pageSize, double zoom)
 {
     const double scale = 96.0 / 1440.0 * zoom;
-    QSize px(std::max(1, int(doc.pageSize.width() * scale)), std::max(1, int(doc.pageSize.height() * scale)));
+    QSize px(std::max(1, int(pageSize.width() * scale)), std::max(1, int(pageSize.height() * scale)));
     QImage img(px, QImage::Format_RGB32);
     img.fill(Qt::white);
-    if (pageIndex < 0 || pageIndex >= int(doc.pages.size()))
-        return img;
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
-    PaintPage(p, doc.pages[size_t(pageIndex)]);
+    PaintPage(p, page);
     return img;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -22,18 +23,25 @@ QFont ResolveFont(const Font& font);
 // Paints one page; the painter's coordinates must be twips.
 void PaintPage(QPainter& painter, const Page& page);
 
-// Writes every page to a PDF at 1440 dpi, whole or not at all.  False (with the VB file error
-// number in *vbError) when the file cannot be written.
+// Told after each page painted (pages done, pages in all); false stops the run.
+using PageProgress = std::function<bool(int done, int total)>;
+
+// Writes every page to a PDF at 1440 dpi, a page at a time, whole or not at all: a run stopped
+// by `progress` or failing leaves no file (an earlier one stays).  The pages must all be
+// measured (pageCount() known).  False (with the VB file error number in *vbError, 0 when
+// stopped) when no file was written.
+bool WritePdf(Pages& pages, const QString& path, long* vbError = nullptr, const PageProgress& progress = {});
 bool WritePdf(const Document& doc, const QString& path, long* vbError = nullptr);
 // The same for the user: a failure is said in the export failure box (its number, what
-// happened, the file, what to do).
-bool ExportPdf(const Document& doc, const QString& path);
+// happened, the file, what to do); a run stopped says nothing.
+bool ExportPdf(Pages& pages, const QString& path, const PageProgress& progress = {});
 
-// Prints every page (or from..to, 1-based, when given) on a printer already set up.
-bool PrintDocument(const Document& doc, QPrinter& printer, int fromPage = 0, int toPage = 0);
+// Prints every page (or from..to, 1-based, when given) on a printer already set up, a page at a
+// time; false when the printer cannot start or `progress` stops the run.
+bool PrintPages(Pages& pages, QPrinter& printer, int fromPage = 0, int toPage = 0, const PageProgress& progress = {});
 
 // A page as a picture at 96 dpi times zoom, on white.
-QImage RenderPage(const Document& doc, int pageIndex, double zoom);
+QImage RenderPage(const Page& page, QSize pageSize, double zoom);
 
 // ---- Values printed whole ------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/report/Pager.h"
 #include "platform/report/Paint.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/ui/Ui.h"
@@ -17,27 +18,6 @@ namespace {
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Label codes: %i title, %d date, %p page, %P pages; any other "%" prints as it is.
-QString Expand(const QString& caption, const QString& title, const QString& date, int page, int pages)
-{
-    if (!caption.contains(QLatin1Char('%')))
-        return caption;
-    QString out;
-    out.reserve(caption.size() + 16);
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        QChar c = caption.at(i);
-        if (c == QLatin1Char('%') && i + 1 < caption.size()) {
-            QChar code = caption.at(i + 1);
-            if (code == QLatin1Char('i')) { out += title; ++i; continue; }
-            if (code == QLatin1Char('d')) { out += date; ++i; continue; }
-            if (code == QLatin1Char('p')) { out += QString::number(page); ++i; continue; }
-            if (code == QLatin1Char('P')) { out += QString::number(pages); ++i; continue; }
-        }
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -243,8 +223,12 @@ Control& Report::control(const QString& name)
 
 void Report::setDataSource(Snapshot rows)
 {
-    auto shared = std::make_shared<const Snapshot>(std::move(rows));
-    source_ = [shared] { return *shared; };
+    source_ = SnapshotRows(std::move(rows));
+}
+
+void Report::setDataSource(std::shared_ptr<const RowSource> rows)
+{
+    source_ = std::move(rows);
 }
 
 void Report::clearDataSource()
@@ -257,228 +241,37 @@ bool Report::hasDataSource() const
     return bool(source_);
 }
 
-Snapshot Report::takeSnapshot() const
-{
-    return source_ ? source_() : Snapshot();
-}
-
 QDate Report::printDate() const
 {
     return printDate_.isValid() ? printDate_ : ui::Today();
 }
 
-Document Report::layout() const
-{
-    return layout(takeSnapshot());
-}
-
 namespace {
 
-// Whether two spans [a, a + aw) and [b, b + bw) share some width.
-bool Overlap(int a, int aw, int b, int bw)
+Document EveryPage(Pager& pager)
 {
-    return a < b + bw && b < a + aw;
-}
-
-// The bottom of the free space under item k within its band: down to the first item below it
-// that shares some of its width (a vertical rule shares none), or to the band's bottom.
-int RoomBottom(const std::vector<Item>& items, size_t k, int bandHeight)
-{
-    const QRect& box = items[k].rect;
-    int bottom = bandHeight;
-    for (size_t j = 0; j < items.size(); ++j) {
-        const QRect& other = items[j].rect;
-        if (j == k || other.top() <= box.top())
-            continue;
-        const bool verticalRule = items[j].kind == Item::Kind::Line && other.width() == 0;
-        if (!verticalRule && Overlap(box.left(), box.width(), other.left(), other.width()))
-            bottom = std::min(bottom, other.top());
-    }
-    return std::max(bottom, box.top() + box.height());
+    Document doc;
+    doc.title = pager.title();
+    doc.pageSize = pager.pageSize();
+    doc.missingFields = pager.missingFields();
+    pager.measure();
+    for (int i = 0; i < pager.pageCount(); ++i)
+        doc.pages.push_back(pager.page(i));
+    return doc;
 }
 
 }  // namespace
 
+Document Report::layout() const
+{
+    Pager pager(*this);
+    return EveryPage(pager);
+}
+
 Document Report::layout(const Snapshot& rows) const
 {
-    Document doc;
-    doc.title = title_;
-    const bool landscape = orientation_ == Orientation::Landscape;
-    doc.pageSize = landscape ? QSize(kA4Height, kA4Width) : QSize(kA4Width, kA4Height);
-
-    const int left = std::max(0, leftMargin_);
-    const int top = std::max(0, topMargin_);
-    const int bottom = doc.pageSize.height() - std::max(0, bottomMargin_);
-    const QString date = printDate().toString(QStringLiteral("yyyy/MM/dd"));
-
-    auto height = [](const Section& s) { return std::max(0, s.height); };
-    const Section& reportHeader = section(SectionKind::ReportHeader);
-    const Section& pageHeader = section(SectionKind::PageHeader);
-    const Section& detail = section(SectionKind::Detail);
-    const Section& pageFooter = section(SectionKind::PageFooter);
-    const Section& reportFooter = section(SectionKind::ReportFooter);
-    const int footerTop = bottom - height(pageFooter);
-
-    // Bound columns of the detail, looked up once.
-    std::vector<int> column(detail.controls.size(), -1);
-    for (size_t i = 0; i < detail.controls.size(); ++i) {
-        const Control& c = detail.controls[i];
-        if (c.kind != ControlKind::Field)
-            continue;
-        column[i] = rows.columnIndex(c.dataField);
-        if (column[i] < 0 && !doc.missingFields.contains(c.dataField, Qt::CaseInsensitive))
-            doc.missingFields << c.dataField;
-    }
-
-    // One printing of a section, its items placed from the band's top.
-    struct Band {
-        std::vector<Item> items;
-        std::vector<const Control*> labels;  // per item: the label whose caption it prints
-        int height = 0;
-    };
-    TextFitter fitter;
-    auto build = [&](const Section& s, int row) {
-        Band band;
-        band.height = height(s);
-        band.items.reserve(s.controls.size());
-        band.labels.reserve(s.controls.size());
-        std::vector<size_t> values;
-        for (size_t i = 0; i < s.controls.size(); ++i) {
-            const Control& c = s.controls[i];
-            Item it;
-            it.rect = QRect(left + c.left, c.top, c.width, c.height);
-            it.control = c.name;
-            it.section = s.name;
-            it.row = row;
-            const Control* label = nullptr;
-            switch (c.kind) {
-            case ControlKind::Line:
-                it.kind = Item::Kind::Line;
-                break;
-            case ControlKind::Box:
-                it.kind = Item::Kind::Box;
-                break;
-            case ControlKind::Label:
-                label = &c;
-                break;
-            case ControlKind::Field:
-                if (row >= 0 && &s == &detail && column[i] >= 0) {
-                    it.text = FieldText(rows.row(row).at(column[i]));
-                    if (!it.text.isEmpty())
-                        values.push_back(band.items.size());
-                }
-                break;
-            }
-            if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
-                it.font = c.font;
-                it.align = c.align;
-            }
-            band.items.push_back(std::move(it));
-            band.labels.push_back(label);
-        }
-
-        // Every value is set to print whole.  One that needs more room than there is under its
-        // box makes a growing band taller by the difference: whatever starts at or below the
-        // end of that room moves down by it, and rules reaching there stretch.
-        struct Growth {
-            int from, by;
-        };
-        std::vector<Growth> growths;
-        for (size_t k : values) {
-            Item& it = band.items[k];
-            it.whole = true;
-            if (fitter.fitsOneLine(it.text, it.font, it.rect.width()))
-                continue;
-            const int roomBottom = RoomBottom(band.items, k, band.height);
-            const FittedText f = fitter.fit(it.text, it.font, it.rect.width(), it.rect.height(),
-                                            roomBottom - it.rect.top(), s.canGrow);
-            it.font = f.font;
-            it.wrapped = f.wrapped;
-            it.rect.setHeight(f.height);
-            if (it.rect.top() + f.height > roomBottom)
-                growths.push_back({roomBottom, it.rect.top() + f.height - roomBottom});
-        }
-        if (growths.empty())
-            return band;
-        auto shiftAt = [&](int y) {
-            int by = 0;
-            for (const Growth& g : growths)
-                if (y >= g.from - 1)
-                    by = std::max(by, g.by);
-            return by;
-        };
-        for (Item& it : band.items) {
-            const int itemTop = it.rect.top(), itemBottom = it.rect.top() + it.rect.height();
-            const int newTop = itemTop + shiftAt(itemTop);
-            if (it.kind == Item::Kind::Text)
-                it.rect.moveTop(newTop);
-            else
-                it.rect = QRect(it.rect.left(), newTop, it.rect.width(), itemBottom + shiftAt(itemBottom) - newTop);
-        }
-        band.height += shiftAt(band.height);
-        return band;
-    };
-
-    struct Pending {
-        size_t page, item;
-        const Control* control;
-    };
-    std::vector<Pending> pageCounts;  // labels waiting for the number of pages
-    int y = top;
-
-    auto place = [&](Band band) {
-        Page& page = doc.pages.back();
-        const int pageNo = int(doc.pages.size());
-        for (size_t i = 0; i < band.items.size(); ++i) {
-            Item& it = band.items[i];
-            it.rect.translate(0, y);
-            if (const Control* c = band.labels[i]) {
-                it.text = Expand(c->caption, title_, date, pageNo, 0);
-                if (c->caption.contains(QLatin1String("%P")))
-                    pageCounts.push_back({doc.pages.size() - 1, page.items.size(), c});
-            }
-            page.items.push_back(std::move(it));
-        }
-        y += band.height;
-    };
-    auto startPage = [&] {
-        doc.pages.emplace_back();
-        doc.pages.back().items.reserve(64);
-        y = top;
-        if (doc.pages.size() == 1)
-            place(build(reportHeader, -1));
-        place(build(pageHeader, -1));
-    };
-    auto endPage = [&] {
-        y = footerTop;
-        place(build(pageFooter, -1));
-    };
-
-    startPage();
-    bool pageHasDetail = false;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        Band band = build(detail, r);
-        // A detail taller than a whole page still prints, one to a page.
-        if (pageHasDetail && y + band.height > footerTop) {
-            endPage();
-            startPage();
-        }
-        place(std::move(band));
-        pageHasDetail = true;
-    }
-    if (!reportFooter.controls.empty() || height(reportFooter) > 0) {
-        if (pageHasDetail && y + height(reportFooter) > footerTop) {
-            endPage();
-            startPage();
-        }
-        place(build(reportFooter, -1));
-    }
-    endPage();
-
-    const int pages = int(doc.pages.size());
-    for (const Pending& p : pageCounts)
-        doc.pages[p.page].items[p.item].text = Expand(p.control->caption, title_, date, int(p.page) + 1, pages);
-    return doc;
+    Pager pager(*this, SnapshotRows(rows));
+    return EveryPage(pager);
 }
 
 void Report::startUp()
@@ -493,15 +286,15 @@ void Report::startUp()
 void Report::Show()
 {
     startUp();
-    Document doc = layout();
+    auto pages = std::make_shared<Pager>(*this);
     if (ReportWindow* w = window_->window.data()) {
-        w->setDocument(std::move(doc));
+        w->setPages(std::move(pages));
         w->showNormal();
         w->raise();
         w->activateWindow();
         return;
     }
-    auto* w = new ReportWindow(this, std::move(doc));
+    auto* w = new ReportWindow(this, std::move(pages));
     w->setAttribute(Qt::WA_DeleteOnClose);
     window_->window = w;
     w->show();
@@ -540,7 +333,8 @@ bool Report::ExportReport(const QString& fileName)
         path = AskSaveFileName(title_, title_ + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return false;
-    return ExportPdf(layout(), path);
+    Pager pager(*this);
+    return ExportPdfWithProgress(pager, path, nullptr);
 }
 
 QString AskSaveFileName(const QString& title, const QString& suggestedName)

@@ -1,7 +1,8 @@
 // The banded report: report header, page header, detail, page footer and report footer, each
-// holding labels, bound fields, lines and boxes placed in twips.  A report is laid out into a
-// plain Document (pages of positioned items) that tests inspect and that one painting routine
-// sends to PDF, a printer or the preview window.
+// holding labels, bound fields, lines and boxes placed in twips.  A report is laid out a page at
+// a time (Pager.h) into plain pages of positioned items that tests inspect and that one painting
+// routine sends to PDF, a printer or the preview window; its rows are read a stretch at a time
+// from their source, so that a list of any length takes the memory of a few pages.
 //
 // Label captions may hold the codes "%i" (report title), "%d" (print date, yyyy/mm/dd),
 // "%p" (page number) and "%P" (number of pages).  Field values are printed as they are, and
@@ -84,7 +85,28 @@ struct Section {
     Control& addBox(const QString& controlName, int left, int top, int width, int height);
 };
 
-// The rows a report prints, taken once when it is shown: column names and rows of values.
+// ---- The rows ------------------------------------------------------------------------------------
+
+// The rows a report prints, read in their order a stretch at a time.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual void seek(long row) = 0;                 // the row (0-based) read next
+    virtual bool next(QVariantList& values) = 0;     // the wanted columns of the next row; false past the last
+    virtual void pause() {}                          // lets go of the file until the next row is read
+    virtual bool changed() const { return false; }   // the rows may differ from those read before
+};
+
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual QStringList columns() const = 0;
+    // A cursor over the rows giving the named columns (ASCII letter case ignored; a missing one
+    // reads as Null), in the order named.
+    virtual std::unique_ptr<RowCursor> read(const QStringList& wanted) const = 0;
+};
+
+// Rows of values held in memory: column names and rows of values.
 class Snapshot {
 public:
     Snapshot() = default;
@@ -105,6 +127,13 @@ private:
     QHash<QString, int> index_;  // lower-cased name -> column
     std::vector<QVariantList> rows_;
 };
+
+// The rows of a snapshot.
+std::shared_ptr<const RowSource> SnapshotRows(Snapshot rows);
+// The rows of a recordset's list as they are when they are read (db::ListSource): a forward-only
+// list still to be read is read from the file again a stretch at a time, any other from the rows
+// the recordset holds, in its Filter and Sort, without moving the caller's cursor.
+std::shared_ptr<const RowSource> RecordsetRows(const db::Recordset& rs);
 
 // The printed text of a field value: Null prints nothing, dates as yyyy/M/d (with the time
 // when it is not midnight), numbers in their shortest form.
@@ -142,6 +171,28 @@ struct Document {
     QSize pageSize;         // twips, orientation applied
     std::vector<Page> pages;
     QStringList missingFields;  // bound columns the data source does not have (printed blank)
+};
+
+// Pages painted one at a time: a report being laid out (Pager) or a laid-out document.
+class Pages {
+public:
+    virtual ~Pages() = default;
+    virtual QString title() const = 0;
+    virtual QSize pageSize() const = 0;
+    virtual int pageCount() const = 0;    // -1 while not every page is measured
+    virtual Page page(int index) = 0;     // 0-based
+};
+
+class DocumentPages : public Pages {
+public:
+    explicit DocumentPages(const Document& doc) : doc_(doc) {}
+    QString title() const override { return doc_.title; }
+    QSize pageSize() const override { return doc_.pageSize; }
+    int pageCount() const override { return int(doc_.pages.size()); }
+    Page page(int index) override { return doc_.pages.at(size_t(index)); }
+
+private:
+    const Document& doc_;
 };
 
 enum class Orientation { Portrait = 1, Landscape = 2 };
@@ -189,31 +240,35 @@ public:
     int bottomMargin() const { return bottomMargin_; }
     void setBottomMargin(int twips) { bottomMargin_ = twips; }
 
-    // Data source: a recordset read when the report is shown or exported, a ready snapshot, or none.
+    // Data source: a recordset's list read as the report is laid out (RecordsetRows), a ready
+    // snapshot, other rows, or none.
     void setDataSource(const db::Recordset& rs);
     void setDataSource(Snapshot rows);
+    void setDataSource(std::shared_ptr<const RowSource> rows);
     void clearDataSource();
     bool hasDataSource() const;
-    // The rows as they are now (an empty snapshot without a source).
-    Snapshot takeSnapshot() const;
+    std::shared_ptr<const RowSource> dataSource() const { return source_; }
 
     // Print date for "%d"; an invalid date (the default) means today by the program's clock.
     void setPrintDate(const QDate& date) { printDate_ = date; }
     QDate printDate() const;
 
-    // Lays the given rows out; layout() takes a snapshot of the data source first.
+    // Every page of the given rows, or of the data source's, laid out at once: for tests and
+    // short lists (the preview, printing and export lay a report out a page at a time).
     Document layout(const Snapshot& rows) const;
     Document layout() const;
 
-    // The modeless preview, its title the report's title.  A second Show while it is open lays
-    // the report out again from the current source and brings the window to the front.
+    // The modeless preview, its title the report's title: its first page at once, the others as
+    // they are wanted.  A second Show while it is open lays the report out again from the
+    // current source and brings the window to the front.
     void Show();
     ReportWindow* window() const;  // the open preview, or nullptr
     void closeWindow();
 
-    // Writes the report as PDF.  An empty file name asks for one through the save-file dialog;
-    // returns false when the user gives none or the file cannot be written (which is said in
-    // the export failure box).
+    // Writes the report as PDF, a page at a time, with a progress and 取消 on a long run.  An
+    // empty file name asks for one through the save-file dialog; returns false when the user
+    // gives none or cancels, or the file cannot be written (which is said in the export failure
+    // box).
     bool ExportReport(const QString& fileName = QString());
 
     // The report's own start-up and close handling.  onStartUp runs once, on the report's
@@ -229,7 +284,7 @@ private:
     Orientation orientation_ = Orientation::Portrait;
     int leftMargin_ = 360, rightMargin_ = 360, topMargin_ = 360, bottomMargin_ = 360;
     QDate printDate_;
-    std::function<Snapshot()> source_;
+    std::shared_ptr<const RowSource> source_;
     bool started_ = false;
     struct WindowRef;
     std::unique_ptr<WindowRef> window_;

@@ -4,6 +4,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,9 +14,11 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,12 +49,71 @@ QToolButton* MakeTextButton(QWidget* parent, const char* themeIcon, QStyle::Stan
     return b;
 }
 
+// A long run over a report's pages, with a progress shown once it has taken a moment and 取消;
+// the event loop runs between steps.
+class LongRun {
+public:
+    LongRun(QWidget* parent, const QString& title) : dialog_(parent)
+    {
+        dialog_.setWindowTitle(title);
+        dialog_.setObjectName(QStringLiteral("reportProgress"));
+        dialog_.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        dialog_.setCancelButtonText(QStringLiteral("取消"));
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(500);
+    }
+    ~LongRun() { dialog_.hide(); }
+
+    // Counting the pages: how far it has come (the end is not known).
+    bool counting(int pages)
+    {
+        dialog_.setRange(0, 0);
+        dialog_.setLabelText(QStringLiteral("計算頁數…　第 %1 頁").arg(pages));
+        return step(0);
+    }
+    // Painting the pages: `what` ("列印", "匯出 PDF") page done of total.
+    bool paging(const QString& what, int done, int total)
+    {
+        dialog_.setRange(0, total);
+        dialog_.setLabelText(QStringLiteral("%1…　第 %2 頁，共 %3 頁").arg(what).arg(done).arg(total));
+        return step(done);
+    }
+
+private:
+    QProgressDialog dialog_;
+
+    bool step(int value)
+    {
+        dialog_.setValue(value);
+        QCoreApplication::processEvents();
+        return !dialog_.wasCanceled();
+    }
+};
+
+bool CountPages(Pager& pages, LongRun& run)
+{
+    if (pages.measured())
+        return true;
+    ui::WaitCursor wait;
+    return pages.measureAll([&](long, int found) { return run.counting(found); });
+}
+
 }  // namespace
 
-ReportWindow::ReportWindow(Report* report, Document doc, QWidget* parent)
-    : QWidget(parent, Qt::Window), report_(report), doc_(std::move(doc))
+bool ExportPdfWithProgress(Pager& pages, const QString& path, QWidget* parent)
 {
-    setWindowTitle(doc_.title);
+    LongRun run(parent, pages.title());
+    if (!CountPages(pages, run))
+        return false;
+    ui::WaitCursor wait;
+    return ExportPdf(pages, path, [&](int done, int total) { return run.paging(QStringLiteral("匯出 PDF"), done, total); });
+}
+
+ReportWindow::ReportWindow(Report* report, std::shared_ptr<Pager> pages, QWidget* parent)
+    : QWidget(parent, Qt::Window), report_(report), pages_(std::move(pages))
+{
+    setWindowTitle(pages_->title());
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
@@ -109,26 +171,50 @@ ReportWindow::ReportWindow(Report* report, Document doc, QWidget* parent)
     connect(last_, &QToolButton::clicked, this, &ReportWindow::lastPage);
     connect(zoomBox_, &QComboBox::activated, this, [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
 
+    ahead_ = new QTimer(this);
+    ahead_->setSingleShot(true);
+    ahead_->setInterval(0);
+    connect(ahead_, &QTimer::timeout, this, &ReportWindow::workAhead);
+
     resize(920, 760);
+    setPages(pages_);
+}
+
+void ReportWindow::setPages(std::shared_ptr<Pager> pages)
+{
+    pages_ = std::move(pages);
+    setWindowTitle(pages_->title());
+    page_ = 0;
+    // A short list is counted before it is shown; a long one goes on while the program is idle.
+    pages_->measure(-1, kHeadStartMs, kHeadStartRows);
     refresh();
 }
 
-void ReportWindow::setDocument(Document doc)
+Document ReportWindow::document() const
 {
-    doc_ = std::move(doc);
-    setWindowTitle(doc_.title);
-    page_ = 0;
-    refresh();
+    Document doc;
+    doc.title = pages_->title();
+    doc.pageSize = pages_->pageSize();
+    doc.missingFields = pages_->missingFields();
+    pages_->measure();
+    for (int i = 0; i < pages_->pageCount(); ++i)
+        doc.pages.push_back(pages_->page(i));
+    return doc;
 }
 
 QString ReportWindow::pageText() const
 {
-    return QStringLiteral("%1 / %2").arg(page_ + 1).arg(pageCount());
+    const int count = pageCount();
+    return QStringLiteral("%1 / %2").arg(page_ + 1).arg(count < 0 ? QStringLiteral("?") : QString::number(count));
 }
 
 void ReportWindow::showPage(int index)
 {
-    page_ = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    index = std::max(0, index);
+    if (!pages_->measured())
+        pages_->measure(index);
+    const int count = pageCount();
+    page_ = count < 0 ? index : std::min(index, std::max(0, count - 1));
     refresh();
 }
 
@@ -144,25 +230,79 @@ void ReportWindow::setZoom(double zoom)
 void ReportWindow::firstPage() { showPage(0); }
 void ReportWindow::previousPage() { showPage(page_ - 1); }
 void ReportWindow::nextPage() { showPage(page_ + 1); }
-void ReportWindow::lastPage() { showPage(pageCount() - 1); }
 
-void ReportWindow::refresh()
+void ReportWindow::lastPage()
 {
+    if (!countPages())
+        return;
+    showPage(pageCount() - 1);
+}
+
+void ReportWindow::updateNavigation()
+{
+    const int count = pageCount();
+    const bool more = count < 0 || page_ + 1 < count;
     pageLabel_->setText(pageText());
     first_->setEnabled(page_ > 0);
     previous_->setEnabled(page_ > 0);
-    next_->setEnabled(page_ + 1 < pageCount());
-    last_->setEnabled(page_ + 1 < pageCount());
+    next_->setEnabled(more);
+    last_->setEnabled(more);
+}
+
+void ReportWindow::refresh()
+{
+    updateNavigation();
     const double ratio = devicePixelRatioF();
-    QImage img = RenderPage(doc_, page_, zoom_ * ratio);
+    QImage img = RenderPage(pages_->page(page_), pages_->pageSize(), zoom_ * ratio);
     img.setDevicePixelRatio(ratio);
     canvas_->setPixmap(QPixmap::fromImage(img));
+    prepared_ = false;
+    if (!busy_)
+        ahead_->start();
+}
+
+// Idle work, a stretch at a time: the pages counted on, then the next page laid out ahead; with
+// nothing left to do the file is let go of.
+void ReportWindow::workAhead()
+{
+    if (busy_)
+        return;
+    if (!pages_->measured()) {
+        if (pages_->measure(-1, kStretchMs))
+            refresh();  // the number of pages is known: the page shows it
+        else
+            ahead_->start();
+        return;
+    }
+    if (!prepared_) {
+        prepared_ = true;
+        if (page_ + 1 < pageCount()) {
+            pages_->prepare(page_ + 1);
+            ahead_->start();
+            return;
+        }
+    }
+    pages_->pause();
+}
+
+bool ReportWindow::countPages()
+{
+    if (pages_->measured())
+        return true;
+    busy_ = true;
+    LongRun run(this, pages_->title());
+    const bool counted = CountPages(*pages_, run);
+    busy_ = false;
+    updateNavigation();
+    return counted;
 }
 
 void ReportWindow::printReport()
 {
+    if (!countPages())
+        return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(doc_.title);
+    printer.setDocName(pages_->title());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, pageCount()));
     if (ui::ShowModal(&dialog) != QDialog::Accepted)
@@ -174,19 +314,34 @@ void ReportWindow::printReport()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = page_ + 1;
     }
-    if (!PrintDocument(doc_, printer, from, to))
-        ui::MsgBox(QStringLiteral("無法列印"), ui::Buttons::OK, ui::Icon::Exclamation, doc_.title);
+    busy_ = true;
+    bool printed = false;
+    {
+        LongRun run(this, pages_->title());
+        ui::WaitCursor wait;
+        printed = PrintPages(*pages_, printer, from, to,
+                             [&](int done, int total) { return run.paging(QStringLiteral("列印"), done, total); });
+    }
+    busy_ = false;
+    ahead_->start();
+    if (!printed && printer.printerState() != QPrinter::Aborted)
+        ui::MsgBox(QStringLiteral("無法列印"), ui::Buttons::OK, ui::Icon::Exclamation, pages_->title());
 }
 
 void ReportWindow::exportPdf()
 {
-    const QString path = AskSaveFileName(doc_.title, doc_.title + QStringLiteral(".pdf"));
+    const QString path = AskSaveFileName(pages_->title(), pages_->title() + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
+    busy_ = true;
+    const bool written = ExportPdfWithProgress(*pages_, path, this);
+    busy_ = false;
+    updateNavigation();
+    ahead_->start();
     // A failure says why itself; a file written says where it is.
-    if (ExportPdf(doc_, path))
+    if (written)
         ui::MsgBox(QStringLiteral("報表已匯出成 PDF 檔：") + QStringLiteral("\r\n") + QFileInfo(path).absoluteFilePath(),
-                   ui::Buttons::OK, ui::Icon::Information, doc_.title);
+                   ui::Buttons::OK, ui::Icon::Information, pages_->title());
 }
 
 void ReportWindow::closeEvent(QCloseEvent* event)

@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/report/Pager.h"
 #include "platform/report/Paint.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindow.h"
@@ -14,6 +15,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -706,4 +710,244 @@ TEST(ReportPdfKilled, AnExportKilledHalfWayLeavesTheEarlierFile)
         EXPECT_TRUE(now.startsWith("%PDF-")) << now.left(40).toStdString();
         EXPECT_TRUE(now.trimmed().endsWith("%%EOF")) << "a half-written file took the report's place";
     }
+}
+
+// ---- Pages laid out one at a time --------------------------------------------------------------
+
+namespace {
+
+// A list whose rows grow: every fifth name is too long for one line of its box and takes three,
+// so the page breaks fall on grown and plain rows alike.  A rule beside the row spans it, grown
+// or not: its rectangle is the row's band.
+std::unique_ptr<Report> GrowingReport()
+{
+    auto r = SampleReport();
+    Section& d = r->section(SectionKind::Detail);
+    d.height = 300;
+    d.canGrow = true;
+    d.controls.clear();
+    d.addField("txtCode", "code", 0, 30, 1000, 240);
+    d.addField("txtName", "name", 1200, 30, 1500, 240, Font{"新細明體", 11.25});
+    d.addLine("Beside", 1150, 0, 0, 300);
+    d.addLine("Under", 0, 290, 11000);
+    return r;
+}
+
+QString GrowingName(int i)
+{
+    return i % 5 == 3 ? QStringLiteral("新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之%1").arg(i)
+                      : QStringLiteral("客戶%1").arg(i);
+}
+
+Snapshot GrowingRows(int n)
+{
+    Snapshot s({"code", "name"});
+    for (int i = 0; i < n; ++i)
+        s.addRow({QStringLiteral("C%1").arg(i + 1, 4, 10, QChar('0')), GrowingName(i)});
+    return s;
+}
+
+// Two pages alike, item for item.
+void ExpectSamePage(const Page& a, const Page& b)
+{
+    ASSERT_EQ(a.items.size(), b.items.size());
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Item &x = a.items[i], &y = b.items[i];
+        EXPECT_EQ(x.kind, y.kind);
+        EXPECT_EQ(x.rect, y.rect);
+        EXPECT_EQ(x.text, y.text);
+        EXPECT_EQ(x.font, y.font);
+        EXPECT_EQ(x.control, y.control);
+        EXPECT_EQ(x.section, y.section);
+        EXPECT_EQ(x.row, y.row);
+        EXPECT_EQ(x.wrapped, y.wrapped);
+    }
+}
+
+// The order pages are asked for: the last first, then from both ends towards the middle, so that
+// most are laid out again from where they start once the few kept have gone.
+std::vector<int> Scattered(int pages)
+{
+    std::vector<int> order{pages - 1};
+    for (int lo = 0, hi = pages - 2; lo <= hi; ++lo, --hi) {
+        order.push_back(lo);
+        if (hi != lo)
+            order.push_back(hi);
+    }
+    order.push_back(0);
+    return order;
+}
+
+}  // namespace
+
+// The pages laid out one by one, in any order, from a snapshot or from a query's rows read again
+// from the file from where each page starts, are the pages of one pass: row for row, the grown
+// rows' height deciding each break (the next row would not have fitted above the page footer),
+// every row ending above the page footer, the number of pages on every page.
+TEST(ReportPaging, PagesLaidOutOneByOneAreThePagesOfOnePass)
+{
+    const int kRows = 600;
+    auto r = GrowingReport();
+    const Document whole = r->layout(GrowingRows(kRows));
+    const int pages = int(whole.pages.size());
+    ASSERT_GT(pages, 10);
+    const int footerTop = kA4Height - 360 - 400;
+    int next = 0, grownBreaks = 0;
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p + 1);
+        const Page& page = whole.pages[size_t(p)];
+        EXPECT_EQ(page.find("LabelPage")->text, QStringLiteral("第%1頁/共%2頁").arg(p + 1).arg(pages));
+        std::vector<QRect> bands;
+        for (const Item& it : page.items) {
+            if (it.control == "txtCode") {
+                EXPECT_EQ(it.row, next);
+                EXPECT_EQ(it.text, QStringLiteral("C%1").arg(next + 1, 4, 10, QChar('0')));
+                ++next;
+            }
+            if (it.control == "Beside" && it.row >= 0)
+                bands.push_back(it.rect);
+        }
+        ASSERT_FALSE(bands.empty());
+        for (const QRect& band : bands)
+            EXPECT_LE(band.top() + band.height(), footerTop);
+        if (p + 1 < pages) {
+            // The first row of the next page, as tall as it printed, would not have fitted here.
+            const Item* following = nullptr;
+            for (const Item& it : whole.pages[size_t(p) + 1].items)
+                if (it.control == "Beside" && it.row >= 0 && !following)
+                    following = &it;
+            ASSERT_NE(following, nullptr);
+            const int end = bands.back().top() + bands.back().height();
+            EXPECT_GT(end + following->rect.height(), footerTop);
+            if (following->rect.height() > 300) {
+                EXPECT_LE(end + 300, footerTop);  // a row of the design height would have fitted
+                ++grownBreaks;
+            }
+        }
+    }
+    EXPECT_EQ(next, kRows);
+    EXPECT_GT(grownBreaks, 0) << "no page break fell before a grown row";
+
+    // The same rows from a query, read again from the file from where each page starts.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("rows.mdb");
+    QString script = QStringLiteral("CREATE TABLE T (code Text(10), name Text(60))");
+    const Snapshot rows = GrowingRows(kRows);
+    for (int i = kRows - 1; i >= 0; --i)
+        script += QStringLiteral(";INSERT INTO T VALUES ('%1', '%2')").arg(rows.row(i)[0].toString(), rows.row(i)[1].toString());
+    db::Connection::CreateDatabase(file, script);
+    db::Connection conn;
+    conn.Open(db::ConnectionText(file));
+
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "rows read from the file" : "rows of a snapshot");
+        if (fromFile)
+            r->setDataSource(conn.ExecuteQuery("Select T.* From T Order By code"));
+        else
+            r->setDataSource(GrowingRows(kRows));
+        Pager pager(*r);
+        for (int p : Scattered(pages)) {
+            SCOPED_TRACE(p + 1);
+            ExpectSamePage(pager.page(p), whole.pages[size_t(p)]);
+            EXPECT_LE(pager.pagesHeld(), Pager::kPagesKept);
+        }
+        EXPECT_EQ(pager.pageCount(), pages);
+        EXPECT_EQ(pager.page(pages).items.size(), 0u);  // past the last page
+    }
+}
+
+// A long list is shown before its pages are counted: the page shows the number of pages empty
+// and the read-out "?" until the count, made while the program is idle, is known; then the page
+// shows it, and prints as it shows.
+TEST(ReportPaging, TheNumberOfPagesIsFilledInWhenKnownAndPrintsAsShown)
+{
+    QTemporaryDir dir;
+    DialogAnswers answers;
+    ui::Responder* previous = ui::SetResponder(&answers);
+    auto r = SampleReport();
+    const int kRows = int(ReportWindow::kHeadStartRows) + 1000;
+    const int pages = int(r->layout(Rows(kRows)).pages.size());
+    r->setDataSource(Rows(kRows));
+    r->Show();
+    ReportWindow* w = r->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pageCount(), -1);
+    EXPECT_EQ(w->pageText(), "1 / ?");
+    EXPECT_EQ(w->pages().page(0).find("LabelPage")->text, QStringLiteral("第1頁/共頁"));
+    w->nextPage();
+    EXPECT_EQ(w->pageText(), "2 / ?");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->pageCount() >= 0; }, 60000));
+    EXPECT_EQ(w->pageCount(), pages);
+    EXPECT_EQ(w->pageText(), QStringLiteral("2 / %1").arg(pages));
+    EXPECT_EQ(w->pages().page(0).find("LabelPage")->text, QStringLiteral("第1頁/共%1頁").arg(pages));
+    EXPECT_EQ(w->pages().page(1).find("LabelPage")->text, QStringLiteral("第2頁/共%1頁").arg(pages));
+
+    answers.savePath = dir.filePath("counted.pdf");
+    w->exportPdf();
+    r->closeWindow();
+    ui::SetResponder(previous);
+    ASSERT_TRUE(HavePoppler()) << "pdftotext is missing: scripts/setup installs poppler-utils";
+    const QString first = RunTool("pdftotext", {"-l", "1", "-layout", answers.savePath, "-"});
+    EXPECT_TRUE(first.contains(QStringLiteral("第1頁/共%1頁").arg(pages))) << first.left(300).toStdString();
+    const QString info = RunTool("pdfinfo", {answers.savePath});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
+}
+
+// An export stopped half-way, by the caller or by 取消 on the preview's progress, leaves no file:
+// neither a half PDF nor its temporary, and an earlier file stays as it was.
+TEST(ReportPaging, AnExportStoppedHalfWayLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath("earlier.pdf");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 the earlier report\n%%EOF\n");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    auto r = SampleReport();
+    r->setDataSource(Rows(3000));
+    {
+        Pager pager(*r);
+        pager.measure();
+        long number = -1;
+        int painted = 0;
+        EXPECT_FALSE(WritePdf(pager, earlier, &number, [&](int done, int) { return (painted = done) < 3; }));
+        EXPECT_EQ(painted, 3);
+        EXPECT_EQ(number, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_FALSE(WritePdf(pager, dir.filePath("new.pdf"), &number, [](int, int) { return false; }));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // The preview's 匯出 of a long list shows its progress; 取消 stops it without a word.
+    DialogAnswers answers;
+    ui::Responder* previous = ui::SetResponder(&answers);
+    r->setDataSource(Rows(40000));
+    r->Show();
+    answers.savePath = dir.filePath("long.pdf");
+    bool cancelled = false;
+    QTimer press;
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(top); progress && progress->isVisible() && !cancelled) {
+                cancelled = true;
+                progress->cancel();
+            }
+    });
+    press.start();
+    answers.messages.clear();
+    r->window()->exportPdf();
+    press.stop();
+    r->closeWindow();
+    ui::SetResponder(previous);
+    EXPECT_TRUE(cancelled) << "no progress was shown";
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "%PDF-1.4 the earlier report\n%%EOF\n");
 }
