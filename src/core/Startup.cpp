@@ -5,6 +5,7 @@
 #include "core/ErrorText.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "core/ProgramTables.h"
 #include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
@@ -30,15 +31,6 @@ std::unique_ptr<QLockFile> gLock;
 std::function<bool(const QString&, const QStringList&)> gStartProcess;
 
 const QString kDatabaseName = QStringLiteral("Tessarine.mdb");
-const QString kBaseTablesScript = QStringLiteral(":/schema/base_tables.sql");
-
-QString baseTablesScript()
-{
-    QFile f(kBaseTablesScript);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 // Shows the error of an unusable database file and ends the process.
 void reportAndEnd(const QString& text)
@@ -49,7 +41,7 @@ void reportAndEnd(const QString& text)
 
 // Opens gConn on the data folder's database file.  A missing file is created with the base
 // tables first; an existing file that cannot be opened is reported and left untouched.
-bool openDatabase()
+bool openDatabase(const StartupHooks& hooks)
 {
     QString path = FindFileNoCase(gDataPath, kDatabaseName);
     // An empty file (a copy or a creation that never got further) holds no database: it is
@@ -64,11 +56,15 @@ bool openDatabase()
     // The Windows program's file, in Access format: read once into a file of ours, which then
     // holds its name and goes through the upgrade as any older file does.
     if (!path.isEmpty() && IsAccessFile(path)) {
-        const QString problem = BringOverAccessFile(path, SetSplashMessage);
-        if (!problem.isEmpty()) {
-            reportAndEnd(problem);
+        // The splash stands while the file is read, table by table; the user acknowledges the end.
+        ShowSplashNow();
+        const AccessImportResult result =
+            BringOverAccessFile(path, SetSplashMessage, std::chrono::seconds(60), {}, hooks.checkConvertedFile);
+        if (!result.done) {
+            reportAndEnd(result.text);
             return false;
         }
+        ui::MsgBox(result.text, ui::Buttons::OK, ui::Icon::Information);
     }
     if (path.isEmpty()) {
         // A data folder that is not there yet (a new installation, a folder removed) is made;
@@ -80,7 +76,7 @@ bool openDatabase()
         path = JoinPath(gDataPath, kDatabaseName);
         const bool taken = QFileInfo::exists(path);  // a folder of that name, say: never removed
         try {
-            db::Connection::CreateDatabase(path, baseTablesScript());
+            db::Connection::CreateDatabase(path, BaseTablesScript());
         } catch (const std::exception& e) {
             if (!taken)
                 QFile::remove(path);  // only what we have just begun to write
@@ -232,7 +228,7 @@ bool SubMain(const StartupEnv& env, const StartupHooks& hooks)
     GetWindowsInfo();
 
     // 6. The shared connection.
-    if (!openDatabase())
+    if (!openDatabase(hooks))
         return false;
     if (const QString clash = DatabaseNameClashMessage(gDataPath, gDatabaseFile); !clash.isEmpty())
         ui::MsgBox(clash, ui::Buttons::OK, ui::Icon::Exclamation);
