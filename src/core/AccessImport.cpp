@@ -291,7 +291,7 @@ QString closingText(const accessdb::ConversionReport& report, const QString& fol
     QString text = QStringLiteral("Access 資料庫檔案已經轉換完成：%1 個資料表，共 %2 筆資料。\n"
                                   "原來的 Access 檔案沒有被更動，保留在資料夾 %3，檔名是 %4。")
                        .arg(numbers.toString(report.tables), numbers.toString(qlonglong(report.rows)),
-                            QDir::toNativeSeparators(folder), kept);
+                            QDir::toNativeSeparators(QDir::cleanPath(folder)), kept);
     if (!report.lostIndexes.isEmpty()) {
         text += QStringLiteral("\n\n下列索引無法轉換，轉換後的資料表沒有這些索引：");
         for (const auto& lost : report.lostIndexes)
