@@ -716,6 +716,14 @@ long copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, Cp950& cp950
 
     if (ownTable) {
         for (const DeclaredKey& key : *declared) {
+            // A key on columns the table lacks is not this table's: the caller's check of the
+            // converted file names what is missing.
+            const bool hasColumns = std::all_of(key.columns.cbegin(), key.columns.cend(), [&](const QString& k) {
+                return std::any_of(columnsDeclared.cbegin(), columnsDeclared.cend(),
+                                   [&](const DeclaredColumn& c) { return c.name.compare(k, Qt::CaseInsensitive) == 0; });
+            });
+            if (!hasColumns)
+                continue;
             checkDeclaredKey(conn, table, key);
             QStringList columns;
             for (const QString& c : key.columns)

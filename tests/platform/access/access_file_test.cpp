@@ -449,6 +449,12 @@ TEST(AccessFile, DeclaredKeysStandForTheFilesKeys)
     EXPECT_TRUE(conn.IndexExists(QStringLiteral("Table3Data")));
     conn.Close();
 
+    // A key on a column the table lacks is left to the caller's check, which names the column.
+    accessdb::ConvertOptions missing;
+    missing.declaredKeys[QStringLiteral("table3")] = {{QStringLiteral("Table3Code"), {QStringLiteral("code")}, true}};
+    const QString other = dir.file(QStringLiteral("missing.mdb"));
+    EXPECT_NO_THROW(accessdb::ConvertToDatabase(fixture("indexTestV2000.mdb"), other, {}, missing));
+
     const struct {
         const char* file;
         const char* table;
