@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     hooks.checkFileVer = [] { return checkfilever(SetSplashMessage); };
     hooks.checkFactoryTables = [] { return CheckFactoryTables(SetSplashMessage); };
     hooks.checkMemberTable = [] { return CheckMemberTable(SetSplashMessage); };
+    hooks.checkConvertedFile = [](const QString& path) { return CheckConvertedDatabase(path, SetSplashMessage); };
     hooks.loadMainWindow = [] {
         InstallUserManual(gProgramPath);  // the manual ships inside the program
         return static_cast<QWidget*>(new MDIForm1(gCommandLine));

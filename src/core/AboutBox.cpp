@@ -105,7 +105,7 @@ AboutBox::~AboutBox() = default;
 
 void AboutBox::tick()
 {
-    if (Check1->isChecked())
+    if (Check1->isChecked() || held_)
         return;
     if (loadTime_.msecsTo(ui::Now()) >= 5000)
         done(QDialog::Accepted);
@@ -141,9 +141,21 @@ void SetSplashMessage(const QString& text)
     ui::DoEvents();
 }
 
+void ShowSplashNow()
+{
+    AboutBox* box = TheAboutBox();
+    box->holdOpen(true);
+    box->setModal(false);
+    box->show();
+    box->raise();
+    box->repaint();
+    ui::DoEvents();
+}
+
 void ShowSplashModal()
 {
     AboutBox* box = TheAboutBox();
+    box->holdOpen(false);
     ui::ShowModal(box);
     UnloadAboutBox();
 }

@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "core/ProgramTables.h"
 #include "core/SettingKeys.h"
 #include "core/Settings.h"
 #include "platform/db/Db.h"
@@ -36,15 +37,6 @@ std::unique_ptr<QLockFile> gLock;
 std::function<bool(const QString&, const QStringList&)> gStartProcess;
 
 const QString kDatabaseName = QStringLiteral("Tessarine.mdb");
-const QString kBaseTablesScript = QStringLiteral(":/schema/base_tables.sql");
-
-QString baseTablesScript()
-{
-    QFile f(kBaseTablesScript);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 // Shows the error of an unusable database file and ends the process.
 void reportAndEnd(const QString& text)
@@ -245,12 +237,16 @@ bool openDatabase(const StartupHooks& hooks, bool settingsRead, bool* upgraded)
         case DataFileKind::Access: {
             // The Windows program's file, in Access format: read once into a file of ours,
             // which then holds its name and goes through the upgrade as any older file does.
-            const QString problem = BringOverAccessFile(file.path, SetSplashMessage);
+            // The splash stands while the file is read, table by table; the user acknowledges the end.
+            ShowSplashNow();
+            const AccessImportResult result =
+                BringOverAccessFile(file.path, SetSplashMessage, std::chrono::seconds(60), {}, hooks.checkConvertedFile);
             lock.release();
-            if (!problem.isEmpty()) {
-                reportAndEnd(problem);
+            if (!result.done) {
+                reportAndEnd(result.text);
                 return false;
             }
+            ui::MsgBox(result.text, ui::Buttons::OK, ui::Icon::Information);
             return openConnection(file.path);
         }
         case DataFileKind::Missing:

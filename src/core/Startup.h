@@ -16,6 +16,9 @@ struct StartupHooks {
     std::function<bool()> checkFileVer;
     std::function<bool()> checkFactoryTables;
     std::function<bool()> checkMemberTable;
+    // Checks an Access file's conversion as the program's data and brings it up to date before
+    // it takes the name Tessarine.mdb: "" when it is; else what is wrong, said to the user.
+    std::function<QString(const QString& path)> checkConvertedFile;
     // Loads the main window hidden (its load handling runs now) and returns it.
     std::function<QWidget*()> loadMainWindow;
     // The two self-update checks; each returns false when the process is ending.

@@ -493,8 +493,9 @@ QByteArray accessFixture(const char* name)
 }
 
 // The Windows program's Tessarine.mdb, in Access format, copied into the data folder: read into
-// a file of ours that takes its name and goes through the schema passes; the Access file is kept
-// beside it under a dated name that takes no other file's place.
+// a file of ours under the splash, shown before the reading starts with each table and its
+// rows; checked before it takes the name, then through the schema passes; the Access file is
+// kept beside it under a dated name that takes no other file's place, and the end is said once.
 TEST_F(StartupTest, AccessFileFromWindowsIsReadInAndKeptBeside)
 {
     ui::SetToday(QDate(2026, 12, 12));
@@ -503,10 +504,21 @@ TEST_F(StartupTest, AccessFileFromWindowsIsReadInAndKeptBeside)
     home.write(QStringLiteral("Tessarine.mdb"), access);
     home.write(QStringLiteral("Tessarine-Access-20261212.mdb"), "an earlier copy, kept as it is");
     ScriptedResponder r;
+    r.answer(ui::Answer::OK);
     r.modal(0);
     StartupHooks hooks = recordingHooks();
     long rows = -1;
-    QString splash;
+    QString splash, splashWhileConverting;
+    bool splashShownWhileConverting = false;
+    hooks.checkConvertedFile = [&](const QString& path) {
+        calls << "check converted";
+        EXPECT_NE(path, home.file(QStringLiteral("Tessarine.mdb")));
+        if (AboutBox* about = LoadedAboutBox()) {
+            splashShownWhileConverting = about->isVisible();
+            splashWhileConverting = about->MessageLabel->text();
+        }
+        return QString();
+    };
     hooks.checkFileVer = [&] {
         calls << "checkfilever";
         db::Recordset rs = gConn.ExecuteQuery(QStringLiteral("SELECT Count(*) FROM Table1"));
@@ -517,7 +529,13 @@ TEST_F(StartupTest, AccessFileFromWindowsIsReadInAndKeptBeside)
     };
     ASSERT_TRUE(SubMain(env, hooks));
     ui::SetToday(QDate());
-    EXPECT_TRUE(r.messages.empty()) << (r.messages.empty() ? std::string() : r.last().text.toStdString());
+    EXPECT_EQ(calls.mid(0, 2), (QStringList{"check converted", "checkfilever"}));
+    EXPECT_TRUE(splashShownWhileConverting) << "the splash stands while the file is read";
+    EXPECT_TRUE(splashWhileConverting.startsWith(QStringLiteral("轉換 Access 資料庫,資料表 "))) << splashWhileConverting.toStdString();
+    ASSERT_EQ(r.messages.size(), 1u);
+    const QString said = r.last().text;
+    EXPECT_TRUE(said.contains(QStringLiteral("4 個資料表，共 2 筆資料"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Tessarine-Access-20261212-2.mdb"))) << said.toStdString();
     EXPECT_EQ(rows, 2) << "the schema passes ran on the new file";
     EXPECT_TRUE(splash.contains(QStringLiteral("Tessarine-Access-20261212-2.mdb"))) << splash.toStdString();
     EXPECT_EQ(home.read(QStringLiteral("Tessarine-Access-20261212-2.mdb")), access);

@@ -2,6 +2,7 @@
 #include "core/ErrorText.h"
 
 #include "core/Globals.h"
+#include "core/ProgramTables.h"
 #include "core/numbering/Numbering.h"
 #include "core/schema/SchemaToolkit.h"
 #include "platform/db/TextOrder.h"
@@ -26,6 +27,10 @@ void Say(const SchemaProgress& progress, const QString& text)
 }
 
 
+// While a converted file is checked, a failing pass's description is kept here instead of
+// being shown (the caller says what it means for that file).
+QStringList* gFailures = nullptr;
+
 // The common end of a failed pass: undo what this pass sent, then tell the user.
 void Fail(const QString& description, const QString& tail)
 {
@@ -36,8 +41,23 @@ void Fail(const QString& description, const QString& tail)
             // The file refuses even the rollback: the pass's own error below is what the user needs.
         }
     }
-    ui::MsgBox(description + tail, ui::Buttons::OK);
+    if (gFailures)
+        gFailures->append(description);
+    else
+        ui::MsgBox(description + tail, ui::Buttons::OK);
 }
+
+// The base columns the upgrade replaces by columns of another name, copying their values: a
+// file holds the old one or the new one.
+struct Replaced {
+    const char* table;
+    const char* column;
+    const char* by;
+};
+const Replaced kReplacedColumns[] = {
+    {"RV17A", "RV17A3", "EnglishName"}, {"RV12B", "RV12B1", "送貨名稱"}, {"RV12", "RV122", "客戶全銜"},
+    {"RV12", "隨貨附發票", "發票狀況"},  {"RV12A", "RV12A7", "備註"},    {"RV18A", "RV18A0", "類別"},
+};
 
 // Runs one pass body; any error ends the pass through Fail.  Returns true when it completed.
 template <typename Body>
@@ -404,8 +424,7 @@ bool CheckFactoryTables(const SchemaProgress& progress)
                                          "總序 Long IDENTITY,"
                                          "廠商編號 Text(10)") +
                           QStringLiteral(")"));
-                c.Execute(QStringLiteral("CREATE UNIQUE INDEX 廠商聯絡人IDX ") + QStringLiteral("ON 廠商聯絡人(總序) ") +
-                          QStringLiteral("WITH DISALLOW NULL;"));
+                c.Execute(VendorContactKeyStatement());
                 SetAllowZeroLength(c, contacts);
                 c.CommitTrans();
             }
@@ -550,10 +569,8 @@ bool CheckMemberTable(const SchemaProgress& progress)
                                          "修改者 Text(10),"
                                          "修改日期 Long") +
                           QStringLiteral(")"));
-                c.Execute(QStringLiteral("CREATE UNIQUE INDEX 會員管理Idx ") + QStringLiteral("ON 會員管理 (總序) ") +
-                          QStringLiteral("WITH DISALLOW NULL;"));
-                c.Execute(QStringLiteral("CREATE UNIQUE INDEX 會員管理Idx1 ") +
-                          QStringLiteral("ON 會員管理 (會員編號) ") + QStringLiteral("WITH DISALLOW NULL;"));
+                c.Execute(MemberSerialKeyStatement());
+                c.Execute(MemberNumberKeyStatement());
                 SetAllowZeroLength(c, members);
                 c.CommitTrans();
             }
@@ -589,4 +606,51 @@ bool CheckMemberTable(const SchemaProgress& progress)
             c.CommitTrans();
         },
         tail);
+}
+
+QString MissingProgramData(db::Connection& c)
+{
+    for (const ProgramTable& t : ProgramTables()) {
+        if (t.columns.isEmpty())
+            continue;  // made by the start-up check when missing
+        if (!c.TableExists(t.name))
+            return QStringLiteral("沒有資料表 %1。").arg(t.name);
+        for (const QString& column : t.columns) {
+            if (c.ColumnExists(t.name, column))
+                continue;
+            bool replaced = false;
+            for (const Replaced& r : kReplacedColumns)
+                if (t.name.compare(QString::fromUtf8(r.table), Qt::CaseInsensitive) == 0
+                    && column.compare(QString::fromUtf8(r.column), Qt::CaseInsensitive) == 0)
+                    replaced = c.ColumnExists(t.name, QString::fromUtf8(r.by));
+            if (!replaced)
+                return QStringLiteral("資料表 %1 沒有欄位 %2。").arg(t.name, column);
+        }
+    }
+    return {};
+}
+
+QString CheckConvertedDatabase(const QString& path, const SchemaProgress& progress)
+{
+    QString problem;
+    QStringList failures;
+    try {
+        gConn.Open(db::ConnectionText(path));
+        problem = MissingProgramData(gConn);
+        if (problem.isEmpty()) {
+            gFailures = &failures;
+            checkfilever(progress);
+            CheckFactoryTables(progress);
+            CheckMemberTable(progress);
+            gFailures = nullptr;
+            if (!failures.isEmpty())
+                problem = QStringLiteral("它的資料表無法升級成本程式使用的格式（%1）。").arg(failures.first());
+        }
+    } catch (const std::exception& e) {
+        gFailures = nullptr;
+        problem = ErrorText(e);
+    }
+    if (gConn.IsOpen())
+        gConn.Close();
+    return problem;
 }

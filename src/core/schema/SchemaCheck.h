@@ -8,6 +8,8 @@
 // True when the pass (and those it runs) completed.
 #pragma once
 
+#include "platform/db/Db.h"
+
 #include <QString>
 #include <functional>
 
@@ -21,3 +23,14 @@ bool CheckFactoryType(const SchemaProgress& progress = {});
 bool CheckFactoryTables(const SchemaProgress& progress = {});
 // Creates the member table and keeps its field order.
 bool CheckMemberTable(const SchemaProgress& progress = {});
+
+// What keeps a database file from being the program's data: the first base table it lacks, or
+// the first base column missing from one (a column the upgrade replaces may be there under
+// its new name).  "" when nothing is missing.
+QString MissingProgramData(db::Connection& conn);
+
+// An Access file's conversion at `path`, checked before it takes the name Tessarine.mdb: the
+// base tables and columns are there, and the three passes bring it up to date on gConn (which
+// must be closed; it is closed again on return) without a message of their own.  "" when it
+// is the program's data, up to date; else what is wrong, for the user.
+QString CheckConvertedDatabase(const QString& path, const SchemaProgress& progress = {});

@@ -88,15 +88,20 @@ struct NoCharacter {
 // A name or a property as libmdb hands it over, in UTF-8.  A Jet 3 file keeps them in the code
 // page as well: libmdb passes their bytes through unchanged (as ISO-8859-1, set when the file
 // is opened) and they are read here like every other Jet 3 text.
-QString mdbText(MdbHandle* mdb, const char* s)
+// A name as a Jet 3 file keeps it, in code page 950.
+QString jet3Name(const QByteArray& bytes)
 {
-    if (mdb->f->jet_version != MDB_VER_JET3)
-        return QString::fromUtf8(s);
-    const QByteArray bytes = QString::fromUtf8(s).toLatin1();
     qsizetype at = 0;
     if (std::optional<QString> text = vb::FromCp950Exact(bytes, &at))
         return *text;
     fail(QStringLiteral("a name or property whose bytes %1 are no character of code page 950").arg(QString::fromLatin1(bytes.toHex(' '))));
+}
+
+QString mdbText(MdbHandle* mdb, const char* s)
+{
+    if (mdb->f->jet_version != MDB_VER_JET3)
+        return QString::fromUtf8(s);
+    return jet3Name(QString::fromUtf8(s).toLatin1());
 }
 
 template <typename T>
@@ -240,13 +245,9 @@ public:
                 fail(QStringLiteral("a decimal value that is no number: %1").arg(QString::fromLatin1(t)));
             return d;
         }
-        case MDB_REPID: {
+        case MDB_REPID:
             need(16);
-            char* s = mdb_uuid_to_string(mdb_->pg_buf, f.start);
-            const QString t = QString::fromLatin1(s);
-            g_free(s);
-            return t;
-        }
+            return GuidText(QByteArray(reinterpret_cast<const char*>(p), 16));
         case MDB_TEXT: {
             need(0);
             const QString t = text(p, size_t(f.siz));
@@ -332,46 +333,196 @@ MdbColumn* columnAt(MdbTableDef* t, unsigned i)
     return static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
 }
 
+// ---- the table's definition pages -----------------------------------------------------------
+
+// What libmdb does not read, or reads wrong, of a table's definition: the AutoNumber Jet gave
+// last, and the indexes.  Jet numbers a table's logical indexes (name, primary or foreign key)
+// and their column lists apart, each logical index naming its column list; libmdb pairs them by
+// the logical index's own number, and in files Access wrote those numbers differ: it then
+// drops the index ("can't find index" on standard error) or gives a key another index's columns.
+struct FileIndex {
+    QString name;
+    QVector<QPair<int, bool>> keys;  // column number (deleted columns counted), descending
+    bool primary = false;
+    bool foreign = false;
+    bool unique = false;
+};
+
+struct TableDefinition {
+    qint64 lastAutoNumber = 0;  // the AutoNumber given last; 0 when none was given
+    QVector<FileIndex> indexes;
+};
+
+constexpr int kIndexColumnsMost = 10;
+constexpr int kIndexUnique = 0x01;
+constexpr int kIndexPrimary = 1;
+constexpr int kIndexForeign = 2;
+constexpr int kDefinitionPagesMost = 1000;
+
+// The definition's bytes: its first page whole, then each further page after its 8-byte head.
+QByteArray definitionBytes(MdbHandle* mdb, unsigned long page)
+{
+    QByteArray out;
+    const int size = int(mdb->fmt->pg_size);
+    for (int n = 0; page != 0; ++n) {
+        if (n == kDefinitionPagesMost || mdb_read_alt_pg(mdb, page) != size)
+            fail(QStringLiteral("a table definition page that cannot be read (page %1)").arg(page));
+        const auto* buf = reinterpret_cast<const char*>(mdb->alt_pg_buf);
+        if (buf[0] != 0x02)
+            fail(QStringLiteral("page %1 is no table definition").arg(page));
+        out.append(n == 0 ? buf : buf + 8, n == 0 ? size : size - 8);
+        page = readLittle<quint32>(mdb->alt_pg_buf + 4);
+    }
+    return out;
+}
+
+class DefinitionReader {
+public:
+    explicit DefinitionReader(const QByteArray& bytes) : b_(bytes.cbegin(), bytes.cend()) {}
+    void seek(qsizetype at) { at_ = size_t(std::max<qsizetype>(at, 0)); }
+    void skip(qsizetype n) { at_ += size_t(std::max<qsizetype>(n, 0)); }
+    quint8 u8() { return take<quint8>(); }
+    quint16 u16() { return take<quint16>(); }
+    quint32 u32() { return take<quint32>(); }
+    QByteArray bytes(size_t n)
+    {
+        need(n);
+        const QByteArray out(reinterpret_cast<const char*>(b_.data() + at_), qsizetype(n));
+        at_ += n;
+        return out;
+    }
+
+private:
+    void need(size_t n) const
+    {
+        if (at_ > b_.size() || n > b_.size() - at_)
+            fail(QStringLiteral("a table definition shorter than it says"));
+    }
+    template <typename T>
+    T take()
+    {
+        need(sizeof(T));
+        T v;
+        std::memcpy(&v, b_.data() + at_, sizeof v);  // little-endian, as this machine is
+        at_ += sizeof(T);
+        return v;
+    }
+    std::vector<unsigned char> b_;
+    size_t at_ = 0;
+};
+
+TableDefinition readDefinition(MdbHandle* mdb, MdbTableDef* t)
+{
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    const MdbFormatConstants& fmt = *mdb->fmt;
+    DefinitionReader r(definitionBytes(mdb, t->entry->table_pg));
+    TableDefinition def;
+    r.seek(fmt.tab_num_rows_offset + 4);
+    def.lastAutoNumber = r.u32();
+    r.seek(fmt.tab_num_cols_offset);
+    const int columns = r.u16();
+    const quint32 logical = r.u32();
+    const quint32 real = r.u32();
+    if (logical > 1000 || real > logical + 1000)
+        fail(QStringLiteral("table %1 declares %2 indexes").arg(QString::fromUtf8(t->name)).arg(logical));
+    r.seek(fmt.tab_cols_start_offset + qsizetype(real) * fmt.tab_ridx_entry_size + qsizetype(columns) * fmt.tab_col_entry_size);
+    for (int c = 0; c < columns; ++c)
+        r.skip(jet3 ? r.u8() : r.u16());
+    const auto name = [&] {
+        const QByteArray n = r.bytes(jet3 ? r.u8() : r.u16());
+        const auto* p = reinterpret_cast<const unsigned char*>(n.constData());
+        return jet3 ? jet3Name(n) : jet4Text(p, size_t(n.size()));
+    };
+
+    // The column lists, then the logical indexes that name them.
+    struct ColumnList {
+        QVector<QPair<int, bool>> keys;
+        int flags = 0;
+    };
+    QVector<ColumnList> lists(qsizetype(real), ColumnList{});
+    for (ColumnList& list : lists) {
+        if (!jet3)
+            r.skip(4);
+        for (int k = 0; k < kIndexColumnsMost; ++k) {
+            const quint16 column = r.u16();
+            const quint8 ascending = r.u8();
+            if (column != 0xffff)
+                list.keys.append({int(column), ascending == 0});
+        }
+        r.skip(jet3 ? 8 : 12);  // usage map, first index page
+        list.flags = r.u8();
+        if (!jet3)
+            r.skip(5);
+    }
+    QVector<int> listOf;
+    for (quint32 i = 0; i < logical; ++i) {
+        FileIndex ix;
+        if (!jet3)
+            r.skip(4);
+        r.skip(4);  // the logical index's own number
+        const quint32 list = r.u32();
+        r.skip(1 + 4 + 4 + 1 + 1);  // the other table of a relation, its index and page, cascades
+        const quint8 type = r.u8();
+        if (!jet3)
+            r.skip(4);
+        ix.primary = type == kIndexPrimary;
+        ix.foreign = type == kIndexForeign;
+        if (list < real) {
+            ix.keys = lists[int(list)].keys;
+            ix.unique = ix.primary || (lists[int(list)].flags & kIndexUnique);
+        }
+        def.indexes << ix;
+    }
+    for (FileIndex& ix : def.indexes)
+        ix.name = name();
+    return def;
+}
+
 struct IndexDef {
     QString name;
-    QStringList keys;  // "[col]" or "[col] DESC"
+    QStringList keys;     // "[col]" or "[col] DESC"
+    QStringList columns;  // the names alone
     bool primary = false;
     bool unique = false;
 };
 
-// The table's indexes whose columns can all be named; relations (foreign-key entries) are no
-// indexes of their own.
-QVector<IndexDef> indexesOf(MdbHandle* mdb, MdbTableDef* t)
+MdbColumn* columnNumbered(MdbTableDef* t, int number)
+{
+    for (unsigned c = 0; c < t->num_cols; ++c)
+        if (columnAt(t, c)->col_num == number)
+            return columnAt(t, c);
+    for (unsigned c = 0; c < t->num_cols; ++c)
+        if (columnAt(t, c)->row_col_num == number)
+            return columnAt(t, c);
+    return nullptr;
+}
+
+// The table's indexes, their columns named; relations (foreign-key entries) are no indexes of
+// their own.  An index whose columns the table does not have goes to `lost`.
+QVector<IndexDef> indexesOf(MdbHandle* mdb, MdbTableDef* t, const TableDefinition& def, const QString& table,
+                            QVector<ConversionReport::LostIndex>& lost)
 {
     QVector<IndexDef> out;
-    if (!t->indices)
-        return out;
-    for (unsigned i = 0; i < t->indices->len; ++i) {
-        auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
-        if (idx->index_type == 2 || idx->num_keys == 0 || idx->num_keys > MDB_MAX_IDX_COLS)
+    for (const FileIndex& ix : def.indexes) {
+        if (ix.foreign)
             continue;
         IndexDef d;
-        d.name = mdbText(mdb, idx->name);
-        d.primary = idx->index_type == 1;
-        d.unique = d.primary || (idx->flags & MDB_IDX_UNIQUE);
-        for (unsigned k = 0; k < idx->num_keys; ++k) {
-            // An index names its columns by their column numbers; some files' indexes (as
-            // libmdb reads them) by their places in the row instead.
-            const int number = idx->key_col_num[k] - 1;
-            MdbColumn* found = nullptr;
-            for (unsigned c = 0; c < t->num_cols && !found; ++c)
-                if (columnAt(t, c)->col_num == number)
-                    found = columnAt(t, c);
-            for (unsigned c = 0; c < t->num_cols && !found; ++c)
-                if (columnAt(t, c)->row_col_num == number)
-                    found = columnAt(t, c);
+        d.name = ix.name;
+        d.primary = ix.primary;
+        d.unique = ix.unique;
+        for (const auto& [number, descending] : ix.keys) {
+            MdbColumn* found = columnNumbered(t, number);
             if (!found) {
                 d.keys.clear();
                 break;
             }
-            d.keys << bracketed(mdbText(mdb, found->name)) + (idx->key_col_order[k] == MDB_DESC ? QStringLiteral(" DESC") : QString());
+            const QString column = mdbText(mdb, found->name);
+            d.columns << column;
+            d.keys << bracketed(column) + (descending ? QStringLiteral(" DESC") : QString());
         }
-        if (!d.keys.isEmpty())
+        if (d.keys.isEmpty())
+            lost.append({table, ix.name, ConversionReport::LostIndex::ColumnsUnknown});
+        else
             out << d;
     }
     return out;
@@ -380,22 +531,93 @@ QVector<IndexDef> indexesOf(MdbHandle* mdb, MdbTableDef* t)
 struct TableJob {
     Table def;
     QString name;
+    TableDefinition definition;
 };
 
-// Copies one table: its layout, its rows in one pass, then its indexes.
-void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString>& indexNames,
-               const QSet<QString>& tableNames, const ConvertProgress& progress)
+bool sameColumns(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+// Refuses rows that break a key the program declares: a Null where the key allows none, or one
+// value in two rows (compared as the key's unique index will compare them).
+void checkDeclaredKey(db::Connection& conn, const QString& table, const DeclaredKey& key)
+{
+    QStringList columns, notNull;
+    for (const QString& c : key.columns) {
+        columns << bracketed(c);
+        notNull << bracketed(c) + QStringLiteral(" IS NOT NULL");
+    }
+    if (key.disallowNull) {
+        QStringList isNull;
+        for (const QString& c : columns)
+            isNull << c + QStringLiteral(" IS NULL");
+        db::Recordset nulls = conn.ExecuteQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                    .arg(columns.join(QStringLiteral(", ")), bracketed(table),
+                                                         isNull.join(QStringLiteral(" OR "))));
+        if (!nulls.Eof()) {
+            QStringList value;
+            for (int i = 0; i < columns.size(); ++i)
+                value << nulls.value(i).toString();
+            throw KeyConflict(table, key.columns, value, true);
+        }
+    }
+    db::Recordset twice = conn.ExecuteQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %1 HAVING Count(*) > 1")
+                                                .arg(columns.join(QStringLiteral(", ")), bracketed(table),
+                                                     notNull.join(QStringLiteral(" AND "))));
+    if (!twice.Eof()) {
+        QStringList value;
+        for (int i = 0; i < columns.size(); ++i)
+            value << twice.value(i).toString();
+        throw KeyConflict(table, key.columns, value, false);
+    }
+}
+
+// A name for an index of `table`: index names are one set for the whole file here, one per
+// table in Access.
+QString freeIndexName(const QString& table, const QString& wanted, QSet<QString>& indexNames, const QSet<QString>& tableNames)
+{
+    QString name = wanted;
+    for (int k = 1; indexNames.contains(name.toLower()) || tableNames.contains(name.toLower()); ++k)
+        name = k == 1 ? table + QLatin1Char('_') + wanted : QStringLiteral("%1_%2%3").arg(table, wanted).arg(k);
+    indexNames << name.toLower();
+    return name;
+}
+
+// Copies one table: its layout, its rows in one pass, then its indexes.  Returns its rows.
+long copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString>& indexNames,
+               const QSet<QString>& tableNames, const ConvertProgress& progress, const ConvertOptions& options,
+               ConversionReport& report)
 {
     MdbTableDef* t = job.def.get();
     const QString& table = job.name;
-    const QVector<IndexDef> indexes = indexesOf(mdb, t);
+    const auto declared = options.declaredKeys.constFind(table.toLower());
+    const bool ownTable = declared != options.declaredKeys.cend();
+    QVector<IndexDef> indexes = indexesOf(mdb, t, job.definition, table, report.lostIndexes);
+    if (ownTable) {
+        // The program's own keys stand for the file's: its other unique indexes only find rows.
+        indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                     [&](const IndexDef& ix) {
+                                         return std::any_of(declared->cbegin(), declared->cend(), [&](const DeclaredKey& k) {
+                                             return sameColumns(k.columns, ix.columns);
+                                         });
+                                     }),
+                      indexes.end());
+        for (IndexDef& ix : indexes)
+            ix.primary = ix.unique = false;
+    }
     QSet<QString> primaryColumns;
     for (const IndexDef& ix : indexes)
         if (ix.primary)
-            for (const QString& k : ix.keys)
-                primaryColumns << k.section(QLatin1Char(']'), 0, 0).mid(1).toLower();
+            for (const QString& c : ix.columns)
+                primaryColumns << c.toLower();
 
-    QVector<DeclaredColumn> declared;
+    QVector<DeclaredColumn> columnsDeclared;
     QStringList names, marks;
     for (unsigned c = 0; c < t->num_cols; ++c) {
         MdbColumn* col = columnAt(t, c);
@@ -406,13 +628,13 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString
         d.allowZeroLength = (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO) && propertyYes(col, "AllowZeroLength");
         if (!col->is_long_auto)
             d.defaultValue = propertyText(col, "DefaultValue");
-        declared << d;
+        columnsDeclared << d;
         names << bracketed(d.name);
         marks << QStringLiteral("?");
     }
-    if (declared.isEmpty())
-        return;
-    CreateDeclaredTable(conn, table, declared);
+    if (columnsDeclared.isEmpty())
+        return 0;
+    CreateDeclaredTable(conn, table, columnsDeclared);
 
     // The rows, in the order libmdb walks the table's pages, a batch to a statement: preparing
     // a statement costs more than the rows it writes.
@@ -481,19 +703,62 @@ void copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString
     if (progress && rows != reported)
         progress(table, rows, total);
 
-    // Index names are one set for the whole file here, one per table in Access.
-    for (const IndexDef& ix : indexes) {
-        QString name = ix.name;
-        for (int k = 1; indexNames.contains(name.toLower()) || tableNames.contains(name.toLower()); ++k)
-            name = k == 1 ? table + QLatin1Char('_') + ix.name : QStringLiteral("%1_%2%3").arg(table, ix.name).arg(k);
-        indexNames << name.toLower();
-        conn.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
-                         .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), bracketed(name), bracketed(table),
-                              ix.keys.join(QStringLiteral(", ")), ix.primary ? QStringLiteral(" WITH PRIMARY") : QString()));
+    // AutoNumbers go on from the number the file keeps: rows deleted at the end leave no number
+    // free for a new row.
+    for (unsigned c = 0; c < t->num_cols; ++c)
+        if (columnAt(t, c)->is_long_auto && job.definition.lastAutoNumber > 0)
+            conn.SetIdentitySeed(table, QString::fromUtf8(columnAt(t, c)->name), job.definition.lastAutoNumber + 1);
+
+    if (ownTable) {
+        for (const DeclaredKey& key : *declared) {
+            // A key on columns the table lacks is not this table's: the caller's check of the
+            // converted file names what is missing.
+            const bool hasColumns = std::all_of(key.columns.cbegin(), key.columns.cend(), [&](const QString& k) {
+                return std::any_of(columnsDeclared.cbegin(), columnsDeclared.cend(),
+                                   [&](const DeclaredColumn& c) { return c.name.compare(k, Qt::CaseInsensitive) == 0; });
+            });
+            if (!hasColumns)
+                continue;
+            checkDeclaredKey(conn, table, key);
+            QStringList columns;
+            for (const QString& c : key.columns)
+                columns << bracketed(c);
+            conn.Execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)%4")
+                             .arg(bracketed(freeIndexName(table, key.name, indexNames, tableNames)), bracketed(table),
+                                  columns.join(QStringLiteral(", ")),
+                                  key.disallowNull ? QStringLiteral(" WITH DISALLOW NULL") : QString()));
+        }
     }
+    for (const IndexDef& ix : indexes) {
+        const QString name = freeIndexName(table, ix.name, indexNames, tableNames);
+        try {
+            conn.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+                             .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), bracketed(name), bracketed(table),
+                                  ix.keys.join(QStringLiteral(", ")), ix.primary ? QStringLiteral(" WITH PRIMARY") : QString()));
+        } catch (const db::DbError& e) {
+            // The table stands without it; the caller names it.
+            report.lostIndexes.append({table, ix.name,
+                                       e.Number() == 3022 ? ConversionReport::LostIndex::DuplicateValues
+                                                          : ConversionReport::LostIndex::Refused});
+        }
+    }
+    return rows;
 }
 
 }  // namespace
+
+QString GuidText(const QByteArray& bytes)
+{
+    if (bytes.size() != 16)
+        return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    return QStringLiteral("{%1-%2-%3-%4-%5}")
+        .arg(readLittle<quint32>(p), 8, 16, QLatin1Char('0'))
+        .arg(readLittle<quint16>(p + 4), 4, 16, QLatin1Char('0'))
+        .arg(readLittle<quint16>(p + 6), 4, 16, QLatin1Char('0'))
+        .arg(QString::fromLatin1(bytes.mid(8, 2).toHex()), QString::fromLatin1(bytes.mid(10, 6).toHex()))
+        .toUpper();
+}
 
 void CreateDeclaredTable(db::Connection& conn, const QString& table, const QVector<DeclaredColumn>& columns)
 {
@@ -526,7 +791,8 @@ FileKind KindOf(const QString& path)
     return head[0x14] == 0 ? FileKind::Jet3 : FileKind::Jet4;
 }
 
-void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress)
+ConversionReport ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress,
+                                   const ConvertOptions& options)
 {
     const QByteArray path = QFile::encodeName(source);
     // libmdb reads names through iconv as these say, when it opens the file: a Jet 3 file's
@@ -555,7 +821,7 @@ void ConvertToDatabase(const QString& source, const QString& target, const Conve
         job.def.reset(mdb_read_table(entry));
         if (!job.def || !mdb_read_columns(job.def.get()))
             fail(QStringLiteral("the layout of table %1 cannot be read").arg(job.name));
-        mdb_read_indices(job.def.get());
+        job.definition = readDefinition(mdb.get(), job.def.get());
         tableNames << job.name.toLower();
         jobs.push_back(std::move(job));
     }
@@ -564,10 +830,13 @@ void ConvertToDatabase(const QString& source, const QString& target, const Conve
     db::Connection conn;
     conn.Open(db::ConnectionText(target));
     QSet<QString> indexNames;
+    ConversionReport report;
     conn.BeginTrans();
     try {
-        for (TableJob& job : jobs)
-            copyTable(mdb.get(), job, conn, indexNames, tableNames, progress);
+        for (TableJob& job : jobs) {
+            report.rows += copyTable(mdb.get(), job, conn, indexNames, tableNames, progress, options, report);
+            ++report.tables;
+        }
         conn.CommitTrans();
     } catch (...) {
         if (conn.InTransaction())
@@ -576,6 +845,7 @@ void ConvertToDatabase(const QString& source, const QString& target, const Conve
         throw;
     }
     conn.Close();
+    return report;
 }
 
 }  // namespace accessdb

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -50,18 +53,70 @@ public:
 // Called at the start of every table (rowsDone 0), every few hundred rows and at its end.
 using ConvertProgress = std::function<void(const QString& table, long rowsDone, long rowsTotal)>;
 
+// A unique key that the program declares for one of its own tables.
+struct DeclaredKey {
+    QString name;         // the index's name
+    QStringList columns;  // in key order
+    bool disallowNull = false;
+};
+
+// What the caller knows of the tables it expects.
+struct ConvertOptions {
+    // The program's own tables (by name, letter case ignored) with the unique keys it declares
+    // for them.  Such a table gets exactly these keys, whatever the file holds: the file's
+    // primary key and unique indexes on it become plain indexes.
+    QHash<QString, QVector<DeclaredKey>> declaredKeys;
+};
+
+// Rows of the file that break a key the program declares: two rows with one value, or a Null
+// where the key refuses one.  Nothing is converted.
+class KeyConflict : public std::runtime_error {
+public:
+    KeyConflict(QString table, QStringList columns, QStringList value, bool null)
+        : std::runtime_error("rows break a declared key"), table(std::move(table)), columns(std::move(columns)),
+          value(std::move(value)), null(null)
+    {
+    }
+    QString table;
+    QStringList columns;
+    QStringList value;  // the value twice in the table, a text per column
+    bool null;          // the key holds a Null instead
+};
+
+// What a conversion did.
+struct ConversionReport {
+    int tables = 0;
+    long rows = 0;
+    // An index of the file (on a table the caller declared no keys for) that the new file does
+    // not have, and why.
+    struct LostIndex {
+        enum Reason { ColumnsUnknown, DuplicateValues, Refused };
+        QString table;
+        QString index;
+        Reason reason = Refused;
+    };
+    QVector<LostIndex> lostIndexes;
+};
+
 // Reads every user table of the Access file `source` into `target`, a new database file made
 // here (it must not exist yet).  Each table is made by the data layer's own CREATE TABLE: its
 // columns with their Jet types, declared text widths, Required, Allow Zero Length and default
-// values; AutoNumber columns go on after their highest number; the indexes (primary key,
-// unique and plain ones) keep their names where the file's index names allow.  Every value is
-// kept as stored: Null apart from "", text and memo whole (Jet 3 text read as code page 950,
-// Big5, as Windows reads it: user-defined characters in the Private Use Area), numbers,
-// currency and dates exact.  A Jet 3 text with bytes no character of the code page throws
-// UnreadableText.
-// Throws ReadError when the Access file cannot be read whole, db::DbError when `target`
-// cannot be written; `target` may then be left behind half written, for the caller to remove.
-void ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress = {});
+// values; AutoNumber columns go on from the next number the file keeps for the table (never
+// below their highest number); the indexes (primary key, unique and plain ones) as the table's
+// definition pages declare them, under their names where the file's index names allow.  Every
+// value is kept as stored: Null apart from "", text and memo whole (Jet 3 text read as code
+// page 950, Big5, as Windows reads it: user-defined characters in the Private Use Area),
+// numbers, currency and dates exact, a GUID as {8-4-4-4-12} hexadecimal.
+// Throws ReadError when the Access file cannot be read whole, UnreadableText when a Jet 3 text
+// holds bytes no character of the code page, KeyConflict when its rows break a declared key,
+// db::DbError when `target` cannot be written; `target` may then be left behind half written,
+// for the caller to remove.
+ConversionReport ConvertToDatabase(const QString& source, const QString& target, const ConvertProgress& progress = {},
+                                   const ConvertOptions& options = {});
+
+// A GUID (Replication ID) from its 16 bytes as Access shows it: {12345678-1234-1234-1234-123456789ABC},
+// the first three groups stored little-endian, the last two as the bytes stand.
+QString GuidText(const QByteArray& bytes);
 
 // One column as an Access file declares it.
 struct DeclaredColumn {

@@ -948,4 +948,18 @@ void Connection::SetAllowZeroLength(const QString& table, const QString& column,
     sp.release();
 }
 
+void Connection::SetIdentitySeed(const QString& table, const QString& column, qint64 seed)
+{
+    auto& st = *d->st;
+    const TableCat cat = st.catalogue(table);
+    const int k = cat.at(column);
+    if (!cat.columns[k].info.identity)
+        throw DbError(3421, QStringLiteral("Field '%1' is no AutoNumber.").arg(cat.columns[k].info.name));
+    detail::Savepoint sp(st);
+    detail::Stmt s(st.db, QStringLiteral("UPDATE __tess_columns SET seq = ? WHERE tbl = ? AND col = ? AND seq < ?"));
+    s.bind({seed - 1, cat.name, cat.columns[k].info.name, seed - 1});
+    s.step();
+    sp.release();
+}
+
 }  // namespace db

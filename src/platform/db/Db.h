@@ -190,6 +190,9 @@ public:
     void SetOrdinalPosition(const QString& table, const QString& column, int position);
     bool AllowZeroLength(const QString& table, const QString& column) const;
     void SetAllowZeroLength(const QString& table, const QString& column, bool allow);
+    // An AutoNumber column's next number (ADOX's "Seed"): no number below it is given again.  A
+    // seed at or below a number the column has given already changes nothing.
+    void SetIdentitySeed(const QString& table, const QString& column, qint64 seed);
 
     struct Impl;
     Impl* impl() const { return d.get(); }

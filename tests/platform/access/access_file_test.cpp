@@ -447,4 +447,152 @@ TEST(AccessFile, DamagedFileIsRefusedUntouched)
     }
 }
 
+// Indexes as the table's definition pages declare them, in files written by Access whose
+// logical indexes and column lists libmdb pairs wrongly: each key refuses a second row with its
+// value (text compared as Jet compares it, letter case ignored), a plain index takes one.
+TEST(AccessFile, EveryIndexKeepsItsColumnsAndUniqueness)
+{
+    const struct {
+        const char* file;
+        const char* statement;
+        bool refused;
+    } cases[] = {
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableUnique1_temp ([row], data) VALUES ('new', 'STUFF')", true},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableUnique1_temp ([row], data) VALUES ('ROW3', 'new')", true},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableUnique2_temp ([row], data1, data2) VALUES ('new', 'more stuff', 13)", false},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableUnique2_temp ([row], data1, data2) VALUES ('new', 'Stuff', 13)", true},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableIgnoreNulls2 ([row], data1, data2) VALUES ('row0', 'x', 1)", true},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableIgnoreNulls2 ([row], data1, data2) VALUES ('new', 'stuff', 13)", false},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableIgnoreNulls1 ([row], data) VALUES ('new', 'stuff')", false},
+        {"testIndexPropertiesV2000.mdb", "INSERT INTO TableIgnoreNulls1 ([row], data) VALUES ('Row1', 'x')", true},
+        {"test2V2000.mdb", "INSERT INTO MSP_PROJECTS (PROJ_ID, PROJ_NAME) VALUES (2, 'project1')", true},
+        {"test2V2000.mdb", "INSERT INTO MSP_PROJECTS (PROJ_ID, PROJ_NAME) VALUES (1, 'Project2')", true},
+        {"test2V2000.mdb", "INSERT INTO MSP_PROJECTS (PROJ_ID, PROJ_NAME) VALUES (2, 'Project2')", false},
+        {"delColTestV2000.mdb", "INSERT INTO Table1 (id, id2, data) VALUES (0, 2, 'again')", false},
+        {"indexTestV2000.mdb", "INSERT INTO Table3 (id, data) VALUES (13, 'again')", true},
+        {"indexTestV2000.mdb", "INSERT INTO Table1 (id, otherfk1, otherfk2, data, otherfk3) VALUES (3, 1, 1, 'x', 0)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.statement);
+        Converted out(fixture(c.file));
+        int error = 0;
+        try {
+            out.conn.Execute(QString::fromUtf8(c.statement));
+        } catch (const db::DbError& e) {
+            error = int(e.Number());
+        }
+        EXPECT_EQ(error, c.refused ? 3022 : 0);
+    }
+    Converted deleted(fixture("delColTestV2000.mdb"));
+    EXPECT_TRUE(deleted.conn.IndexExists(QStringLiteral("id2"))) << "an index on a column after a deleted one";
+}
+
+// The program's own tables get the keys it declares, whatever the file holds: the file's keys on
+// them only find rows, and rows that break a declared key refuse the whole conversion, naming
+// the table and the value.
+TEST(AccessFile, DeclaredKeysStandForTheFilesKeys)
+{
+    accessdb::ConvertOptions options;
+    options.declaredKeys[QStringLiteral("table3")] = {{QStringLiteral("Table3Data"), {QStringLiteral("data")}, true}};
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("keys.mdb"));
+    accessdb::ConvertToDatabase(fixture("indexTestV2000.mdb"), path, {}, options);
+    db::Connection conn;
+    conn.Open(db::ConnectionText(path));
+    EXPECT_NO_THROW(conn.Execute(QStringLiteral("INSERT INTO Table3 (id, data) VALUES (13, 'new')")))
+        << "the file's primary key on id is a plain index now";
+    try {
+        conn.Execute(QStringLiteral("INSERT INTO Table3 (id, data) VALUES (14, 'BAR10')"));
+        ADD_FAILURE() << "the declared key took a second row";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.Number(), 3022);
+    }
+    EXPECT_TRUE(conn.IndexExists(QStringLiteral("Table3Data")));
+    conn.Close();
+
+    // A key on a column the table lacks is left to the caller's check, which names the column.
+    accessdb::ConvertOptions missing;
+    missing.declaredKeys[QStringLiteral("table3")] = {{QStringLiteral("Table3Code"), {QStringLiteral("code")}, true}};
+    const QString other = dir.file(QStringLiteral("missing.mdb"));
+    EXPECT_NO_THROW(accessdb::ConvertToDatabase(fixture("indexTestV2000.mdb"), other, {}, missing));
+
+    const struct {
+        const char* file;
+        const char* table;
+        accessdb::DeclaredKey key;
+        QStringList value;
+        bool null;
+    } conflicts[] = {
+        {"indexTestV2000.mdb", "Table1", {QStringLiteral("K"), {QStringLiteral("otherfk1")}, false}, {QStringLiteral("1")}, false},
+        {"indexTestV2000.mdb", "Table1", {QStringLiteral("K"), {QStringLiteral("otherfk1"), QStringLiteral("otherfk2")}, false},
+         {QStringLiteral("1"), QStringLiteral("11")}, false},
+        {"overflowTestV2000.mdb", "Table1", {QStringLiteral("K"), {QStringLiteral("data1")}, true}, {QString()}, true},
+    };
+    for (const auto& c : conflicts) {
+        SCOPED_TRACE(c.file);
+        accessdb::ConvertOptions o;
+        o.declaredKeys[QString::fromUtf8(c.table).toLower()] = {c.key};
+        const QString target = dir.file(QStringLiteral("conflict.mdb"));
+        QFile::remove(target);
+        try {
+            accessdb::ConvertToDatabase(fixture(c.file), target, {}, o);
+            ADD_FAILURE() << "rows breaking a declared key were converted";
+        } catch (const accessdb::KeyConflict& e) {
+            EXPECT_EQ(e.table, QString::fromUtf8(c.table));
+            EXPECT_EQ(e.columns, c.key.columns);
+            EXPECT_EQ(e.value, c.value);
+            EXPECT_EQ(e.null, c.null);
+        }
+    }
+}
+
+// Jet keeps the AutoNumber it gave last in the table's definition: rows deleted at the end of a
+// table leave their numbers given, and a new row goes on after them as in Access.
+TEST(AccessFile, AutoNumberGoesOnFromTheNumberTheFileKeeps)
+{
+    QByteArray bytes = fixtureBytes("testUnicodeCompV2003.mdb");
+    // Row 8 of Table deleted in its page's row table (flag 0x4000), the table's row count one
+    // less and its last AutoNumber 9: rows 8 and 9 were deleted in Access.
+    const qsizetype at = bytes.indexOf("0123456789:;<=>?@ABC");
+    ASSERT_GT(at, 0);
+    const qsizetype page = at / kPage * kPage;
+    const int rows = u16(bytes, page + 12);
+    bool marked = false;
+    for (int i = 0; i < rows && !marked; ++i) {
+        const int start = u16(bytes, page + 14 + 2 * i) & 0x1fff;
+        const int end = i == 0 ? kPage : u16(bytes, page + 14 + 2 * (i - 1)) & 0x1fff;
+        if (at >= page + start && at < page + end) {
+            bytes[page + 14 + 2 * i + 1] = char(uchar(bytes[page + 14 + 2 * i + 1]) | 0x40);
+            marked = true;
+        }
+    }
+    ASSERT_TRUE(marked);
+    const qsizetype tdef = 53 * kPage;  // Table's definition page
+    ASSERT_EQ(bytes[tdef], char(0x02));
+    ASSERT_EQ(u16(bytes, tdef + 16), 8);  // rows
+    ASSERT_EQ(u16(bytes, tdef + 20), 8);  // the AutoNumber given last
+    bytes[tdef + 16] = char(7);
+    bytes[tdef + 20] = char(9);
+    TempDir dir;
+    Converted out(dir.write(QStringLiteral("deleted.mdb"), bytes));
+    EXPECT_EQ(out.conn.ExecuteQuery(QStringLiteral("SELECT Max(ID) FROM [Table]")).value(0).toLongLong(), 7);
+    out.conn.Execute(QStringLiteral("INSERT INTO [Table] ([Unicode]) VALUES ('新的')"));
+    EXPECT_EQ(out.conn.ExecuteQuery(QStringLiteral("SELECT ID FROM [Table] WHERE [Unicode] = '新的'")).value(0).toLongLong(), 10);
+}
+
+// A GUID (Replication ID) is written from its 16 bytes as Access shows it, with all four hyphens.
+TEST(AccessFile, GuidIsWrittenWithItsFourHyphens)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray::fromHex("78563412341234121234123456789abc"), QStringLiteral("{12345678-1234-1234-1234-123456789ABC}")},
+        {QByteArray(16, '\0'), QStringLiteral("{00000000-0000-0000-0000-000000000000}")},
+        {QByteArray::fromHex("ffeeddccbbaa99887766554433221100"), QStringLiteral("{CCDDEEFF-AABB-8899-7766-554433221100}")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(accessdb::GuidText(c.bytes), c.text);
+}
+
 }  // namespace

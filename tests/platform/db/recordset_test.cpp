@@ -149,6 +149,12 @@ TEST_F(Rs, IdentityNumbersExistingRowsAndEveryInsertNeverReused)
     EXPECT_EQ(conn.ExecuteQuery("Select 總序 From RV12 Where RV120 = 'B002'").value(0), QVariant(qint64(6)));
     EXPECT_EQ(conn.Column("RV12", "總序").identity, true);
     EXPECT_EQ(errorOf([&] { rs.MoveFirst(); rs["總序"] = 99; }), 3164);
+    // The next number an Access file kept: none below it is given; a lower seed changes nothing.
+    conn.SetIdentitySeed("RV12", "總序", 10);
+    conn.SetIdentitySeed("rv12", "總序", 3);
+    conn.Execute("INSERT INTO RV12 (RV120) VALUES ('B003')");
+    EXPECT_EQ(conn.ExecuteQuery("Select 總序 From RV12 Where RV120 = 'B003'").value(0), QVariant(qint64(10)));
+    EXPECT_EQ(errorOf([&] { conn.SetIdentitySeed("RV12", "RV120", 20); }), 3421);
     // Nothing the recordset wrote with blocks a later change of the table.
     rs.MoveFirst();
     rs["RV121"] = "z";
