@@ -334,20 +334,6 @@ int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
     return *face.heights.insert(key, int(std::ceil(height)));
 }
 
-int TextFitter::leastWrappedHeight(const QString& text, const Font& font, int width)
-{
-    // Each paragraph takes at least as many lines as its width on one line (its blanks left
-    // out: a line's trailing blanks take no room) fills, each line at least the lowest a line
-    // of the font can be.
-    Cache::Face& face = cache_->face(font);
-    qreal lines = 0;
-    for (const QString& para : Paragraphs(text)) {
-        const QString inked = QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
-        lines += inked.isEmpty() ? 1 : std::max(1.0, std::ceil((cache_->width(face, inked) - inked.size() / 32.0 - 1) / width));
-    }
-    return int(std::floor(lines * face.lowestLine * 0.98));
-}
-
 FittedText TextFitter::fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow)
 {
     FittedText out{font, height, false};
@@ -377,10 +363,27 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     }
     out.wrapped = true;
     room = std::max(room, height);
+    // The least height the text can take wrapped at a size: each paragraph at least as many
+    // lines as its width on one line (its blanks left out: a line's trailing blanks take no room)
+    // fills, each line at least as high as the lowest line of the font; widths and heights
+    // reckoned from the design size, as above.
+    std::vector<qreal> inked;
+    for (const QString& para : Paragraphs(text)) {
+        const QString ink = QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+        inked.push_back(ink.isEmpty() ? -1 : oneLineWidth(ink, font) - ink.size() / 16.0 - 2);
+    }
+    const qreal lowestLine = cache_->face(font).lowestLine;
+    const auto leastHeight = [&](double points) {
+        const qreal scale = qreal(std::lround(points * 20)) / std::max(1L, std::lround(font.pointSize * 20));
+        qreal lines = 0;
+        for (const qreal w : inked)
+            lines += w < 0 ? 1 : std::max(1.0, std::ceil(w * scale / width));
+        return int(std::floor(lines * (lowestLine * scale * 0.98 - 1)));
+    };
     // The largest size whose lines fit the room; sizes whose lines cannot fit it, however the
     // text breaks, are not laid out.
     for (sized.pointSize = font.pointSize; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
-        if (leastWrappedHeight(text, sized, width) > room)
+        if (leastHeight(sized.pointSize) > room)
             continue;
         const int needed = wrappedHeight(text, sized, width);
         if (needed <= room) {
@@ -399,7 +402,7 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     constexpr double kSmallest = 4.0;
     for (sized.pointSize = minimum - kStep; sized.pointSize > kSmallest - 1e-9; sized.pointSize -= kStep) {
         out.font = sized;
-        if (leastWrappedHeight(text, sized, width) > room)
+        if (leastHeight(sized.pointSize) > room)
             continue;
         out.height = wrappedHeight(text, sized, width);
         if (out.height <= room)

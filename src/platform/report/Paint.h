@@ -72,7 +72,6 @@ private:
     const QFont& fontFor(const Font& font);
     qreal oneLineWidth(const QString& text, const Font& font);
     int wrappedHeight(const QString& text, const Font& font, int width);
-    int leastWrappedHeight(const QString& text, const Font& font, int width);  // never more than wrappedHeight
 };
 
 }  // namespace report
