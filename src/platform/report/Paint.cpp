@@ -197,6 +197,7 @@ struct TextFitter::Cache {
         QHash<QString, qreal> widths;       // texts set on one line, as measured
         QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
         qreal lowestLine = 0;               // no line of text set in the font is less high
+        bool measured = false;              // faces and lowestLine made (only the sizes fitted from need them)
     };
     // The few design fonts and sizes of one layout (a list, not a hash: they are few).
     std::vector<std::unique_ptr<Face>> faces;
@@ -207,18 +208,26 @@ struct TextFitter::Cache {
         for (const auto& f : faces)
             if (f->spec == spec)
                 return *f;
-        auto f = std::make_unique<Face>(Face{spec, ResolveFont(spec), QFontMetricsF(ResolveFont(spec)), {}, {}, {}, {}, 0});
-        f->lowestLine = f->metrics.height();
-        for (const QString& family : FacesFor(spec.family)) {
-            QFont one = f->font;
+        const QFont font = ResolveFont(spec);
+        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, 0, false}));
+        return *faces.back();
+    }
+    // The same with the faces it is set from and its lowest line.
+    static Face& measured(Face& f)
+    {
+        if (f.measured)
+            return f;
+        f.measured = true;
+        f.lowestLine = f.metrics.height();
+        for (const QString& family : FacesFor(f.spec.family)) {
+            QFont one = f.font;
             one.setFamilies({family});
             if (QFontInfo(one).family().compare(family, Qt::CaseInsensitive) != 0)
                 continue;  // not installed
-            f->faces.push_back(QRawFont::fromFont(one));
-            f->lowestLine = std::min(f->lowestLine, QFontMetricsF(one).height());
+            f.faces.push_back(QRawFont::fromFont(one));
+            f.lowestLine = std::min(f.lowestLine, QFontMetricsF(one).height());
         }
-        faces.push_back(std::move(f));
-        return *faces.back();
+        return f;
     }
 
     // The most a character can take on a line: the widest of its glyphs among the faces the font
@@ -231,6 +240,7 @@ struct TextFitter::Cache {
         auto it = f.widest.constFind(c.unicode());
         if (it != f.widest.cend())
             return *it;
+        measured(f);
         float most = -1;
         switch (c.script()) {
         case QChar::Script_Common:
@@ -372,7 +382,7 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
         const QString ink = QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
         inked.push_back(ink.isEmpty() ? -1 : oneLineWidth(ink, font) - ink.size() / 16.0 - 2);
     }
-    const qreal lowestLine = cache_->face(font).lowestLine;
+    const qreal lowestLine = Cache::measured(cache_->face(font)).lowestLine;
     const auto leastHeight = [&](double points) {
         const qreal scale = qreal(std::lround(points * 20)) / std::max(1L, std::lround(font.pointSize * 20));
         qreal lines = 0;
