@@ -1786,7 +1786,7 @@ void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
 
 // ">" clicked in the customer label window on its 自訂 page, every customer a candidate and both
 // lists shown: the candidate moves across and the window is repainted.
-void LabelMove_ours(benchmark::State& state, int n)
+void LabelMove_ours(benchmark::State& state, int n, bool allRead = false)
 {
     world(n);
     closeCustomerWindow();
@@ -1802,6 +1802,14 @@ void LabelMove_ours(benchmark::State& state, int n)
     PickerList* chosen = l->picker->lstSelected;
     QApplication::processEvents();
     require(all->count() > 0 && all->isVisible() && chosen->isVisible(), QStringLiteral("the label window offers %1 customers").arg(all->count()));
+    if (allRead) {
+        // End pressed in the list: every name read (not timed).
+        all->setFocus();
+        QTest::keyClick(all, Qt::Key_End);
+        QApplication::processEvents();
+        const long names = rawNumber(w->raw, "SELECT count(*) FROM RV12 WHERE RV121 <> ''");
+        require(all->count() == names, QStringLiteral("after End the list holds %1 of %2 names").arg(all->count()).arg(names));
+    }
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -1865,7 +1873,7 @@ void LabelRightAll_ours(benchmark::State& state, int n)
 
 // ">" clicked in the batch-mail window, one candidate per contact, both lists shown: the candidate
 // moves across and the window is repainted.
-void BatchMailMove_ours(benchmark::State& state, int n)
+void BatchMailMove_ours(benchmark::State& state, int n, bool allRead = false)
 {
     world(n);
     closeCustomerWindow();
@@ -1883,6 +1891,18 @@ void BatchMailMove_ours(benchmark::State& state, int n)
     auto cell = [](QAbstractItemView* v, int row) {
         return v->model()->index(row, 0).data().toString() + QChar('|') + v->model()->index(row, 1).data().toString();
     };
+    if (allRead) {
+        // The first candidate moved across and back: it goes after the last candidate, so every
+        // candidate is read first (not timed).
+        model->moveTo(0);
+        click(m->cmdRightOne);
+        m->recipients().MoveFirst();
+        click(m->cmdLeftOne);
+        QApplication::processEvents();
+        const long contacts = rawNumber(w->raw, "SELECT count(*) FROM RV12, RV12A WHERE RV12.RV120 = RV12A.RV12A0");
+        require(all->model()->rowCount() == contacts && chosen->model()->rowCount() == 0,
+                QStringLiteral("after a move across and back %1 of %2 candidates").arg(all->model()->rowCount()).arg(contacts));
+    }
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -1941,11 +1961,13 @@ void SalesClick_raw(benchmark::State& state)
 // The picked short names: every 100th of the label window's list, as the window offers them.
 QStringList gPicked;
 
-CustomLabelPrtFrm1* labelWindowWithPicks()
+int gPickedAmong = 0;  // the size of the world the picks were made in
+
+CustomLabelPrtFrm1* labelWindowWithPicks(int n)
 {
-    world(kBase);
+    world(n);
     closeCustomerWindow();
-    if (CustomLabelPrtFrm1* l = CustomLabelPrtFrm1::Global(); l && l->picker->lstSelected->count() == kPicks)
+    if (CustomLabelPrtFrm1* l = CustomLabelPrtFrm1::Global(); l && gPickedAmong == n && l->picker->lstSelected->count() == kPicks)
         return l;
     closeLabelWindow();
     mainWindow()->ShowCustomLabel();
@@ -1956,12 +1978,14 @@ CustomLabelPrtFrm1* labelWindowWithPicks()
     l->TabStrip1_Click();
     l->picker->lstAll->readAll();  // the picks below reach far down the list (not timed)
     QAbstractItemView* all = l->picker->lstAll;
-    require(all->model()->rowCount() == kBase, QStringLiteral("the label window offers %1 customers").arg(all->model()->rowCount()));
+    require(all->model()->rowCount() == n, QStringLiteral("the label window offers %1 customers").arg(all->model()->rowCount()));
+    const int every = n / kPicks;
     for (int i = 0; i < kPicks; ++i) {  // not timed
-        // Row i * 99 is the original row i * 100: the i rows before it have moved across.
-        all->setCurrentIndex(all->model()->index(i * 99, 0));
+        // Row i * (every - 1) is the original row i * every: the i rows before it have moved across.
+        all->setCurrentIndex(all->model()->index(i * (every - 1), 0));
         l->picker->cmdRightOne_Click();
     }
+    gPickedAmong = n;
     QApplication::processEvents();
     gPicked = l->picker->Selected();
     require(gPicked.size() == kPicks, QStringLiteral("%1 customers picked").arg(gPicked.size()));
@@ -1978,14 +2002,15 @@ QString firstPickedFullName()
 }
 
 // 大宗掛號單 clicked: the list of the picked customers built and shown.
-void BulkMail_ours(benchmark::State& state)
+void BulkMail_ours(benchmark::State& state, int n)
 {
-    static double firstSeconds = 0;  // the first repetition's list
+    static std::map<int, double> firstOf;  // the first repetition's list, by size
+    double& firstSeconds = firstOf[n];
     if (firstSeconds > 10) {
         state.SkipWithError("the first repetition's list took over 10 s: it stands alone");
         return;
     }
-    CustomLabelPrtFrm1* l = labelWindowWithPicks();
+    CustomLabelPrtFrm1* l = labelWindowWithPicks(n);
     Answers answers;
     QElapsedTimer t;
     t.start();
@@ -2010,9 +2035,9 @@ void BulkMail_ours(benchmark::State& state)
 
 // The picked customers read in one statement (by the short name's index when there is one, else
 // in one pass over the table), the first row of each name kept, the list's rows made in pick order.
-void BulkMail_raw(benchmark::State& state)
+void BulkMail_raw(benchmark::State& state, int n)
 {
-    labelWindowWithPicks();
+    labelWindowWithPicks(n);
     const QString first = firstPickedFullName();
     QStringList trimmed;
     for (const QString& p : gPicked)
@@ -2462,6 +2487,12 @@ void registerAll()
         reg(sized("LabelMove", n, "ours"), [n](benchmark::State& s) { LabelMove_ours(s, n); }, 10, kMillisecond);
         reg(sized("BatchMailMove", n, "ours"), [n](benchmark::State& s) { BatchMailMove_ours(s, n); }, 10, kMillisecond);
         reg(sized("LabelRightAll", n, "ours"), [n](benchmark::State& s) { LabelRightAll_ours(s, n); }, 1, kMillisecond);
+        if (n >= kBase) {
+            // Once every candidate is read, and the registered-mail list of 1,000 picks.
+            reg(sized("LabelMoveAllRead", n, "ours"), [n](benchmark::State& s) { LabelMove_ours(s, n, true); }, 10, kMillisecond);
+            reg(sized("BatchMailMoveAllRead", n, "ours"), [n](benchmark::State& s) { BatchMailMove_ours(s, n, true); }, 10, kMillisecond);
+            both("BulkMail", BulkMail_ours, BulkMail_raw, 1);
+        }
     };
     // The 100,000 world first (the main table and its column of the scale table), then the others.
     pairOf("ListOpen", ListOpen_ours, ListOpen_raw, 0, kMillisecond);
@@ -2471,7 +2502,6 @@ void registerAll()
     scaled(kBase);
     pairOf("SalesClick", SalesClick_ours, SalesClick_raw, 10, kMillisecond);
     pairOf("SaveOneContact", SaveOneContact_ours, SaveOneContact_raw, 2, kMillisecond);
-    pairOf("BulkMail", BulkMail_ours, BulkMail_raw, 1, kMillisecond);
     pairOf("ContactOpen", ContactOpen_ours, ContactOpen_raw, 1, kMillisecond);
     reg("ImportEmpty/" + base + "/ours", [](benchmark::State& s) { Import_ours(s, false); }, 1, kMillisecond);
     reg("ImportEmpty/" + base + "/raw", [](benchmark::State& s) { Import_raw(s, false); }, 1, kMillisecond);
@@ -2553,6 +2583,29 @@ void printTables(const MedianReporter& rep)
         if (wall[0] > 0 || wall[1] > 0 || wall[2] > 0)
             std::printf("| %s | %s | %s | <= 20 ms, flat |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
                         qPrintable(growth(wall[0], wall[1], wall[2])));
+    }
+
+    std::printf("\nOne \">\" clicked in a picker once every candidate is read (wall time, median; processor after the slash)\n\n"
+                "| picker | 100,000 | 1,000,000 | growth (100k to 1M) | goal |\n|---|---|---|---|---|\n");
+    for (const auto& [what, work] : {std::pair{"label window (customers)", "LabelMoveAllRead"}, std::pair{"batch-mail window (contacts)", "BatchMailMoveAllRead"}}) {
+        const double a = rep.median(sized(work, 100000, "ours"), false), b = rep.median(sized(work, 1000000, "ours"), false);
+        if (a <= 0 && b <= 0)
+            continue;
+        const auto cell = [&](int n, double wall) {
+            return wall > 0 ? QStringLiteral("%1 / %2 ms").arg(wall * 1e3, 0, 'f', 2).arg(rep.median(sized(work, n, "ours")) * 1e3, 0, 'f', 2) : QStringLiteral("-");
+        };
+        const QString k = a > 0 && b > 0 ? QStringLiteral("n^%1").arg(std::log10(b / a), 0, 'f', 2) : QStringLiteral("-");
+        std::printf("| %s | %s | %s | %s | <= 20 ms, flat: %s |\n", what, qPrintable(cell(100000, a)), qPrintable(cell(1000000, b)), qPrintable(k),
+                    a > 0 && b > 0 ? (b <= 0.02 && b <= 2 * a ? "met" : "not met") : "-");
+    }
+    {
+        std::printf("\n| bulk registered-mail list, 1,000 picks (wall time, median; raw after the slash) | 100,000 | 1,000,000 | goal |\n|---|---|---|---|\n");
+        QStringList cells;
+        for (int n : {100000, 1000000}) {
+            const double a = rep.median(sized("BulkMail", n, "ours"), false), b = rep.median(sized("BulkMail", n, "raw"), false);
+            cells << (a > 0 ? QStringLiteral("%1 / %2 ms").arg(a * 1e3, 0, 'f', 1).arg(b * 1e3, 0, 'f', 2) : QStringLiteral("-"));
+        }
+        std::printf("| the list built and its preview shown | %s | <= 1 s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
     }
 
     {

@@ -127,6 +127,7 @@ frm會員生日查詢::frm會員生日查詢(QWidget* parent) : QWidget(parent)
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setTabKeyNavigation(false);
+    DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataGrid1->verticalHeader()->setDefaultSectionSize(Px(270));
     Model = new MemberBirthdayModel(this);
     DataGrid1->setModel(Model);

@@ -246,6 +246,8 @@ void frm客戶批次發信1::SetGrid(QTableView* grid, dbmodel::RecordsetModel* 
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
+    // Every row one height: the header lays out no row of its own, however long the list.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(Px(255));
     const char* const captions[] = {"客戶", "聯絡人", "E-mail", "客戶分類", "客戶級別"};
     const int widths[] = {1000, 1000, 2500, 1000, 1000};
@@ -271,13 +273,16 @@ QVariantList frm客戶批次發信1::RowAt(const db::Recordset& rs, long positio
     return values;
 }
 
-void frm客戶批次發信1::CopyRow(db::Recordset& from, db::Recordset& to)
+void frm客戶批次發信1::CopyRow(db::Recordset& from, db::Recordset& to, dbmodel::RecordsetModel* shownIn)
 {
     const QVariantList values = RowAt(from, from.AbsolutePosition() - 1);
-    to.AddNew();
-    for (int i = 0; i < values.size(); ++i)
-        to.setValue(i, values[i]);
-    to.Update();
+    shownIn->appendRows(1, [&] {
+        to.AddNew();
+        for (int i = 0; i < values.size(); ++i)
+            to.setValue(i, values[i]);
+        to.Update();
+    });
+    emit shownIn->currentRowChanged(shownIn->currentRow());  // on the row added
 }
 
 bool frm客戶批次發信1::MoveRowsWithEmail(db::Recordset& from, db::Recordset& to, const std::vector<QVariantList>& fromRest,
@@ -420,11 +425,11 @@ void frm客戶批次發信1::加入右邊一列()
             ui::MsgBox(QStringLiteral("e-mail 是空的"));
             return;
         }
-        CopyRow(candidates_, recipients_);
+        CopyRow(candidates_, recipients_, recipientModel_);
         Command1[kSend]->setEnabled(true);
+        // The row leaves the list and its grid by itself: the other rows stay as they are.
         const long position = candidates_.AbsolutePosition();
         candidates_.Delete();
-        candidates_.Requery();
         if (position > candidates_.RecordCount() && !candidateReader_.atEnd())
             ReadCandidateBlock();
         // The row now in the moved one's place is current, so ">" can be pressed again.
@@ -449,10 +454,9 @@ void frm客戶批次發信1::移回左邊一列()
             ReadingProgress progress(this);
             ReadAllCandidates(progress);  // the row goes after the last candidate
         }
-        CopyRow(recipients_, candidates_);
+        CopyRow(recipients_, candidates_, candidateModel_);
         const long position = recipients_.AbsolutePosition();
         recipients_.Delete();
-        recipients_.Requery();
         if (recipients_.RecordCount() >= position)
             recipients_.SetAbsolutePosition(position);
         else if (recipients_.RecordCount() > 0)

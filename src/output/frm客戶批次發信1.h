@@ -81,7 +81,8 @@ private:
     static bool OnRow(const db::Recordset& rs);
     // A row's fields by its 0-based position, Null read as "".
     static QVariantList RowAt(const db::Recordset& rs, long position);
-    static void CopyRow(db::Recordset& from, db::Recordset& to);
+    // The current row of `from` appended to `to`, whose grid shows `shownIn`: one row added to it.
+    static void CopyRow(db::Recordset& from, db::Recordset& to, dbmodel::RecordsetModel* shownIn);
     // Moves every row with an e-mail address from one list (followed by `fromRest`, rows of it
     // not read into it yet) to the end of the other, in order, replacing both lists by new
     // ones; false, with nothing changed, when no row has an address.

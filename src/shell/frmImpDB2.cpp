@@ -209,6 +209,7 @@ frmImpDB2::frmImpDB2(QWidget* parent) : QDialog(parent)
         DataGrid2 = new QTableView(Frame1[4]);
         DataGrid2->setObjectName(QStringLiteral("DataGrid2"));
         DataGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        DataGrid2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         DataGrid2->verticalHeader()->setDefaultSectionSize(kBoxHeight);
         Command5 = new QPushButton(QStringLiteral("關閉"), Frame1[4]);
         Command5->setObjectName(QStringLiteral("Command5"));

@@ -16,10 +16,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -514,6 +517,75 @@ TEST_F(BatchMail, ContactLinesAndTheirAddresses)
     w.發信();  // 李's line has an empty address: the mail system refuses it and the batch ends
     EXPECT_EQ(user.last().text.left(6), QStringLiteral("32014 "));
     qunsetenv("TESSARINE_SENDMAIL");
+}
+
+// One row moved takes one row out of the list it left and adds one to the other: neither list is
+// read again or laid out anew, whatever its length.  The row after the moved one becomes current;
+// once the list is empty a move says "已無資料".
+TEST_F(BatchMail, OneMoveTakesOneRowOutOfItsListAndNothingElse)
+{
+    ScriptedResponder user;
+    frm客戶批次發信1 w;
+    w.show();
+    QCoreApplication::processEvents();
+    struct Changes {
+        QSignalSpy resets, removed, inserted;
+        explicit Changes(QAbstractItemModel* m)
+            : resets(m, &QAbstractItemModel::modelReset), removed(m, &QAbstractItemModel::rowsRemoved),
+              inserted(m, &QAbstractItemModel::rowsInserted) {}
+        void clear() { resets.clear(), removed.clear(), inserted.clear(); }
+    };
+    // Every row of either grid one height: the grid lays out no row by itself.
+    for (QTableView* grid : w.DataGrid1)
+        EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    Changes left(w.DataGrid1[0]->model()), right(w.DataGrid1[1]->model());
+    const auto expectOneRow = [](const QSignalSpy& spy, int row) {
+        ASSERT_EQ(spy.size(), 1);
+        EXPECT_EQ(spy[0][1].toInt(), row);
+        EXPECT_EQ(spy[0][2].toInt(), row);
+    };
+
+    // ">" on the first candidate, then on the one that took its place.
+    for (const char* moved : {"甲公司/王", "甲公司/陳"}) {
+        SCOPED_TRACE(moved);
+        w.candidates().SetAbsolutePosition(moved == QStringLiteral("甲公司/王") ? 1 : 2);
+        left.clear(), right.clear();
+        w.加入右邊一列();
+        EXPECT_EQ(left.resets.size(), 0);
+        expectOneRow(left.removed, moved == QStringLiteral("甲公司/王") ? 0 : 1);
+        EXPECT_EQ(right.resets.size(), 0);
+        expectOneRow(right.inserted, int(w.recipients().RecordCount()) - 1);
+        EXPECT_EQ(Names(w.recipients()).last(), QString::fromUtf8(moved));
+    }
+    EXPECT_EQ(Names(w.candidates()), QStringList({"甲公司/李", "乙公司/林"}));
+    EXPECT_EQ(w.candidates().value(0).toString() + "/" + w.candidates().value(1).toString(), "乙公司/林");
+
+    // "<" on the first recipient: out of the recipients, after the last candidate.
+    w.recipients().SetAbsolutePosition(1);
+    left.clear(), right.clear();
+    w.移回左邊一列();
+    EXPECT_EQ(right.resets.size(), 0);
+    expectOneRow(right.removed, 0);
+    EXPECT_EQ(left.resets.size(), 0);
+    expectOneRow(left.inserted, 2);
+    EXPECT_EQ(Names(w.candidates()), QStringList({"甲公司/李", "乙公司/林", "甲公司/王"}));
+    EXPECT_EQ(w.recipients().value(0).toString() + "/" + w.recipients().value(1).toString(), "甲公司/陳");
+
+    // The last recipient moved back leaves an empty list: the next "<" has no row to move.
+    w.移回左邊一列();
+    EXPECT_EQ(w.recipients().RecordCount(), 0);
+    EXPECT_FALSE(w.Command1[frm客戶批次發信1::kSend]->isEnabled());
+    user.answer(ui::Answer::OK);
+    w.移回左邊一列();
+    EXPECT_EQ(user.last().text, "已無資料");
+    // Every candidate with an address moved across: the one left has none.
+    for (int i = 0; i < 3; ++i) {
+        w.candidates().SetAbsolutePosition(2);
+        w.加入右邊一列();
+    }
+    EXPECT_EQ(Names(w.candidates()), QStringList({"甲公司/李"}));
+    EXPECT_EQ(w.recipients().RecordCount(), 3);
+    EXPECT_EQ(user.messages.size(), 1u);
 }
 
 TEST_F(BatchMail, MovingFiveThousandRecipientsAcrossAndBackIsQuick)

@@ -153,28 +153,34 @@ bool OnDemandRows::readEnds()
     }
     if (n <= 4 * ends || n > std::numeric_limits<int>::max() / 2)
         return false;
+    // The places between the ends are one run, written to nowhere (RowList).
     auto& rows = store_.rows;
-    rows.reserve(size_t(n) + 256);
-    const auto readKeys = [&](const QString& sql) {
+    const auto readKeys = [&](const QString& sql, std::vector<Row>& into) {
         Stmt st(*conn_, sql);
         Params params = source_.params;
         params << qint64(ends);
         st.bind(params);
         while (st.step()) {
-            rows.push_back(keysOf(st.get()));
+            into.push_back(keysOf(st.get()));
         }
     };
-    readKeys(source_.keysSql + QStringLiteral(" LIMIT ?"));
-    if (long(rows.size()) != ends)
+    std::vector<Row> first, last;
+    first.reserve(size_t(ends));
+    last.reserve(size_t(ends));
+    readKeys(source_.keysSql + QStringLiteral(" LIMIT ?"), first);
+    if (long(first.size()) != ends)
+        return false;
+    readKeys(source_.reverseKeysSql, last);
+    if (long(last.size()) != ends || !(conn_->version() == before))
         return false;
     Row unkeyed;
     store_.encode(unkeyed, QVector<QVariant>(int(source_.keyColumnOf.size())));
     unkeyed.flags = RowUnkeyed;
-    rows.resize(size_t(n - ends), unkeyed);
-    readKeys(source_.reverseKeysSql);
-    if (qint64(rows.size()) != n || !(conn_->version() == before))
-        return false;
-    std::reverse(rows.begin() + qsizetype(n - ends), rows.end());
+    for (const Row& r : first)
+        rows.push_back(r);
+    rows.appendUnkeyed(size_t(n - 2 * ends), unkeyed);
+    for (auto it = last.rbegin(); it != last.rend(); ++it)
+        rows.push_back(*it);
     store_.buildIndexOfEnds(int(ends));
     endsAt_ = before;
     endsCount_ = n;
@@ -385,7 +391,7 @@ bool OnDemandRows::takePlace(int i, const Row& keys)
     conn_->check();
     if (conn_->inTrans || conn_->version().others != endsAt_.others || store_.rowOfBookmark(keys.bookmark) >= 0)
         return false;
-    rows[size_t(i)] = keys;
+    rows.at(size_t(i)) = keys;
     store_.byBookmark.insert(keys.bookmark, i);
     --unkeyed_;
     ++partial_;
@@ -439,7 +445,7 @@ bool OnDemandRows::keysNear(int i, int most)
             return false;
     for (size_t k = 0; k < read.size(); ++k) {
         const int place = first + int(k);
-        rows[size_t(place)] = read[k];
+        rows.at(size_t(place)) = read[k];
         store_.byBookmark.insert(read[k].bookmark, place);
     }
     unkeyed_ -= long(read.size());
@@ -546,7 +552,7 @@ void OnDemandRows::takeStaged()
     store_.arena.adopt(stagedArena_);
     staged_.clear();
     staged_.shrink_to_fit();
-    old.swap(rows);
+    old.assign(rows);
     store_.indexValid = false;
     unkeyed_ = 0;
     partial_ = 0;
@@ -593,7 +599,7 @@ void OnDemandRows::takeRows(sqlite3_stmt* s, qint64* lastRowid, int* seen, const
         if (i < 0 || !(store_.rows[size_t(i)].flags & RowPartial))
             continue;
         const Row image = store_.imageOf(s, 1);
-        Row& row = store_.rows[size_t(i)];
+        Row& row = store_.rows.at(size_t(i));
         if (onRead)
             onRead(i, row, image);
         row.data = image.data;
@@ -610,9 +616,10 @@ void OnDemandRows::dropPartial(qint64 upToRowid)
 {
     // Gone from the table since the keys were read: the row keeps its place and shows Nulls;
     // writing it back finds nothing to write and says another user changed it.
-    for (Row& r : store_.rows)
-        if ((r.flags & RowPartial) && r.rowid <= upToRowid)
-            settle(r);
+    auto& rows = store_.rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if ((rows[i].flags & RowPartial) && rows[i].rowid <= upToRowid)
+            settle(rows.at(i));
 }
 
 void OnDemandRows::readAround(int i)
@@ -648,7 +655,7 @@ void OnDemandRows::readAround(int i)
     // Those asked for and not found are gone.
     for (const auto& [rowid, j] : wanted)
         if (rows[size_t(j)].flags & RowPartial)
-            settle(rows[size_t(j)]);
+            settle(rows.at(size_t(j)));
 }
 
 void OnDemandRows::completeAll()

@@ -373,7 +373,7 @@ void Recordset::Requery()
         for (const Row& r : set.rows)
             if (!(r.flags & (detail::RowDeleted | detail::RowPending)))
                 keep.push_back(r);
-        set.rows.swap(keep);
+        set.rows.assign(keep);
         set.indexValid = false;
     }
     for (auto& [c, mark] : marks)

@@ -518,7 +518,7 @@ void Recordset::Impl::resync()
     rs->conn->check();
     QVector<QVariant> values(rs->fields.size());
     if (!readBaseColumns(rs->rows[size_t(r)].rowid, values, true)) {
-        rs->rows[size_t(r)].flags |= detail::RowDeleted;
+        rs->rows.at(size_t(r)).flags |= detail::RowDeleted;
         rs->indexValid = false;
         removeFromViews(r);
         broadcast(RecordsetEvent::RowsChanged);
@@ -527,7 +527,7 @@ void Recordset::Impl::resync()
     QVector<bool> mask(rs->fields.size());
     for (int k = 0; k < rs->fields.size(); ++k)
         mask[k] = rs->fields[k].updatable;
-    rs->patch(rs->rows[size_t(r)], values, mask);
+    rs->patch(rs->rows.at(size_t(r)), values, mask);
     rs->outOfOrder(r);
     broadcast(RecordsetEvent::RowsChanged);
 }
@@ -537,7 +537,7 @@ void Recordset::Impl::update()
     if (edit == adEditNone)
         return;
     requireOpen();
-    Row& row = rs->rows[size_t(editRow)];
+    Row& row = rs->rows.at(size_t(editRow));
     qint64 rowid = row.rowid;
     const bool added = edit == adEditAdd;
     if (rs->conn) {
@@ -641,7 +641,7 @@ void Recordset::Impl::update()
 void Recordset::Impl::cancelUpdate()
 {
     if (edit == adEditAdd) {
-        rs->rows[size_t(editRow)].flags |= detail::RowDeleted;
+        rs->rows.at(size_t(editRow)).flags |= detail::RowDeleted;
         view.erase(std::remove(view.begin(), view.end(), editRow), view.end());
         edit = adEditNone;
         buf.clear();
@@ -697,7 +697,7 @@ void Recordset::Impl::deleteCurrent()
     edit = adEditNone;
     buf.clear();
     dirty.clear();
-    rs->rows[size_t(row)].flags |= detail::RowDeleted;
+    rs->rows.at(size_t(row)).flags |= detail::RowDeleted;
     removeFromViews(row);
 }
 
@@ -1044,12 +1044,7 @@ bool Recordset::Impl::placeRow()
         stood.push_back({c->pos, c->onRow() ? c->view[size_t(c->pos)] : -1, c->sortKeys.empty() ? c->positionOfRow(from) : -1});
     if (to != from) {
         // The row goes to its place, the rows between it and its old place one place along.
-        const Row row = rows[size_t(from)];
-        if (from < to)
-            std::move(rows.begin() + from + 1, rows.begin() + to + 1, rows.begin() + from);
-        else
-            std::move_backward(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
-        rows[size_t(to)] = row;
+        rows.moveAlong(size_t(from), size_t(to));
         const int low = std::min(from, to), high = std::max(from, to);
         for (Impl* c : rs->cursors) {
             if (c->sortKeys.empty()) {

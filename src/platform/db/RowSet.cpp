@@ -128,10 +128,10 @@ void RowSet::sortRows()
         return rows[size_t(a)].rowid < rows[size_t(b)].rowid;  // table order, as a scan reads it
     });
     std::vector<Row> sorted;
-    sorted.reserve(rows.capacity());
+    sorted.reserve(rows.size());
     for (int i : index)
         sorted.push_back(rows[size_t(i)]);
-    rows.swap(sorted);
+    rows.assign(sorted);
 }
 
 void RowSet::startStream(std::unique_ptr<Stmt> st)
@@ -166,7 +166,7 @@ void RowSet::fetchRest()
 
 size_t RowSet::memoryBytes() const
 {
-    return arena.bytes() + rows.capacity() * sizeof(Row);
+    return arena.bytes() + rows.bytes();
 }
 
 }  // namespace db::detail

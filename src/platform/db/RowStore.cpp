@@ -731,6 +731,107 @@ Row RowStore::imageOf(sqlite3_stmt* s, int first, const std::vector<int>* column
     return row;
 }
 
+Row& RowList::at(size_t i)
+{
+    auto& block = blocks_[i / kBlock];
+    if (!block) {
+        block = std::make_unique<Row[]>(kBlock);
+        std::fill(block.get(), block.get() + kBlock, unkeyed_);
+    }
+    return block[i % kBlock];
+}
+
+void RowList::push_back(const Row& row)
+{
+    if (size_ % kBlock == 0)
+        blocks_.push_back(std::make_unique<Row[]>(kBlock));
+    at(size_) = row;
+    ++size_;
+}
+
+void RowList::appendUnkeyed(size_t count, const Row& unkeyed)
+{
+    unkeyed_ = unkeyed;
+    // The block being filled takes what it has room for; whole blocks after it are runs.
+    while (count > 0 && size_ % kBlock != 0) {
+        at(size_) = unkeyed;
+        ++size_;
+        --count;
+    }
+    blocks_.resize((size_ + count + kBlock - 1) / kBlock);
+    size_ += count;
+}
+
+void RowList::clear()
+{
+    blocks_.clear();
+    size_ = 0;
+    unkeyed_ = Row();
+}
+
+void RowList::assign(const std::vector<Row>& rows)
+{
+    const Row unkeyed = unkeyed_;
+    clear();
+    unkeyed_ = unkeyed;
+    reserve(rows.size());
+    for (const Row& r : rows)
+        push_back(r);
+}
+
+void RowList::moveAlong(size_t from, size_t to)
+{
+    if (from == to)
+        return;
+    const Row moved = (*this)[from];
+    const auto unkeyed = [](const Row& r) { return (r.flags & RowUnkeyed) != 0; };
+    if (from < to) {
+        // Place p takes the row of p + 1, going up.
+        size_t p = from;
+        while (p < to) {
+            const size_t b = p / kBlock;
+            if (!blocks_[b]) {
+                // A run: its places take unkeyed places but for its last, which takes the first
+                // place after it (not written yet).
+                const size_t last = std::min((b + 1) * kBlock, to) - 1;
+                const Row& next = (*this)[last + 1];
+                if (!unkeyed(next))
+                    at(last) = next;
+                p = last + 1;
+                continue;
+            }
+            blocks_[b][p % kBlock] = (*this)[p + 1];
+            ++p;
+        }
+    } else {
+        // Place p takes the row of p - 1, going down.
+        size_t p = from;
+        while (p > to) {
+            const size_t b = p / kBlock;
+            if (!blocks_[b]) {
+                const size_t first = std::max(b * kBlock, to + 1);
+                const Row& previous = (*this)[first - 1];
+                if (!unkeyed(previous))
+                    at(first) = previous;
+                p = first - 1;
+                continue;
+            }
+            blocks_[b][p % kBlock] = (*this)[p - 1];
+            --p;
+        }
+    }
+    at(to) = moved;
+}
+
+size_t RowList::heldPlaces() const
+{
+    size_t held = 0;
+    for (const auto& block : blocks_)
+        if (block)
+            held += kBlock;
+    return held;
+}
+
 void RowStore::clearRows()
 {
     rows.clear();
@@ -819,7 +920,7 @@ void BookmarkIndex::clear()
     sparse_.clear();
 }
 
-void BookmarkIndex::build(const std::vector<Row>& rows)
+void BookmarkIndex::build(const RowList& rows)
 {
     clear();
     qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();

@@ -3,6 +3,7 @@
 #include "platform/files/WholeFile.h"
 #include "platform/ui/Ui.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
@@ -12,6 +13,7 @@
 #include <QPdfWriter>
 #include <stdexcept>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
@@ -190,23 +192,98 @@ struct TextFitter::Cache {
         Font spec;
         QFont font;
         QFontMetricsF metrics;
-        QHash<char16_t, qreal> advances;  // of single characters, as measured
+        std::vector<QRawFont> faces;        // each face the font is set from, this size
+        QHash<char16_t, float> widest;      // per character: its widest advance among them
+        QHash<QString, qreal> widths;       // texts set on one line, as measured
+        QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
+        qreal lowestLine = 0;               // no line of text set in the font is less high
+        bool measured = false;              // faces and lowestLine made (only the sizes fitted from need them)
     };
-    std::vector<Face> faces;  // the few design fonts and sizes of one layout
+    // The few design fonts and sizes of one layout (a list, not a hash: they are few).
+    std::vector<std::unique_ptr<Face>> faces;
+    long shaped = 0;
 
     Face& face(const Font& spec)
     {
-        for (Face& f : faces)
-            if (f.spec == spec)
-                return f;
-        QFont font = ResolveFont(spec);
-        faces.push_back({spec, font, QFontMetricsF(font), {}});
-        return faces.back();
+        for (const auto& f : faces)
+            if (f->spec == spec)
+                return *f;
+        const QFont font = ResolveFont(spec);
+        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, 0, false}));
+        return *faces.back();
+    }
+    // The same with the faces it is set from and its lowest line.
+    static Face& measured(Face& f)
+    {
+        if (f.measured)
+            return f;
+        f.measured = true;
+        f.lowestLine = f.metrics.height();
+        for (const QString& family : FacesFor(f.spec.family)) {
+            QFont one = f.font;
+            one.setFamilies({family});
+            if (QFontInfo(one).family().compare(family, Qt::CaseInsensitive) != 0)
+                continue;  // not installed
+            f.faces.push_back(QRawFont::fromFont(one));
+            f.lowestLine = std::min(f.lowestLine, QFontMetricsF(one).height());
+        }
+        return f;
+    }
+
+    // The most a character can take on a line: the widest of its glyphs among the faces the font
+    // is set from (the shaper takes it from one of them).  Negative for a character none of them
+    // holds (a face of the system's would be taken), and for one whose width the shaper may
+    // change with its neighbours (joining scripts, combining marks, surrogates): such a text is
+    // measured as set.
+    static float Widest(Face& f, QChar c)
+    {
+        auto it = f.widest.constFind(c.unicode());
+        if (it != f.widest.cend())
+            return *it;
+        measured(f);
+        float most = -1;
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Han:
+        case QChar::Script_Bopomofo:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Other_Control)
+                break;
+            for (const QRawFont& raw : f.faces) {
+                const QList<quint32> glyphs = raw.glyphIndexesForString(QString(c));
+                if (glyphs.size() != 1 || glyphs[0] == 0)
+                    continue;
+                const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+                if (!advances.isEmpty())
+                    most = std::max(most, float(advances[0].x()));
+            }
+            break;
+        default:
+            break;
+        }
+        return *f.widest.insert(c.unicode(), most);
+    }
+
+    // The width of a text on one line, set by the shaper once per font and text.
+    qreal width(Face& f, const QString& text)
+    {
+        auto it = f.widths.constFind(text);
+        if (it == f.widths.cend()) {
+            ++shaped;
+            it = f.widths.insert(text, f.metrics.horizontalAdvance(text));
+        }
+        return *it;
     }
 };
 
 TextFitter::TextFitter() : cache_(std::make_unique<Cache>()) {}
 TextFitter::~TextFitter() = default;
+
+long TextFitter::shaped() const { return cache_->shaped; }
 
 const QFont& TextFitter::fontFor(const Font& font)
 {
@@ -215,33 +292,39 @@ const QFont& TextFitter::fontFor(const Font& font)
 
 qreal TextFitter::oneLineWidth(const QString& text, const Font& font)
 {
-    return cache_->face(font).metrics.horizontalAdvance(text);
+    return cache_->width(cache_->face(font), text);
 }
 
 bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
 {
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return false;
-    // Most values are far shorter than their boxes: the sum of their characters' advances,
-    // each measured once, says so without setting the text; a value near its box's width is
-    // measured as set.
+    // Most values are far shorter than their boxes: the widest each of their characters can be,
+    // added up, says so without setting the text.  A value that may be near its box's width is
+    // set (once per font and text).
     Cache::Face& face = cache_->face(font);
-    qreal sum = 0;
+    if (face.widths.contains(text))
+        return cache_->width(face, text) <= width;
+    // Advances are kept to 1/64 of a unit: a little room for their rounding.
+    const qreal room = width - text.size() / 32.0 - 1;
+    qreal most = 0;
     for (const QChar c : text) {
-        auto it = face.advances.constFind(c.unicode());
-        if (it == face.advances.cend())
-            it = face.advances.insert(c.unicode(), face.metrics.horizontalAdvance(c));
-        sum += *it;
+        const float w = Cache::Widest(face, c);
+        if (w < 0 || (most += w) > room)
+            return cache_->width(face, text) <= width;
     }
-    if (sum <= width * 0.9)
-        return true;
-    return face.metrics.horizontalAdvance(text) <= width;
+    return true;
 }
 
 int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
 {
-    const QFont& f = fontFor(font);
-    const QFontMetricsF fm(f);
+    Cache::Face& face = cache_->face(font);
+    const auto key = qMakePair(text, width);
+    if (const auto it = face.heights.constFind(key); it != face.heights.cend())
+        return *it;
+    ++cache_->shaped;
+    const QFont& f = face.font;
+    const QFontMetricsF& fm = face.metrics;
     const QTextOption option = WrapOption(Align::Left, fm, nullptr);
     qreal height = 0;
     for (const QString& para : Paragraphs(text)) {
@@ -258,7 +341,7 @@ int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
         }
         layout.endLayout();
     }
-    return int(std::ceil(height));
+    return *face.heights.insert(key, int(std::ceil(height)));
 }
 
 FittedText TextFitter::fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow)
@@ -270,15 +353,48 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     constexpr double kStep = 0.25;
     const double minimum = std::min(font.pointSize, kReadableMinimum);
     Font sized = font;
-    if (!breaks)
-        for (sized.pointSize = font.pointSize - kStep; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep)
-            if (oneLineWidth(text, sized) <= width) {
+    if (!breaks) {
+        // The largest size that keeps it on one line.  Unhinted and unkerned, a text's width
+        // goes with the size of its type (to the rounding of each advance): sizes whose width
+        // so reckoned is clearly too wide are passed over, one clearly narrow enough is taken,
+        // and only those in between are set.
+        const qreal full = oneLineWidth(text, font);
+        const qreal slack = text.size() / 16.0 + 2;
+        const auto reckoned = [&](double points) { return full * std::lround(points * 20) / std::max(1L, std::lround(font.pointSize * 20)); };
+        for (sized.pointSize = font.pointSize - kStep; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
+            const qreal w = reckoned(sized.pointSize);
+            if (w - slack > width)
+                continue;
+            if (w + slack <= width || oneLineWidth(text, sized) <= width) {
                 out.font = sized;
                 return out;
             }
+        }
+    }
     out.wrapped = true;
     room = std::max(room, height);
+    // The least height the text can take wrapped at a size: each paragraph at least as many
+    // lines as its width on one line (its blanks left out: a line's trailing blanks take no room)
+    // fills, each line at least as high as the lowest line of the font; widths and heights
+    // reckoned from the design size, as above.
+    std::vector<qreal> inked;
+    for (const QString& para : Paragraphs(text)) {
+        const QString ink = QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+        inked.push_back(ink.isEmpty() ? -1 : oneLineWidth(ink, font) - ink.size() / 16.0 - 2);
+    }
+    const qreal lowestLine = Cache::measured(cache_->face(font)).lowestLine;
+    const auto leastHeight = [&](double points) {
+        const qreal scale = qreal(std::lround(points * 20)) / std::max(1L, std::lround(font.pointSize * 20));
+        qreal lines = 0;
+        for (const qreal w : inked)
+            lines += w < 0 ? 1 : std::max(1.0, std::ceil(w * scale / width));
+        return int(std::floor(lines * (lowestLine * scale * 0.98 - 1)));
+    };
+    // The largest size whose lines fit the room; sizes whose lines cannot fit it, however the
+    // text breaks, are not laid out.
     for (sized.pointSize = font.pointSize; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
+        if (leastHeight(sized.pointSize) > room)
+            continue;
         const int needed = wrappedHeight(text, sized, width);
         if (needed <= room) {
             out.font = sized;
@@ -296,6 +412,8 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     constexpr double kSmallest = 4.0;
     for (sized.pointSize = minimum - kStep; sized.pointSize > kSmallest - 1e-9; sized.pointSize -= kStep) {
         out.font = sized;
+        if (leastHeight(sized.pointSize) > room)
+            continue;
         out.height = wrappedHeight(text, sized, width);
         if (out.height <= room)
             return out;

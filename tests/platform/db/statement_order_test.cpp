@@ -5,6 +5,7 @@
 // first, the rest of each row when it is used), as large lists are, and on demand by its two
 // ends (the keys between read when something needs them), as very large lists are.
 #include "DbTestUtil.h"
+#include "platform/db/RecordsetImpl.h"
 #include "support/FileLocker.h"
 
 #include <gtest/gtest.h>
@@ -500,6 +501,66 @@ struct OnDemand : dbtest::DatabaseFile {
         return rs["k"].value().toLongLong();
     }
 };
+
+// A list read by its ends holds a row for each place of its ends and a run for the places
+// between, however many: opening it makes no entry per row.  The bookmark of every row at either
+// end finds its row without a key between being read, from the list's own cursor and a clone.
+TEST_F(OnDemand, AListReadByItsEndsHoldsItsEndsAndARunBetween)
+{
+    constexpr int kLong = 30000, kEnds = 256;
+    conn.Execute("CREATE TABLE W (k Long, t Text(20))");
+    conn.Execute("CREATE INDEX W_t_Stroke ON W (t COLLATE STROKE)");
+    conn.BeginTrans();
+    for (int i = 0; i < kLong; ++i)
+        conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(kLong - 1 - i, 6, 10, QChar('0'))});
+    conn.CommitTrans();
+    db::Connection byEnds;
+    byEnds.SetReadPolicy(ReadPolicy{1, kEnds});
+    byEnds.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+    Recordset rs;
+    rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
+    ASSERT_EQ(rs.RecordCount(), kLong);
+    const long between = rs.KeysToRead();
+    ASSERT_GT(between, 0) << "read by its ends";
+    const auto& places = rs.impl()->rs->rows;
+    const size_t held = places.heldPlaces();
+    EXPECT_LE(held, size_t(2 * (kEnds + detail::RowList::kBlock)));
+
+    Recordset clone = rs.Clone();
+    for (long p = 0; p < kLong; p = (p == kEnds - 1 ? kLong - kEnds : p + 1)) {
+        rs.SetAbsolutePosition(p + 1);
+        const Bookmark b = rs.bookmark();
+        const qint64 k = kLong - 1 - p;
+        ASSERT_EQ(rs["k"].value().toLongLong(), k) << p;
+        rs.MoveFirst();
+        rs.setBookmark(b);
+        EXPECT_EQ(rs.AbsolutePosition(), p + 1);
+        clone.setBookmark(b);
+        EXPECT_EQ(clone["k"].value().toLongLong(), k) << p;
+    }
+    EXPECT_EQ(rs.KeysToRead(), between) << "no key between the ends read";
+    EXPECT_LE(places.heldPlaces(), held + 2 * detail::RowList::kBlock);
+
+    // A row saved among the places between takes its place; the run on either side stays one.
+    rs.AddNew();
+    rs["k"] = qint64(-1);
+    rs["t"] = QStringLiteral("w015000a");
+    rs.Update();
+    EXPECT_EQ(rs["t"].value().toString(), QStringLiteral("w015000a"));
+    EXPECT_LE(places.heldPlaces(), held + 6 * detail::RowList::kBlock);
+    const Bookmark saved = rs.bookmark();
+    rs.MoveFirst();
+    rs.setBookmark(saved);
+    EXPECT_EQ(rs["k"].value().toLongLong(), -1);
+    // Read whole, the list is the file's.
+    rs.MoveLast();
+    while (rs.ReadKeysAhead(10000)) {
+    }
+    ASSERT_EQ(rs.RecordCount(), kLong + 1);
+    EXPECT_EQ(rs.valueAt(kLong / 2, 1).toString(), QStringLiteral("w015000"));
+    EXPECT_EQ(rs.valueAt(kLong / 2 + 1, 1).toString(), QStringLiteral("w015000a"));
+    EXPECT_EQ(rs.valueAt(kLong / 2 + 2, 1).toString(), QStringLiteral("w015001"));
+}
 
 TEST_F(OnDemand, OthersSavesBeforeARowIsReadShowWhenItIs)
 {

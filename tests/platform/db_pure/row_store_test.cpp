@@ -178,8 +178,8 @@ TEST(RowStore, BookmarksFindTheirRowsWhetherCloseOrFarApart)
             r.bookmark = b;
             store.rows.push_back(r);
         }
-        store.rows[2].flags = RowDeleted;
-        store.rows[3].flags = RowPending;
+        store.rows.at(2).flags = RowDeleted;
+        store.rows.at(3).flags = RowPending;
         for (size_t i = 0; i < store.rows.size(); ++i) {
             const int want = (i == 2 || i == 3) ? -1 : int(i);
             EXPECT_EQ(store.rowOfBookmark(c.bookmarks[i]), want) << c.name << " bookmark " << c.bookmarks[i];

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QThread>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -197,6 +198,77 @@ TEST(ReportLayout, LongValuesPrintWholeInSmallerTypeOrOnMoreLines)
             EXPECT_LE(wrapped->rect.top() + wrapped->rect.height(), under->rect.top());
         }
         EXPECT_EQ(page.find("txtCode", 1)->rect.top() - page.find("txtCode", 0)->rect.top(), 300);
+    }
+}
+
+// Fitting a value that fits its box sets no text: the widest its characters can be says so.
+// A value that may not fit is set once per font and text, however often it comes; and what the
+// fitter decides is what setting the text says: on one line in the largest size it fits in, or
+// wrapped only when no size down to the readable minimum keeps it on one line.
+TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
+{
+    const Font font{"新細明體", 11.25};
+    TextFitter fitter;
+    struct Case {
+        QString text;
+        int width;
+    };
+    // Every value the registered-mail list prints, each in its own box, as they come.
+    const std::vector<Case> fitting = {
+        {"ˇ", 495}, {"12", 450}, {"999", 450}, {"500123", 1035}, {"20g", 495}, {"25", 495},
+        {"王小明", 1995}, {"聯華電子股份有限公司", 3315}, {"台北市中正區重慶南路一段122號", 3315},
+        {"ABC Trading 公司", 3315}, {"（股）", 1995}, {"ＡＢＣ", 1995},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : fitting) {
+            SCOPED_TRACE(c.text.toStdString());
+            const FittedText f = fitter.fit(c.text, font, c.width, 255, 255, true);
+            EXPECT_EQ(f.font, font);
+            EXPECT_FALSE(f.wrapped);
+            EXPECT_EQ(f.height, 255);
+        }
+    EXPECT_EQ(fitter.shaped(), 0);
+    // A thousand names, every one different and well within its box.
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(fitter.fitsOneLine(QString(QChar(0x4E00 + i)) + QChar(0x5000 + i) + QChar(0x6000 + i) + QString::number(i), font, 1995));
+    EXPECT_EQ(fitter.shaped(), 0);
+
+    // Narrow letters whose widest glyphs would not fit: set once, and found to fit.
+    EXPECT_TRUE(fitter.fitsOneLine("iiiiiiiiiiiiiiiiiiii", font, 1700));
+    EXPECT_EQ(fitter.shaped(), 1);
+    EXPECT_TRUE(fitter.fitsOneLine("iiiiiiiiiiiiiiiiiiii", font, 1700));
+    EXPECT_EQ(fitter.shaped(), 1);
+
+    // Values that do not fit: what the fitter gives against the text as set.
+    const auto widthIn = [](const QString& text, const Font& f) { return QFontMetricsF(ResolveFont(f)).horizontalAdvance(text); };
+    const std::vector<Case> tooWide = {
+        {"聯華電子股份有限", 1500}, {"台灣積體電路製造股份有限公司", 1995}, {"Taiwan Semiconductor Manufacturing", 3315},
+        {"新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之三", 3315}, {"新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之三", 1995},
+        {"第一行\r\n第二行", 3315},
+    };
+    for (const Case& c : tooWide) {
+        SCOPED_TRACE(c.text.toStdString());
+        const long before = fitter.shaped();
+        const FittedText f = fitter.fit(c.text, font, c.width, 255, 255, true);
+        EXPECT_GT(fitter.shaped(), before);
+        const long once = fitter.shaped();
+        const FittedText again = fitter.fit(c.text, font, c.width, 255, 255, true);
+        EXPECT_EQ(fitter.shaped(), once);
+        EXPECT_EQ(again.font, f.font);
+        EXPECT_EQ(again.height, f.height);
+        const bool breaks = c.text.contains('\n');
+        if (!f.wrapped) {
+            EXPECT_LT(f.font.pointSize, font.pointSize);
+            EXPECT_LE(widthIn(c.text, f.font), c.width);
+            Font larger = f.font;
+            larger.pointSize += 0.25;
+            EXPECT_GT(widthIn(c.text, larger), c.width);
+        } else if (!breaks) {
+            Font least = font;
+            least.pointSize = kReadableMinimum;
+            EXPECT_GT(widthIn(c.text, least), c.width);
+            EXPECT_GT(f.height, 255);
+        }
     }
 }
 
