@@ -139,6 +139,7 @@ void CustomFrom::AddNew()
     EditMode = QStringLiteral("addnew");
     NewRecordFlag = true;
     CustomerRs.AddNew();
+    ReceivablesAtStart.reset();
     if (vb::Val(ReadSetting(settings::CustomAutoNO, settings::kMain, 0)) != 1) {
         SetBoxText(0, GetCustomerNewNo());
         Text1[0]->setFocus(Qt::OtherFocusReason);
@@ -173,6 +174,7 @@ void CustomFrom::Modification()
                  AddressCom->setVisible(true);
              Text1[1]->setFocus(Qt::OtherFocusReason);
              Audit->StartChange(gUserName, AuditToday());
+             ReceivablesAtStart = BoxText(11);
              FieldsChanged = false;
          }},
         {.answer = [this](const db::DbError& e, const QString&) {
@@ -337,7 +339,17 @@ std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
         return refused;
     if (auto refused = boxes_->RefuseUnwritable(SaveFailedText()))
         return refused;
-    SetBoxText(11, QString::number(vb::Val(BoxText(11)), 'g', 15));
+    const NumberBoxText receivables = ReceivablesAtSave(BoxText(11), ReceivablesAtStart);
+    if (receivables.refused) {
+        const RecordField* field = FieldOfBox(boxes_->Fields(), 11);
+        return SaveRefusal{.text = UnwritableMessage(field->caption, BoxText(11), SaveFailedText()), .box = Text1[11],
+                           .select = true, .reveal = [this] {
+                               if (boxes_->Reveal)
+                                   boxes_->Reveal(11);
+                           }};
+    }
+    if (receivables.write)
+        SetBoxText(11, *receivables.write);
     if (vb::Trim(BoxText(0)).isEmpty() || vb::Trim(BoxText(1)).isEmpty() || vb::Trim(BoxText(2)).isEmpty())
         return SaveRefusal{.text = LoadResString(319)};
     return std::nullopt;
