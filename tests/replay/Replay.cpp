@@ -344,6 +344,14 @@ bool Program::EndBy(int signal, int ms)
     return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::CrashExit;
 }
 
+bool Program::EndsWithin(int signal, int ms)
+{
+    if (process_.state() != QProcess::Running)
+        return false;
+    ::kill(pid_t(process_.processId()), signal);
+    return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit;
+}
+
 bool Program::Start(QString* why)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -63,6 +63,8 @@ public:
     qint64 Pid() const;
     // Sends the program a signal and waits up to `ms` for it to end: whether it ended by a crash.
     bool EndBy(int signal, int ms);
+    // Sends the program a signal: whether it ended by itself, not by a crash, within `ms`.
+    bool EndsWithin(int signal, int ms);
 
     // A fresh reading of the account (waits up to a few seconds for the program to write it).
     State Read();
