@@ -16,7 +16,8 @@ const QString kRecordMark = QStringLiteral("■ ");
 
 QString Caption(const RecordBoxes& boxes, const RecordField& f)
 {
-    QString caption = f.label >= 0 && boxes.Labels()[size_t(f.label)] ? boxes.Labels()[size_t(f.label)]->text() : f.caption;
+    const auto& labels = boxes.Labels();
+    QString caption = f.label >= 0 && size_t(f.label) < labels.size() && labels[size_t(f.label)] ? labels[size_t(f.label)]->text() : f.caption;
     caption.remove(QLatin1Char('*'));
     caption = vb::Trim(caption);
     return caption.isEmpty() ? f.column : caption;
@@ -54,10 +55,14 @@ std::optional<TypedRecord> TypedRecordOf(const QWidget* window, const ModeText& 
     TypedRecord r;
     r.window = window->windowTitle();
     r.action = mode == ModeText::AddNew ? QStringLiteral("新增") : QStringLiteral("修改");
-    for (const RecordBoxes* boxes : window->findChildren<RecordBoxes*>())
+    for (const QObject* child : window->findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+        const auto* boxes = dynamic_cast<const RecordBoxes*>(child);  // no meta-object of its own
+        if (!boxes)
+            continue;
         for (const RecordField& f : boxes->Fields())
             if (!vb::Trim(boxes->Text(f.box)).isEmpty())
                 r.boxes.emplace_back(Caption(*boxes, f), boxes->Text(f.box));
+    }
     for (const auto& [caption, text] : more)
         if (!vb::Trim(text).isEmpty())
             r.boxes.emplace_back(caption, text);

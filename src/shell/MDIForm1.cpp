@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -181,6 +182,14 @@ void MDIForm1::buildAreas()
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setBackground(QColor(0x8c, 0x9d, 0xb5));
+    // Ctrl+F4 closes the active inner window, as in every multiple-document program; the
+    // window's own close handling decides whether it may close now (a batch being sent may not).
+    auto* closeInner = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeInner->setObjectName(QStringLiteral("CloseInnerWindow"));
+    connect(closeInner, &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow* active = MdiArea->activeSubWindow())
+            active->close();
+    });
     middle->addWidget(MdiArea, 1);
     // An inner window that becomes active takes the focus, as a Windows MDI child does, so its
     // keys (Tab, its buttons' access keys) work at once.

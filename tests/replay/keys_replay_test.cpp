@@ -1156,7 +1156,8 @@ TEST_F(KeysReplay, FatalSignalLeavesANoteInTheProgramFolder)
 
 // ---- Closing an inner window ---------------------------------------------------------------------
 
-// Ctrl+F4 closes the active inner window when it is idle, whichever window it is.
+// Ctrl+F4 closes the active inner window when it is idle, whichever window it is (the backup and
+// the text import are dialogs of their own over the main window, not inner windows).
 TEST_F(KeysReplay, CtrlF4ClosesEveryIdleInnerWindow)
 {
     struct Case {
@@ -1167,8 +1168,8 @@ TEST_F(KeysReplay, CtrlF4ClosesEveryIdleInnerWindow)
     const Case cases[] = {
         {"alt+d", 0, "CustomFrom"},       {"alt+d", 1, "FactorFrm"},      {"alt+d", 2, "PersonnelFrm"},
         {"alt+d", 3, "OtherFrm"},         {"alt+d", 5, "DevrItemFrm"},     {"alt+d", 6, "Dipartmant1FRM"},
-        {"alt+t", -1, "CustomPrintMsgFrm"}, {"alt+t", 1, "bkmdbfrm"},     {"alt+t", 2, "frmImpDB2"},
-        {"alt+t", 3, "frm客戶批次發信1"}, {"alt+t", 4, "CustomLabelPrtFrm1"}, {"alt+t", 5, "CustomLabelPrtFrm1"},
+        {"alt+t", -1, "CustomPrintMsgFrm"},
+        {"alt+t", 3, "frm客戶批次發信1"}, {"alt+t", 4, "CustomLabelPrtFrm1"}, {"alt+t", 5, "frmListPickerTemplate1"},
         {"alt+h", 1, "frmBrowser"},
     };
     for (const Case& c : cases) {
@@ -1205,7 +1206,7 @@ TEST_F(KeysReplay, EndedMidTypingTheRecordIsKeptInANoteTheNextStartNames)
         int place;            // in 資料管理(&D)
         const char* window;
         const char* caption;  // the window's caption, as the note names it
-        const char* edit;     // the key of 修改 (新增 in the member window)
+        const char* edit;     // the key of 修改 (新增 in the member window), or its button to click
         const char* box;
         int signal;
     };
@@ -1215,7 +1216,7 @@ TEST_F(KeysReplay, EndedMidTypingTheRecordIsKeptInANoteTheNextStartNames)
         {2, "PersonnelFrm", "員工資料管理", "alt+g", "Text1_15", SIGTERM},
         {3, "OtherFrm", "個人通訊管理", "alt+m", "Text1_3", SIGTERM},
         {4, "DBtable_fm", "", "alt+n", "Fields_Text_2", SIGHUP},
-        {5, "DevrItemFrm", "", "alt+c", "Text1_1", SIGTERM},
+        {5, "DevrItemFrm", "", "Command1_2", "Text1_1", SIGTERM},  // 修改&(C): clicked
         {6, "Dipartmant1FRM", "", "alt+c", "Text1_1", SIGTERM},
     };
     const QString note = folder.file(QStringLiteral("tessarine-unsaved.txt"));
@@ -1223,7 +1224,10 @@ TEST_F(KeysReplay, EndedMidTypingTheRecordIsKeptInANoteTheNextStartNames)
         SCOPED_TRACE(c.window);
         openFromDataMenu(c.place, c.window);
         const QString caption = state().windows[state().active].title;
-        Key(c.edit);
+        if (QString::fromUtf8(c.edit).startsWith("alt+"))
+            Key(c.edit);
+        else
+            click(c.edit);
         State s = waitFor([](const State& s) { return s.focus.startsWith("QLineEdit") || s.focus.startsWith("QComboBox"); });
         click(c.box);
         s = waitFocus(c.box);
@@ -1249,7 +1253,7 @@ TEST_F(KeysReplay, EndedMidTypingTheRecordIsKeptInANoteTheNextStartNames)
         // The next start says it once, with the note's place; the note stays under a name of its own.
         program = std::make_unique<replay::Program>(folder.path());
         QString why;
-        ASSERT_TRUE(program->Start(&why)) << why.toStdString();
+        ASSERT_TRUE(program->Start(&why, K("沒有存檔"))) << why.toStdString();
         s = waitModal(K("沒有存檔"));
         ASSERT_TRUE(s.modal.contains(K("沒有存檔"))) << STATE_MSG(s);
         EXPECT_TRUE(s.modal.contains(K("「") + caption + K("」"))) << STATE_MSG(s);
@@ -1258,7 +1262,7 @@ TEST_F(KeysReplay, EndedMidTypingTheRecordIsKeptInANoteTheNextStartNames)
         EXPECT_TRUE(s.modal.contains(kept.first())) << STATE_MSG(s);
         EXPECT_FALSE(QFile::exists(note));
         Key("Return");
-        s = waitNoModal();
+        s = waitFor([](const State& s) { return s.modal == "-" && s.lines.contains("activewindow MDIForm1:MDIForm1"); });
         ASSERT_EQ(s.modal, "-") << STATE_MSG(s);
         QFile::remove(folder.file(kept.first()));
     }
