@@ -1,6 +1,7 @@
 // Composing messages and handing them to a sendmail-compatible agent: a recording fake agent,
 // and msmtp talking to an SMTP sink on the loopback address.
 #include "platform/mail/Mail.h"
+#include "support/ChildStep.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -330,17 +331,7 @@ TEST(MailAgentOutlived, TheAgentEndsWithTheProgramHoweverItEnds)
             QStringLiteral("#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $! > '%1/child.pid'\n"
                            "echo $$ > '%1/agent.pid'\nwait\n").arg(dir.path()));
         QProcess program;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QString::fromLatin1(kHungAgent), agent);
-        e.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("MailAgentOutlived.DISABLED_Step"));
-        e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        e.insert(QStringLiteral("GTEST_ALSO_RUN_DISABLED_TESTS"), QStringLiteral("1"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(e);
-        program.setProgram(QCoreApplication::applicationFilePath());
-        program.start();
-        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(testsupport::StartChildStep(program, QStringLiteral("MailAgentOutlived.DISABLED_Step"), kHungAgent, agent));
         QElapsedTimer clock;
         clock.start();
         while (!QFile::exists(dir.file(QStringLiteral("agent.pid"))) && clock.elapsed() < 120000
