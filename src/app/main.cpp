@@ -10,10 +10,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Ui.h"
 #include "output/BatchMail.h"
+#include "records/UnsavedRecords.h"
 #include "shell/MDIForm1.h"
 #include "shell/OnlineUpdate.h"
 #include "shell/UserManual.h"
 
+#include <QSessionManager>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -52,9 +54,22 @@ int main(int argc, char** argv)
         else
             ui::EndProcess(0);
     });
+    // A desktop session that ends asks first where it lets the program ask (session management).
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& session) {
+        MDIForm1* main = MDIForm1::Instance();
+        if (!main)
+            return;
+        const bool mayAsk = session.allowsInteraction();
+        main->AnswerSessionEnd(mayAsk, [&session] { session.cancel(); });
+        if (mayAsk)
+            session.release();
+    });
     if (!SubMain(env, hooks))
         return 0;
     // A batch of e-mail the last run did not finish is said once the main window stands.
-    QTimer::singleShot(0, [] { batchmail::ReportUnfinishedBatch(); });
+    QTimer::singleShot(0, [] {
+        batchmail::ReportUnfinishedBatch();
+        ReportUnsavedRecords();  // a record being typed when the system ended the last run
+    });
     return app.exec();
 }

@@ -568,3 +568,11 @@ CodeTableFrm* OpenDipartmant1FRM(bool addMode, const QPixmap& titlePicture)
 {
     return Open(Dipartmant1FRM(), DepartmentDef(), addMode, titlePicture);
 }
+
+std::optional<TypedRecord> CodeTableFrm::Typing() const
+{
+    std::vector<std::pair<QString, QString>> boxes;
+    for (size_t i = 0; i < Text1.size(); ++i)
+        boxes.emplace_back(i < Label1.size() && Label1[i] ? Label1[i]->text() : Text1[i]->objectName(), Text1[i]->text());
+    return TypedRecordOf(this, EditMode, boxes);
+}

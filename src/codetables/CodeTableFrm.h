@@ -67,6 +67,7 @@ public:
     bool SaveCheck();           // true = refuse (message shown)
     void TypeAhead();           // the type-ahead box's find
     void Form_Activate() override;
+    std::optional<TypedRecord> Typing() const override;
 
 protected:
     void Form_Unload() override;

@@ -99,6 +99,7 @@ public:
     // mode keeps its own bar).
     void CommandSty(bool editing);
     void SaveChecked(bool& ok);
+    std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
 
     // ---- Events ------------------------------------------------------------------------------
     void Command1_Click();

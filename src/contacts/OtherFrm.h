@@ -89,6 +89,7 @@ public:
     void Command2_Click(int index);
     void Command3_Click(int index);
     void Text1_Change(int index);
+    std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
     void Form_Activate() override;
 
 protected:

@@ -92,6 +92,7 @@ public:
     bool NewRecordFlag = false;
     QString NotesText;
     QString SaveNote;  // the status line after a save ("" = empty)
+    std::optional<QString> ReceivablesAtStart;  // box 11 as a change began; none while adding
     FindCondition FondCondition;   // the condition Text6 shows, with its values apart
 
     // ---- Procedures ------------------------------------------------------------------------
@@ -133,6 +134,7 @@ public:
     void Command5_Click(int index);
     void Command2_Click(int index);
     void Text1_Change(int index);
+    std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
     void Form_Activate() override;
 
     // ---- Record cycle, save and delete, field entry (CustomFromRecord.cpp) ----------------

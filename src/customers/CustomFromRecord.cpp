@@ -140,6 +140,7 @@ void CustomFrom::AddNew()
     EditMode = QStringLiteral("addnew");
     NewRecordFlag = true;
     CustomerRs.AddNew();
+    ReceivablesAtStart.reset();
     if (vb::Val(ReadSetting(settings::CustomAutoNO, settings::kMain, 0)) != 1) {
         SetBoxText(0, GetCustomerNewNo());
         FocusBox(Text1[0]);
@@ -175,6 +176,7 @@ void CustomFrom::Modification()
              // The short name's page comes forward first.
              FocusBox(Text1[1]);
              Audit->StartChange(gUserName, AuditToday());
+             ReceivablesAtStart = BoxText(11);
              FieldsChanged = false;
          }},
         {.answer = [this](const db::DbError& e, const QString&) {
@@ -346,7 +348,13 @@ std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
     for (int box : {18, 20})
         if (const auto message = NotAListItemMessage(box, BoxText(box)))
             return SaveRefusal{.text = *message, .box = Text1[size_t(box)]};
-    SetBoxText(11, QString::number(vb::Val(BoxText(11)), 'g', 15));
+    const NumberBoxText receivables = ReceivablesAtSave(BoxText(11), ReceivablesAtStart);
+    if (receivables.refused) {
+        const RecordField* field = FieldOfBox(boxes_->Fields(), 11);
+        return SaveRefusal{.text = UnwritableMessage(field->caption, BoxText(11), SaveFailedText()), .box = Text1[11]};
+    }
+    if (receivables.write)
+        SetBoxText(11, *receivables.write);
     for (int box : {0, 1, 2})
         if (vb::Trim(BoxText(box)).isEmpty())
             return SaveRefusal{.text = LoadResString(319), .box = Text1[size_t(box)]};

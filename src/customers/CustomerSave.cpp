@@ -2,6 +2,9 @@
 
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
+#include "platform/text/VbText.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,6 +28,18 @@ const std::vector<int>& WidthCheckedBoxes()
 {
     static const std::vector<int> boxes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     return boxes;
+}
+
+NumberBoxText ReceivablesAtSave(const QString& text, const std::optional<QString>& shownAtStart)
+{
+    if (shownAtStart && *shownAtStart == text)
+        return {};
+    // A number as Val reads it whole: blanks around it, a sign, digits with at most one point.
+    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)? *$"));
+    if (!number.match(text).hasMatch())
+        return {.refused = true};
+    const QString written = QString::number(vb::Val(text), 'g', 15);
+    return {.write = written == text ? std::nullopt : std::optional<QString>(written)};
 }
 
 SaveOutcome SaveCustomerRows(db::Connection& conn, const QString& code, const DetailRowSet& contacts,

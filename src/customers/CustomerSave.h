@@ -7,6 +7,7 @@
 #include "records/RecordSave.h"
 
 #include <QString>
+#include <optional>
 
 // Every required box left blank, one line each followed by CR LF, in box order (code, short
 // name, full name, telephone, salesperson); "" when nothing is missing.
@@ -16,6 +17,17 @@ int FirstMissingBox(const BoxTextFn& text);
 
 // Boxes 0 to 12, the boxes the width check covers.
 const std::vector<int>& WidthCheckedBoxes();
+
+// The receivables box (11) at save.  A box the user left as it was when the change began keeps
+// its text whatever it holds (an older file or an import may hold "1,000" or "NT500"); the box
+// of a new customer, or one the user changed, must hold a number and is written as Val writes
+// it ("" becomes "0", "0012" "12").  `shownAtStart` is the text the change began with, none
+// for a new customer.
+struct NumberBoxText {
+    bool refused = false;          // the text is not a number: the save stops at the box
+    std::optional<QString> write;  // the text to put into the box, none = leave it
+};
+NumberBoxText ReceivablesAtSave(const QString& text, const std::optional<QString>& shownAtStart);
 
 // The keys the new contact and delivery rows got from a save, in grid order.
 struct InsertedDetailKeys {

@@ -1,8 +1,7 @@
 #include "output/BatchMail.h"
 
 #include "core/Globals.h"
-#include "core/Paths.h"
-#include "platform/files/WholeFile.h"
+#include "core/LeftNotes.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
@@ -43,25 +42,15 @@ QString FailedText(const mail::MailError& failure, int sent, int total)
     return text;
 }
 
-// The note of a batch under way, in the program folder: how many of how many have gone.  It
-// stays when the program is ended before the batch (killed, logged out), and the next start
-// tells the user.
-QString NotePath()
-{
-    return gProgramPath.isEmpty() ? QString() : JoinPath(gProgramPath, QString::fromLatin1(kUnfinishedBatchNote));
-}
-
+// The note of a batch under way beside the settings: how many of how many have gone.  It stays
+// when the program is ended before the batch (killed, logged out), and the next start tells the
+// user.
 void WriteNote(int sent, int total)
 {
-    if (!NotePath().isEmpty())
-        files::WriteWholeFile(NotePath(), QByteArray::number(sent) + ' ' + QByteArray::number(total) + '\n');
+    leftnote::Write(kUnfinishedBatchNote, QByteArray::number(sent) + ' ' + QByteArray::number(total) + '\n');
 }
 
-void RemoveNote()
-{
-    if (!NotePath().isEmpty())
-        QFile::remove(NotePath());
-}
+void RemoveNote() { leftnote::Remove(kUnfinishedBatchNote); }
 }
 
 QString FilterColumn(const QString& selector)
@@ -257,13 +246,10 @@ bool BatchRunning() { return !gRuns.empty(); }
 
 void ReportUnfinishedBatch()
 {
-    if (NotePath().isEmpty())
+    const std::optional<QByteArray> note = leftnote::Read(kUnfinishedBatchNote);
+    if (!note)
         return;
-    QFile note(NotePath());
-    if (!note.open(QIODevice::ReadOnly))
-        return;
-    const QList<QByteArray> counts = note.readAll().simplified().split(' ');
-    note.close();
+    const QList<QByteArray> counts = note->simplified().split(' ');
     bool sentOk = false, totalOk = false;
     const int sent = counts.value(0).toInt(&sentOk);
     const int total = counts.value(1).toInt(&totalOk);

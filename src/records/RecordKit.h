@@ -105,6 +105,8 @@
 //     runs it with the window's SaveErrors (a data error with its number in brackets).
 //  4. Before any save however it is started: CommitPickLists on the open lists (the cycle's
 //     first step).
+//  5. Typing() (records/UnsavedRecords.h): the record being added or changed as typed, which
+//     the main window writes to a note when the system ends the program mid-typing.
 //
 // The vendor window (vendors/FactorFrm*, Vendor*) is built the same way with one contacts grid.
 //
@@ -133,3 +135,4 @@
 #include "records/RecordSave.h"
 #include "records/RecordWindow.h"
 #include "records/Reveal.h"
+#include "records/UnsavedRecords.h"

@@ -35,6 +35,7 @@
 #include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
 #include "records/RecordMode.h"
+#include "records/UnsavedRecords.h"
 
 #include <QFont>
 #include <QPixmap>
@@ -61,6 +62,8 @@ public:
     bool FirstShown() const { return shown_; }
     // False when the window's load failed (FailLoad): it is then to be deleted unshown.
     bool Loaded() const { return !loadFailed_; }
+    // The record being added or changed, as typed (TypedRecordOf); none while browsing.
+    virtual std::optional<TypedRecord> Typing() const { return std::nullopt; }
 
 protected:
     // Runs a button's steps with the window's answer to their data errors (ButtonErrors, and

@@ -9,6 +9,8 @@
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 #include "records/RecordExtras.h"
+#include "records/RecordWindow.h"
+#include "records/UnsavedRecords.h"
 #include "shell/AccessKeys.h"
 #include "shell/Backup.h"
 #include "shell/CommandLine.h"
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -179,6 +182,14 @@ void MDIForm1::buildAreas()
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setBackground(QColor(0x8c, 0x9d, 0xb5));
+    // Ctrl+F4 closes the active inner window, as in every multiple-document program; the
+    // window's own close handling decides whether it may close now (a batch being sent may not).
+    auto* closeInner = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeInner->setObjectName(QStringLiteral("CloseInnerWindow"));
+    connect(closeInner, &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow* active = MdiArea->activeSubWindow())
+            active->close();
+    });
     middle->addWidget(MdiArea, 1);
     // An inner window that becomes active takes the focus, as a Windows MDI child does, so its
     // keys (Tab, its buttons' access keys) work at once.
@@ -516,6 +527,8 @@ void MDIForm1::RunExitSequence(bool fromOutside)
     const QString& section = settings::kMain;
     WriteSetting(settings::LanguageID, QString::number(gLangOffset), section);
     if (fromOutside) {
+        // Nobody may be there to save what is being typed: it goes to a note the next start names.
+        WriteUnsavedNote(TypedRecords());
         WriteSetting(settings::顯示報告列, QString::number(HelpPanelTwips()), settings::kMDIformSet);
         ending_ = true;
         ui::EndProcess(0);
@@ -532,6 +545,30 @@ void MDIForm1::RunExitSequence(bool fromOutside)
     WriteSetting(settings::顯示報告列, QString::number(HelpPanelTwips()), settings::kMDIformSet);
     ending_ = true;
     ui::EndProcess(0);
+}
+
+std::vector<TypedRecord> MDIForm1::TypedRecords() const
+{
+    std::vector<TypedRecord> records;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        if (auto* window = dynamic_cast<RecordWindow*>(sub->widget()))
+            if (std::optional<TypedRecord> typed = window->Typing())
+                records.push_back(*typed);
+    return records;
+}
+
+void MDIForm1::AnswerSessionEnd(bool mayAsk, const std::function<void()>& cancel)
+{
+    if (!mayAsk) {
+        RunExitSequence(true);
+        return;
+    }
+    // The desktop lets us ask: the session ends as 離開 ends the program, or not at all.
+    if (ui::MsgBox(QStringLiteral("離開嗎?"), ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("詢問")) != ui::Answer::Yes) {
+        cancel();
+        return;
+    }
+    RunExitSequence();
 }
 
 // ---- Empty procedures --------------------------------------------------------------------------

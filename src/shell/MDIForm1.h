@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/WindowHelpers.h"
+#include "records/UnsavedRecords.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -159,6 +160,12 @@ public:
     // the help panel's width, then the process ends.  From outside (the system asks the
     // program to end: logout, shutdown) the same without a question or a reminder.
     void RunExitSequence(bool fromOutside = false);
+    // The desktop's session is ending (logout, shutdown).  When it lets the program ask
+    // (`mayAsk`), the user is asked as 離開 asks and No keeps the session (`cancel`); otherwise
+    // the program ends as when it is ended from outside, what is being typed kept in a note.
+    void AnswerSessionEnd(bool mayAsk, const std::function<void()>& cancel);
+    // The records being added or changed in the inner windows, as typed.
+    std::vector<TypedRecord> TypedRecords() const;
 
     // StatusSink
     void setStatusText(const QString& text) override;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,14 +61,20 @@ void HandOver(const QUrl& url)
         OpenMailLink(url.toString());
 }
 
-// A typed address as a URL: web and file addresses as they are, anything else a local path.
-QUrl AddressUrl(const QString& address)
+// A typed address as a URL, as a browser takes it: web, mail and file addresses as they are; a
+// path that names a file (absolute, or beside the page shown) that file; anything else a web
+// address ("www.maker.test/a.html" is http://www.maker.test/a.html).
+QUrl AddressUrl(const QString& address, const QString& shownFolder)
 {
     const QString text = address.trimmed();
     const QUrl url(text, QUrl::TolerantMode);
     if (IsWebAddress(url) || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
         return url;
-    return QUrl::fromLocalFile(text);
+    if (text.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(text);
+    if (!shownFolder.isEmpty() && QFileInfo(QDir(shownFolder), text).isFile())
+        return QUrl::fromLocalFile(QDir(shownFolder).absoluteFilePath(text));
+    return QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode);
 }
 
 }  // namespace
@@ -176,7 +183,8 @@ frmBrowser::~frmBrowser()
 void frmBrowser::Navigate(const QString& address)
 {
     timTimer->start();
-    const QUrl url = AddressUrl(address);
+    const QUrl shown = brwWebBrowser->source();
+    const QUrl url = AddressUrl(address, shown.isLocalFile() ? QFileInfo(shown.toLocalFile()).absolutePath() : QString());
     if (IsWebAddress(url)) {
         // The page goes elsewhere: the box names the page this window still shows, before a
         // message about the hand-over takes the focus (the box would take its text leaving

@@ -75,6 +75,7 @@ public:
     // 修改 and 刪除 are offered while the list shows employees.
     void EditButtonsFollowList();
     void LoadLanguage();
+    std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
     void Form_Activate() override;
     void TabStrip1_Click();
     void Command3_Click(int index);

@@ -118,6 +118,7 @@ public:
     void Combo1_Click();
     void Check1_Click();
     void Check2_Click(int index);
+    std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
     void Form_Activate() override;
 
     // ---- Record cycle, save, field entry (FactorFrmRecord.cpp) ------------------------------

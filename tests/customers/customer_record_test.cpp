@@ -763,6 +763,63 @@ TEST_F(RecordTest, AValueANumberColumnCannotTakeStopsTheSave)
     EXPECT_EQ(rows("Select 付款條件日 From RV12"), QStringList{"30"});
 }
 
+// The number rule of 應收帳款 applies only to a box the user changed: a value an older file or
+// an import left there is kept as it is when another box is changed; a changed box must hold a
+// number (written as Val writes it) or the save stops at the box, with what was typed kept.
+TEST_F(RecordTest, ReceivablesTakeTheNumberRuleOnlyWhenChanged)
+{
+    addCustomer("000001", K("大同"));
+    ScriptedResponder user;
+    open(user);
+    const struct {
+        const char* stored;
+        const char* typed;     // nullptr = the box left alone, the phone changed
+        const char* saved;     // nullptr = refused
+    } cases[] = {
+        {"1,000", nullptr, "1,000"}, {"0012", nullptr, "0012"}, {"NT500", nullptr, "NT500"}, {"", nullptr, ""},
+        {"1,000", "1,500", nullptr}, {"0", "NT500", nullptr}, {"0", "12abc", nullptr}, {"0", "1 2", nullptr},
+        {"NT500", "0012", "12"},     {"1,000", "", "0"},      {"", "2.50", "2.5"}, {"7", "-3", "-3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + (c.typed ? c.typed : "(phone)"));
+        gConn.Execute(QStringLiteral("Update RV12 Set RV1211 = ?, RV123 = '02-1234'"), {K(c.stored)});
+        w->CustomerRs.Requery();
+        w->LinkDataGrid();
+        press(CustomFrom::kChange);
+        ASSERT_EQ(mode(), "change");
+        ASSERT_EQ(box(11)->text(), K(c.stored));
+        if (c.typed)
+            box(11)->setText(K(c.typed));
+        else
+            box(3)->setText(QStringLiteral("02-9999"));
+        const int said = int(user.messages.size());
+        if (!c.saved)
+            user.answer(ui::Answer::OK);
+        press(CustomFrom::kSave);
+        if (c.saved) {
+            EXPECT_EQ(int(user.messages.size()), said);
+            EXPECT_EQ(mode(), "");
+            EXPECT_EQ(rows("Select RV1211 From RV12"), QStringList{K(c.saved)});
+            continue;
+        }
+        ASSERT_EQ(int(user.messages.size()), said + 1);
+        EXPECT_EQ(user.last().text, K("「應收帳款」不能存入「") + K(c.typed) + K("」,請輸入正確的數值。\r\n資料並未存檔。"));
+        EXPECT_EQ(mode(), "change");
+        EXPECT_EQ(QApplication::focusWidget(), box(11));
+        EXPECT_EQ(box(11)->selectedText(), K(c.typed));
+        EXPECT_EQ(rows("Select RV1211 From RV12"), QStringList{K(c.stored)});
+        user.answer(ui::Answer::Yes);  // 放棄編輯 ?
+        press(CustomFrom::kCancel);
+        EXPECT_EQ(mode(), "");
+    }
+    // A new customer's box is the user's: empty, it is written as 0.
+    press(CustomFrom::kAdd);
+    box(0)->setText(QStringLiteral("000002"));
+    fillRequired(K("新光"));
+    press(CustomFrom::kSave);
+    EXPECT_EQ(rows("Select RV1211 From RV12 Where RV120 = '000002'"), QStringList{"0"});
+}
+
 // The value of an open pick list is in its box before the save, however the save is started.
 TEST_F(RecordTest, AnOpenPickListIsCommittedBeforeTheSave)
 {

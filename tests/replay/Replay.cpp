@@ -1,5 +1,7 @@
 #include "replay/Replay.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -347,7 +349,19 @@ bool Program::EndBy(int signal, int ms)
     return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::CrashExit;
 }
 
-bool Program::Start(QString* why)
+bool Program::EndsWithin(int signal, int ms)
+{
+    if (process_.state() != QProcess::Running)
+        return false;
+    ::kill(pid_t(process_.processId()), signal);
+    const bool finished = process_.waitForFinished(ms);
+    if (!finished || process_.exitStatus() != QProcess::NormalExit)
+        std::fprintf(stderr, "signal %d: %s, exit status %d, code %d\n", signal, finished ? "ended" : "still running",
+                     int(process_.exitStatus()), process_.exitCode());
+    return finished && process_.exitStatus() == QProcess::NormalExit;
+}
+
+bool Program::Start(QString* why, const QString& saidAtStart)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), Display::Name());
@@ -391,10 +405,12 @@ bool Program::Start(QString* why)
         return false;
     }
     Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}, 5000);
-    const State s = WaitFor([](const State& s) {
+    const State s = WaitFor([&](const State& s) {
+        if (!saidAtStart.isEmpty())
+            return s.modal.contains(saidAtStart);
         return s.modal == QLatin1String("-") && s.lines.contains(QStringLiteral("activewindow MDIForm1:MDIForm1"));
     });
-    if (s.modal != QLatin1String("-")) {
+    if (saidAtStart.isEmpty() ? s.modal != QLatin1String("-") : !s.modal.contains(saidAtStart)) {
         *why = QStringLiteral("the main window is not ready: ") + s.lines.join(QStringLiteral(" | "));
         return false;
     }

@@ -61,10 +61,14 @@ class Program {
 public:
     explicit Program(const QString& folder);
     ~Program();
-    bool Start(QString* why);
+    // Starts the program and waits for its main window, ready for keys; or, when the start is to
+    // say something first, for the message box that holds `saidAtStart`.
+    bool Start(QString* why, const QString& saidAtStart = {});
     qint64 Pid() const;
     // Sends the program a signal and waits up to `ms` for it to end: whether it ended by a crash.
     bool EndBy(int signal, int ms);
+    // Sends the program a signal: whether it ended by itself, not by a crash, within `ms`.
+    bool EndsWithin(int signal, int ms);
 
     // A fresh reading of the account (waits up to a few seconds for the program to write it).
     State Read();

@@ -3,6 +3,8 @@
 #include "codetables/CodeTable.h"
 #include "replay/KeysReplay.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <csignal>
 #include <set>
@@ -1150,4 +1152,118 @@ TEST_F(KeysReplay, FatalSignalLeavesANoteInTheProgramFolder)
     const QString text = QString::fromUtf8(note.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("程式因信號 %1 (SIGSEGV) 而結束").arg(SIGSEGV))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("bin/tessarine("))) << text.toStdString();
+}
+
+// ---- Closing an inner window ---------------------------------------------------------------------
+
+// Ctrl+F4 closes the active inner window when it is idle, whichever window it is (the backup and
+// the text import are dialogs of their own over the main window, not inner windows).
+TEST_F(KeysReplay, CtrlF4ClosesEveryIdleInnerWindow)
+{
+    struct Case {
+        const char* menu;    // the keys that open the menu
+        int place;           // the item's place in it
+        const char* window;
+    };
+    const Case cases[] = {
+        {"alt+d", 0, "CustomFrom"},       {"alt+d", 1, "FactorFrm"},      {"alt+d", 2, "PersonnelFrm"},
+        {"alt+d", 3, "OtherFrm"},         {"alt+d", 5, "DevrItemFrm"},     {"alt+d", 6, "Dipartmant1FRM"},
+        {"alt+t", -1, "CustomPrintMsgFrm"},
+        {"alt+t", 3, "frm客戶批次發信1"}, {"alt+t", 4, "CustomLabelPrtFrm1"}, {"alt+t", 5, "frmListPickerTemplate1"},
+        {"alt+h", 1, "frmBrowser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        Key(c.menu);
+        waitPopup("QMenu");
+        if (c.place < 0)
+            Keys({"Left", "Return"});  // 報表 → 報表列印, left of 工具
+        else {
+            for (int i = 0; i < c.place; ++i)
+                Key("Down");
+            Key("Return");
+        }
+        State s = waitActive(QString::fromUtf8(c.window));
+        ASSERT_TRUE(s.active.endsWith(":" + QString::fromUtf8(c.window))) << STATE_MSG(s);
+        const QString window = s.active;
+        Key("ctrl+F4");
+        s = waitFor([&](const State& s) { return !s.windows.count(window) && s.modal == "-"; });
+        EXPECT_FALSE(s.windows.count(window)) << STATE_MSG(s);
+        EXPECT_EQ(s.modal, "-") << STATE_MSG(s);
+        if (s.modal != "-")
+            Key("Escape");
+    }
+}
+
+// ---- Ended by the system mid-typing ------------------------------------------------------------
+
+// Ended by the system (SIGTERM at a logout or shutdown, SIGHUP) while a record is being added or
+// changed, the program ends at once, leaving what was typed in a note beside its settings; the
+// next start says which record was not saved and where the note is, once.
+TEST_F(KeysReplay, EndedMidTypingTheRecordIsKeptInANoteTheNextStartNames)
+{
+    struct Case {
+        int place;            // in 資料管理(&D)
+        const char* window;
+        const char* caption;  // the window's caption, as the note names it
+        const char* edit;     // the key of 修改 (新增 in the member window), or its button to click
+        const char* box;
+        int signal;
+    };
+    const Case cases[] = {
+        {0, "CustomFrom", "客戶資料管理", "alt+m", "Text1_1", SIGTERM},
+        {1, "FactorFrm", "廠商資料管理", "alt+m", "Text1_4", SIGHUP},
+        {2, "PersonnelFrm", "員工資料管理", "alt+g", "Text1_15", SIGTERM},
+        {3, "OtherFrm", "個人通訊管理", "alt+m", "Text1_3", SIGTERM},
+        {4, "DBtable_fm", "", "alt+n", "Fields_Text_2", SIGHUP},
+        {5, "DevrItemFrm", "", "Command1_2", "Text1_1", SIGTERM},  // 修改&(C): clicked
+        {6, "Dipartmant1FRM", "", "alt+c", "Text1_1", SIGTERM},
+    };
+    const QString note = folder.file(QStringLiteral("tessarine-unsaved.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        openFromDataMenu(c.place, c.window);
+        const QString caption = state().windows[state().active].title;
+        if (QString::fromUtf8(c.edit).startsWith("alt+"))
+            Key(c.edit);
+        else
+            click(c.edit);
+        State s = waitFor([](const State& s) { return s.focus.startsWith("QLineEdit") || s.focus.startsWith("QComboBox"); });
+        click(c.box);
+        s = waitFocus(c.box);
+        ASSERT_TRUE(s.FocusIn(c.box)) << STATE_MSG(s);
+        Key("End");
+        Type("Zed9");
+        s = waitFor([](const State& s) { return s.focusText.endsWith("Zed9"); });
+        ASSERT_TRUE(s.focusText.endsWith("Zed9")) << STATE_MSG(s);
+
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(program->EndsWithin(c.signal, 10000));
+        EXPECT_LT(clock.elapsed(), 2000) << "it took that long to end";
+        QFile written(note);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        written.close();
+        EXPECT_TRUE(text.contains(K("「") + caption + K("」"))) << text.toStdString();
+        if (*c.caption)
+            EXPECT_EQ(caption, K(c.caption));
+        EXPECT_TRUE(text.contains(QStringLiteral("Zed9"))) << text.toStdString();
+
+        // The next start says it once, with the note's place; the note stays under a name of its own.
+        program = std::make_unique<replay::Program>(folder.path());
+        QString why;
+        ASSERT_TRUE(program->Start(&why, K("沒有存檔"))) << why.toStdString();
+        s = waitModal(K("沒有存檔"));
+        ASSERT_TRUE(s.modal.contains(K("沒有存檔"))) << STATE_MSG(s);
+        EXPECT_TRUE(s.modal.contains(K("「") + caption + K("」"))) << STATE_MSG(s);
+        const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("tessarine-unsaved-*.txt")});
+        ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        EXPECT_TRUE(s.modal.contains(kept.first())) << STATE_MSG(s);
+        EXPECT_FALSE(QFile::exists(note));
+        Key("Return");
+        s = waitFor([](const State& s) { return s.modal == "-" && s.lines.contains("activewindow MDIForm1:MDIForm1"); });
+        ASSERT_EQ(s.modal, "-") << STATE_MSG(s);
+        QFile::remove(folder.file(kept.first()));
+    }
 }

@@ -156,6 +156,52 @@ TEST_F(HelpTest, WebAddressesGoToTheSystemBrowserLocalPagesStayWithHistory)
     flushDeletes();
 }
 
+// An address typed into 網址 is taken as a browser takes it: one without "http://" that names no
+// file is a web address (handed over with "http://" added), a file beside the page shown or a
+// full path is shown here.
+TEST_F(HelpTest, ATypedAddressWithoutItsSchemeIsAWebAddressUnlessItNamesAFile)
+{
+    InstallUserManual(gProgramPath);
+    const QString second = program.write(QStringLiteral("UserManu/second.html"),
+                                         "<html><head><title>第二頁</title></head><body>2</body></html>");
+    MDIForm1 main;
+    shellsvc::Recorder shell;
+    main.Item(QStringLiteral("輔助說明_item"))->trigger();
+    frmBrowser* browser = HelpBrowserInstance();
+    ASSERT_TRUE(browser);
+    const struct {
+        QString typed;
+        QString handedOver;  // "" = shown in the window
+        QString title;       // the window's caption afterwards
+    } cases[] = {
+        {QStringLiteral("bare"), QStringLiteral("http://bare"), QStringLiteral("Tessarine 使用手冊")},
+        {QStringLiteral(" www.maker.test/a.html "), QStringLiteral("http://www.maker.test/a.html"),
+         QStringLiteral("Tessarine 使用手冊")},
+        {QStringLiteral("maker.test:8080/x?y=1"), QStringLiteral("http://maker.test:8080/x?y=1"),
+         QStringLiteral("Tessarine 使用手冊")},
+        {QStringLiteral("second.html"), {}, QStringLiteral("第二頁")},
+        {QStringLiteral("index.html"), {}, QStringLiteral("Tessarine 使用手冊")},
+        {second, {}, QStringLiteral("第二頁")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        shell.calls.clear();
+        browser->cboAddress->setEditText(c.typed);
+        QTest::keyClick(browser->cboAddress, Qt::Key_Return);
+        if (c.handedOver.isEmpty()) {
+            EXPECT_TRUE(shell.calls.empty());
+        } else {
+            ASSERT_EQ(shell.calls.size(), 1u);
+            EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Url);
+            EXPECT_EQ(shell.calls[0].target, c.handedOver);
+        }
+        EXPECT_EQ(browser->windowTitle(), c.title);
+        EXPECT_FALSE(browser->brwWebBrowser->toPlainText().isEmpty());
+    }
+    browser->close();
+    flushDeletes();
+}
+
 // On a machine where no web browser can be started every way to a web page says so, with the
 // address; without a mail program a mail link in a page or typed into 網址 says so too.  The help
 // browser's address box goes back to the page the window shows.

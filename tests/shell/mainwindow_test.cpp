@@ -219,6 +219,39 @@ TEST_F(MainWindowTest, YesToExitSavesLanguageRemindsAndEnds)
     EXPECT_EQ(user.endCodes, std::vector<int>{0});
 }
 
+// A desktop session that ends (logout, shutdown) is answered as 離開 where the desktop lets the
+// program ask: No keeps the session and the program; Yes ends as 離開 does.  Where it may not
+// ask, the program ends at once without a question.
+TEST_F(MainWindowTest, ASessionEndIsAnsweredAsExitWhereTheProgramMayAsk)
+{
+    const struct {
+        bool mayAsk;
+        std::vector<ui::Answer> answers;
+        QStringList said;
+        bool cancelled;
+        bool ended;
+    } cases[] = {
+        {true, {ui::Answer::No}, {QStringLiteral("離開嗎?")}, true, false},
+        {true, {ui::Answer::Yes, ui::Answer::No}, {QStringLiteral("離開嗎?"), {}}, false, true},
+        {false, {}, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mayAsk);
+        TestMain w;
+        w.show();
+        ScriptedResponder user;
+        for (ui::Answer a : c.answers)
+            user.answer(a);
+        bool cancelled = false;
+        w.AnswerSessionEnd(c.mayAsk, [&] { cancelled = true; });
+        ASSERT_EQ(user.messages.size(), c.answers.size());
+        if (!c.said.isEmpty())
+            EXPECT_EQ(user.messages[0].text, c.said[0]);
+        EXPECT_EQ(cancelled, c.cancelled);
+        EXPECT_EQ(!user.endCodes.empty(), c.ended);
+    }
+}
+
 TEST_F(MainWindowTest, YesToReminderOpensBackupWindowModally)
 {
     WriteSetting(QStringLiteral("pack_path"), backups.path(), settings::kMain);

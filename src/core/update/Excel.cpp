@@ -5,9 +5,17 @@
 #include "core/WindowHelpers.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UndoAtEnd.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +58,79 @@ QString AsText(const QVariant& v)
 
 }  // namespace
 
+namespace {
+
+// The progress of an export in a window of its own over the program: the rows written so far.
+// While it is up the other windows take no input, and they keep painting.
+class ExportProgress {
+public:
+    explicit ExportProgress(long total) : total_(total)
+    {
+        dialog_ = new QProgressDialog(QApplication::activeWindow());
+        dialog_->setObjectName(QStringLiteral("ExportProgress"));
+        dialog_->setWindowTitle(QStringLiteral("轉存 Excel"));
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setCancelButton(nullptr);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setMinimumDuration(300);
+        dialog_->setRange(0, total > 0 ? 1000 : 0);
+        Rows(0);
+        shown_.start();
+    }
+    ~ExportProgress() { delete dialog_; }
+
+    // After each row: said a few times a second.
+    void Rows(long written)
+    {
+        if (written > 0 && shown_.elapsed() < 100)
+            return;
+        shown_.restart();
+        dialog_->setLabelText(total_ > 0 ? QStringLiteral("轉存 Excel 中… 已寫入 %1 / %2 筆").arg(written).arg(total_)
+                                         : QStringLiteral("轉存 Excel 中… 已寫入 %1 筆").arg(written));
+        if (total_ > 0)
+            dialog_->setValue(int(std::min<qint64>(1000, qint64(written) * 1000 / total_)));
+        Paint();
+    }
+    // While the file is finished: every row is written.
+    void Finishing()
+    {
+        dialog_->setLabelText(QStringLiteral("轉存 Excel 中… %1 筆都已寫入，正在完成檔案").arg(total_));
+        dialog_->setRange(0, 0);
+        Paint();
+    }
+    static void Paint() { ui::RepaintOnly(); }
+
+private:
+    QPointer<QProgressDialog> dialog_;
+    long total_;
+    QElapsedTimer shown_;
+};
+
+// Finishes the book on a thread of its own, the windows painting meanwhile.
+void SaveWhilePainting(spreadsheet::XlsxBook& book)
+{
+    std::atomic<bool> done = false;
+    std::exception_ptr failed;
+    std::thread saving([&] {
+        try {
+            book.Save();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        done = true;
+    });
+    while (!done) {
+        ExportProgress::Paint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    saving.join();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+}  // namespace
+
 void ExportRsToExcel(db::Recordset& rs, QString& path)
 {
     QString failure;
@@ -64,36 +145,28 @@ void ExportRsToExcel(db::Recordset& rs, QString& path)
             if (!path.contains(QLatin1Char('.')))
                 path += QStringLiteral(".Xlsx");
             spreadsheet::XlsxBook book(path);
+            // Ended from outside (logout, shutdown) before the book is whole: nothing of it stays.
+            const ui::UndoAtEnd abandon([&book] { book.Abandon(); });
             for (int c = 0; c < int(fields.size()); ++c)
                 book.WriteHeading(0, c, rs.FieldName(fields[c]));
-            if (!(rs.Bof() && rs.Eof())) {
-                const long total = rs.RecordCount();
-                QElapsedTimer shown;
-                shown.start();
+            const bool empty = rs.Bof() && rs.Eof();
+            ExportProgress progress(empty ? 0 : rs.RecordCount());
+            if (!empty) {
                 rs.MoveFirst();
                 for (int r = 1; !rs.Eof(); ++r) {
                     for (int c = 0; c < int(fields.size()); ++c)
                         book.Write(r, c, rs.value(fields[c]));
                     rs.MoveNext();
-                    // The count in the status line, repainted a few times a second; the
-                    // user's clicks wait for the end.
-                    if (shown.elapsed() >= 200) {
-                        SetStatusText(QStringLiteral("轉存 Excel 中… %1 / %2 筆").arg(r).arg(total));
-                        ui::RepaintOnly();
-                        shown.restart();
-                    }
+                    progress.Rows(r);
                 }
             }
-            SetStatusText(QStringLiteral("轉存 Excel 中…"));
-            book.Save();
-            SetStatusText(QString());
+            progress.Finishing();
+            SaveWhilePainting(book);
         } catch (const spreadsheet::SpreadsheetError& e) {
             failure = QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
         } catch (const std::exception& e) {
             failure = ErrorText(e);
         }
-        if (!failure.isEmpty())
-            SetStatusText(QString());
     }
     if (failure.isEmpty()) {
         ui::MsgBox(QStringLiteral("轉存完畢"));

@@ -144,21 +144,61 @@ Temporary CreateTemporaryBeside(const QString& target)
     return t;
 }
 
+namespace {
+
+// Removes the temporary `path` when nobody holds it locked and `ours` (when given) takes it.
+void RemoveUnheld(const QByteArray& path, const QString& target,
+                  const std::function<bool(const QString&, const QByteArray&)>& ours)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    // A lock taken means nobody writes it any more.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        bool take = true;
+        if (ours) {
+            char head[8];
+            ssize_t n;
+            do
+                n = ::read(fd, head, sizeof head);
+            while (n < 0 && errno == EINTR);
+            take = ours(target, QByteArray(head, n > 0 ? int(n) : 0));
+        }
+        if (take)
+            ::unlink(path.constData());
+    }
+    ::close(fd);
+}
+
+// The file a temporary of CreateTemporaryBeside was to become ("" for any other name).
+QString TargetOfTemporary(const QString& name)
+{
+    if (name.size() < 9 || !name.startsWith(QLatin1Char('.')) || name.at(name.size() - 7) != QLatin1Char('.'))
+        return {};
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        if (!name.at(i).isLetterOrNumber() || name.at(i).unicode() > 127)
+            return {};
+    return name.mid(1, name.size() - 8);
+}
+
+}  // namespace
+
 void RemoveLeftovers(const QString& target)
 {
     const QFileInfo info(target);
     const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsTemporaryOf(name, info.fileName()))
+            RemoveUnheld(QFile::encodeName(dir.filePath(name)), info.fileName(), {});
+}
+
+void RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString&, const QByteArray&)>& ours)
+{
+    const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsTemporaryOf(name, info.fileName()))
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        // A lock taken means nobody writes it any more.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
+        const QString target = TargetOfTemporary(name);
+        if (!target.isEmpty())
+            RemoveUnheld(QFile::encodeName(dir.filePath(name)), target, ours);
     }
 }
 

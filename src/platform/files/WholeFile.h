@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 
 namespace files {
 
@@ -79,6 +80,9 @@ Temporary CreateTemporaryBeside(const QString& target);
 // Removes the temporaries of `target` that nobody holds locked: what a program ended while it
 // wrote (killed, or the power gone) left behind.  One being written by another program stays.
 void RemoveLeftovers(const QString& target);
+// The same for every file of `folder` whose temporaries `ours` recognises, by the name of the
+// file they were to become and their first bytes (up to 8): what a killed write of any name left.
+void RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString& target, const QByteArray& head)>& ours);
 
 // The whole of bytes into path.  False on failure, with errno in *errnum when given.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, int* errnum = nullptr);

@@ -29,7 +29,8 @@ private:
 // they are written, so memory stays the same however many rows there are: cells are written
 // row by row, in order (a cell of a row before the last one written is an error).  The file is
 // written under a temporary name beside `path` (a temporary an earlier, killed write left is
-// removed first) and takes the name `path` only in Save; without Save nothing is left behind.
+// removed first, as is any other workbook's an earlier, killed write left in that folder) and
+// takes the name `path` only in Save; without Save nothing is left behind.
 class XlsxBook {
 public:
     explicit XlsxBook(const QString& path);  // throws SpreadsheetError
@@ -44,6 +45,9 @@ public:
     // Sets every written column's width from its longest text, then finishes the file and
     // renames it over `path`.  Throws SpreadsheetError.
     void Save();
+    // Gives the book up at once, from any thread (the process is about to end): its temporary
+    // is removed, so nothing of it is left; a Save under way then fails.
+    void Abandon();
 
     // The width a column gets, in character units (kept for tests).
     double ColumnWidth(int col) const;

@@ -150,7 +150,11 @@ struct XlsxBook::Impl {
 XlsxBook::XlsxBook(const QString& path) : d(std::make_unique<Impl>())
 {
     d->path = QFileInfo(path).absoluteFilePath();
-    files::RemoveLeftovers(d->path);
+    // What an export killed while it wrote left in this folder goes, whatever its name: a
+    // temporary of a workbook, or one that holds a zip archive as a workbook does.
+    files::RemoveLeftoversIn(QFileInfo(d->path).absolutePath(), [](const QString& target, const QByteArray& head) {
+        return target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) || head.startsWith("PK\x03\x04");
+    });
     d->temp = files::CreateTemporaryBeside(d->path);
     if (d->temp.fd < 0)
         throw SpreadsheetError(LXW_ERROR_CREATING_XLSX_FILE, WriterErrorText(LXW_ERROR_CREATING_XLSX_FILE));
@@ -178,14 +182,25 @@ XlsxBook::XlsxBook(const QString& path) : d(std::make_unique<Impl>())
 
 XlsxBook::~XlsxBook() { d->Discard(); }
 
+void XlsxBook::Abandon()
+{
+    // Only the name goes: Save may be running on another thread, and the process is ending.
+    if (!d->temp.name.isEmpty())
+        ::unlink(d->temp.name.constData());
+}
+
 void XlsxBook::WriteHeading(int row, int col, const QString& text)
 {
+    if (!d->book)
+        Check(LXW_ERROR_CREATING_XLSX_FILE);
     Check(worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), d->heading));
     d->Note(col, text, 1);  // bold text runs a little wider
 }
 
 void XlsxBook::Write(int row, int col, const QVariant& v)
 {
+    if (!d->book)
+        Check(LXW_ERROR_CREATING_XLSX_FILE);
     if (v.isNull() || !v.isValid())
         return;
     if (v.metaType().id() == QMetaType::QString && v.toString().isEmpty())
@@ -217,7 +232,7 @@ double XlsxBook::ColumnWidth(int col) const
 
 void XlsxBook::Save()
 {
-    if (!d->book)
+    if (!d->book || d->temp.fd < 0)
         throw SpreadsheetError(LXW_ERROR_CREATING_XLSX_FILE, WriterErrorText(LXW_ERROR_CREATING_XLSX_FILE));
     try {
         for (const auto& [col, w] : d->widest) {

@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/TextBoxGuard.h"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -275,6 +276,9 @@ bool Application::notify(QObject* receiver, QEvent* event)
             if (TabFromDropDown(receiver, key))
                 return true;
         }
+        // Every text box takes only what a box can hold (TextBoxGuard.h).
+        if (event->type() == QEvent::Polish && receiver->isWidgetType())
+            GuardTextBox(static_cast<QWidget*>(receiver));
         // A click that gives an editable drop-down the focus selects its text too: the press
         // itself would put the caret where it fell.
         QPointer<QComboBox> clicked;

@@ -6,6 +6,7 @@
 //   receiving its own focus event would otherwise leave a cursor drawn (and blinking) in a box
 //   that no longer has the focus, or none in the box that has it;
 // - no key with Alt (AltGr aside) puts text into a box or a list;
+// - no paste, drop or input method puts a control character into a text box (TextBoxGuard.h);
 // - Tab or Shift+Tab with a drop-down open takes its highlighted entry and moves on;
 // - an editable drop-down that takes the focus (Tab, a click, an access key, the program moving
 //   the focus on) shows its whole text selected, so what is typed replaces it.

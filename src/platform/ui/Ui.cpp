@@ -1,4 +1,7 @@
 #include "platform/ui/Ui.h"
+#include "platform/ui/UndoAtEnd.h"
+
+#include <map>
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace ui {
@@ -352,11 +356,28 @@ QDateTime Now()
 void SetToday(const QDate& date) { gToday = date; }
 void SetNow(const QDateTime& now) { gNow = now; }
 
+namespace {
+std::map<int, std::function<void()>> gUndoAtEnd;
+int gNextUndo = 0;
+}  // namespace
+
+UndoAtEnd::UndoAtEnd(std::function<void()> undo) : id_(++gNextUndo) { gUndoAtEnd[id_] = std::move(undo); }
+
+UndoAtEnd::~UndoAtEnd() { gUndoAtEnd.erase(id_); }
+
 void EndProcess(int code)
 {
     if (gResponder) {
         gResponder->onEndProcess(code);
         return;
+    }
+    // The latest operation first, as the guards would end.
+    for (auto it = gUndoAtEnd.rbegin(); it != gUndoAtEnd.rend(); ++it) {
+        try {
+            it->second();
+        } catch (...) {
+            // Ending anyway: what could not be undone stays for the next run's clean-up.
+        }
     }
     // The process ends here: no window's close handling runs.  Committed data is already on
     // disk; only the standard streams need flushing.

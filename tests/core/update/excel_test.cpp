@@ -1,14 +1,23 @@
 #include "core/Globals.h"
 #include "core/update/Excel.h"
+#include "platform/ui/Application.h"
+#include "support/StepProcess.h"
 #include "support/Responder.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using testsupport::ScriptedResponder;
 using testsupport::TempDir;
@@ -197,6 +206,131 @@ TEST(ExportRsToExcel, AFailureIsReportedAndNotCalledDone)
     EXPECT_EQ(m.icon, ui::Icon::Critical);
     EXPECT_EQ(m.title, QStringLiteral("匯出失敗"));
     EXPECT_EQ(ui::WaitCursorDepth(), 0);
+}
+
+namespace {
+
+// A list of `rows` customers held in memory.
+db::Recordset LongList(int rows)
+{
+    db::Recordset rs;
+    rs.Append(QStringLiteral("RV120"), db::adVarWChar, 10);
+    rs.Append(QStringLiteral("RV121"), db::adVarWChar, 40);
+    rs.Append(QStringLiteral("RV128"), db::adVarWChar, 80);
+    rs.Open();
+    for (int i = 0; i < rows; ++i) {
+        rs.AddNew();
+        rs.setValue(0, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+        rs.setValue(1, QStringLiteral("台灣精密工業股份有限公司 %1").arg(i));
+        rs.setValue(2, QStringLiteral("台北市中山區南京東路二段 %1 號").arg(i));
+        rs.Update();
+    }
+    rs.MoveFirst();
+    return rs;
+}
+
+const char kExportTarget[] = "TESS_TEST_EXPORT_TARGET";
+
+}  // namespace
+
+// A long export says how many rows it has written, and the windows keep painting while it
+// writes them and while it finishes the file.
+TEST(ExportRsToExcel, ALongExportShowsTheRowsWrittenAndKeepsPainting)
+{
+    TempDir dir;
+    const int total = 60000;
+    db::Recordset rs = LongList(total);
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    int paints = 0;
+    struct Painted : QObject {
+        int* count;
+        explicit Painted(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } painted(&paints);
+    window.installEventFilter(&painted);
+    QStringList said;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && w->objectName() == QStringLiteral("ExportProgress")
+                                                             && (said.isEmpty() || said.last() != p->labelText()))
+                said << p->labelText();
+        window.update();  // something to paint whenever the loop turns
+    });
+    look.start(5);
+    QString path = dir.file(QStringLiteral("long.xlsx"));
+    ScriptedResponder r;
+    r.answer(ui::Answer::OK);
+    paints = 0;
+    ExportRsToExcel(rs, path);
+    look.stop();
+    EXPECT_EQ(r.texts(), QStringList{QStringLiteral("轉存完畢")});
+    ASSERT_GE(said.size(), 2) << said.join(u'\n').toStdString();
+    const QRegularExpression written(QStringLiteral("^轉存 Excel 中… 已寫入 (\\d+) / 60000 筆$"));
+    long before = -1;
+    int counts = 0;
+    for (const QString& text : said) {
+        const QRegularExpressionMatch m = written.match(text);
+        if (!m.hasMatch())
+            continue;
+        EXPECT_GT(m.captured(1).toLong(), before) << text.toStdString();
+        before = m.captured(1).toLong();
+        ++counts;
+    }
+    EXPECT_GE(counts, 1) << said.join(u'\n').toStdString();
+    EXPECT_EQ(said.last(), QStringLiteral("轉存 Excel 中… 60000 筆都已寫入，正在完成檔案"));
+    EXPECT_GE(paints, 2);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), QStringLiteral("ExportProgress"));  // gone with the export
+}
+
+// The step of the test below, run in a child process: a long export the parent ends.
+TEST(ExportEnded, DISABLED_Step)
+{
+    const QString target = qEnvironmentVariable(kExportTarget);
+    if (target.isEmpty())
+        GTEST_SKIP();
+    ui::SetResponder(nullptr);  // the program's own end
+    ui::OnEndRequest([] { ui::EndProcess(0); });
+    db::Recordset rs = LongList(400000);
+    QString path = target;
+    ExportRsToExcel(rs, path);
+}
+
+// Asked to end from outside while it writes (logout, shutdown), an export ends at once and leaves
+// nothing behind: no workbook, no temporary.
+TEST(ExportEnded, AnExportEndedFromOutsideEndsPromptlyLeavingNothing)
+{
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        const QString target = dir.file(QStringLiteral("big.xlsx"));
+        QProcess child;
+        testsupport::StartStep(child, QStringLiteral("ExportEnded.DISABLED_Step"), {{QString::fromLatin1(kExportTarget), target}});
+        ASSERT_EQ(child.state(), QProcess::Running);
+        const auto inFolder = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+        QElapsedTimer clock;
+        clock.start();
+        while (inFolder().isEmpty() && clock.elapsed() < 300000 && child.state() == QProcess::Running)
+            QThread::msleep(10);
+        ASSERT_EQ(inFolder().size(), 1) << "the export never started";
+        ASSERT_TRUE(inFolder().first().startsWith(QStringLiteral(".big.xlsx.")));
+        QThread::msleep(200);  // well into its rows
+        ASSERT_EQ(child.state(), QProcess::Running) << "the export ended before it was asked to";
+        clock.restart();
+        ::kill(pid_t(child.processId()), sig);
+        ASSERT_TRUE(child.waitForFinished(20000));
+        EXPECT_LT(clock.elapsed(), 3000) << "it took that long to end";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(inFolder(), QStringList{}) << inFolder().join(u' ').toStdString();
+    }
 }
 
 TEST(ImportExcelSheet, CopiesASpreadsheetProgramsSheetIntoANewTable)

@@ -434,3 +434,60 @@ TEST_F(Rs, AClosedLargeRecordsetGivesItsMemoryBack)
 }
 
 }  // namespace
+
+// A NUL inside a text never ends it early: bound as a parameter, written by Update (new and
+// changed rows), read back, compared by Find and Filter, counted by the Jet functions.
+TEST_F(Rs, ANulInsideATextIsKeptWholeEverywhere)
+{
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString memo = QStringLiteral("第一行") + QChar(0) + QStringLiteral("\r\n第二行");
+    conn.Execute("INSERT INTO RV12 (RV120, RV121, RV1213) VALUES (?, ?, ?)", {QStringLiteral("N1"), nul, memo});
+    Recordset rs = open();
+    rs.AddNew();
+    rs["RV120"] = QStringLiteral("N2");
+    rs["RV121"] = nul;
+    rs.Update();
+    rs.MoveFirst();
+    rs.Find("RV120 = '000001'");
+    rs["RV121"] = nul + QStringLiteral("c");
+    rs["RV1213"] = memo;
+    rs.Update();
+    conn.Execute("UPDATE RV12 SET RV1213 = ? WHERE RV120 = ?", {memo + memo, QStringLiteral("N2")});
+
+    const struct {
+        const char* sql;
+        QVariant value;
+    } reads[] = {
+        {"Select RV121 From RV12 Where RV120 = 'N1'", nul},
+        {"Select RV1213 From RV12 Where RV120 = 'N1'", memo},
+        {"Select RV121 From RV12 Where RV120 = 'N2'", nul},
+        {"Select RV1213 From RV12 Where RV120 = 'N2'", memo + memo},
+        {"Select RV121 From RV12 Where RV120 = '000001'", nul + QStringLiteral("c")},
+        {"Select RV1213 From RV12 Where RV120 = '000001'", memo},
+        {"Select Len(RV121) From RV12 Where RV120 = 'N1'", qint64(3)},
+        {"Select Length(CAST(RV121 AS BLOB)) From RV12 Where RV120 = 'N2'", qint64(3)},  // the bytes stored
+        {"Select Count(*) From RV12 Where RV121 = 'a'", qint64(0)},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.sql);
+        Recordset read = conn.ExecuteQuery(QString::fromUtf8(r.sql));
+        ASSERT_FALSE(read.Eof());
+        EXPECT_EQ(read.value(0), r.value);
+    }
+    EXPECT_EQ(conn.ExecuteQuery("Select Count(*) From RV12 Where RV121 = ?", {nul}).value(0), QVariant(qint64(2)));
+    EXPECT_EQ(conn.ExecuteQuery("Select Count(*) From RV12 Where RV121 = ?", {QStringLiteral("a")}).value(0),
+              QVariant(qint64(0)));
+
+    // Find and Filter compare the whole text, the part after the NUL included.
+    Recordset again = open();
+    again.Find(QStringLiteral("RV121 = '") + nul + QStringLiteral("c'"));
+    ASSERT_FALSE(again.Eof());
+    EXPECT_EQ(again["RV120"].toString(), QStringLiteral("000001"));
+    again.MoveFirst();
+    again.Find(QStringLiteral("RV121 = 'a'"));
+    EXPECT_TRUE(again.Eof());
+    again.setFilter(QStringLiteral("RV121 = '") + nul + QStringLiteral("'"));
+    EXPECT_EQ(codes(again), (QStringList{"N1", "N2"}));
+    again.setFilter(QStringLiteral("RV121 like '*") + QChar(0) + QStringLiteral("b*'"));
+    EXPECT_EQ(codes(again), (QStringList{"000001", "N1", "N2"}));
+}

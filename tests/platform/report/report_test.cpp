@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/ui/Ui.h"
+#include "support/StepProcess.h"
 #include "support/DiskFull.h"
 
 #include <QApplication>
@@ -749,17 +750,8 @@ TEST(ReportPdfKilled, AnExportKilledHalfWayLeavesTheEarlierFile)
         f.write(earlier);
     }
     QProcess child;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QString::fromLatin1(kPdfTarget), target);
-    e.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("ReportPdfKilled.DISABLED_Step"));
-    e.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));  // the step runs in whichever share of the suite this is
-    e.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    e.insert(QStringLiteral("GTEST_ALSO_RUN_DISABLED_TESTS"), QStringLiteral("1"));
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(e);
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.start();
-    ASSERT_TRUE(child.waitForStarted());
+    testsupport::StartStep(child, QStringLiteral("ReportPdfKilled.DISABLED_Step"), {{QString::fromLatin1(kPdfTarget), target}});
+    ASSERT_EQ(child.state(), QProcess::Running);
     // Kill it once it is writing: a file beside the target grows, or the target itself changes
     // (a sanitized build on a busy machine takes well over a minute to get there).
     QElapsedTimer clock;

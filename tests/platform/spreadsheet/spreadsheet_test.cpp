@@ -168,28 +168,33 @@ TEST(XlsxBook, AFailedSaveLeavesTheExistingFileAlone)
     EXPECT_TRUE(DescriptionOf(noFolder).startsWith(QStringLiteral("無法建立 Excel 檔案")));
 }
 
-// A write that was killed leaves its temporary; the next write of that file removes it, but not
-// the temporary of a write still going on, nor a file that only looks alike.
+// A write that was killed leaves its temporary; the next write into that folder removes it and
+// any other workbook's a killed write left, whatever the name, but not the temporary of a write
+// still going on, nor a file that only looks alike.
 TEST(XlsxBook, TheNextWriteRemovesWhatAKilledWriteLeft)
 {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("big.xlsx"));
     dir.write(QStringLiteral(".big.xlsx.lSdxzg"), QByteArray(4096, 'x'));  // left by a killed export
+    dir.write(QStringLiteral(".other.xlsx.abcdef"), "");                    // killed before its first byte
+    dir.write(QStringLiteral(".客戶.XLSX.Ab12Cd"), "PK\x03\x04 half");
+    dir.write(QStringLiteral(".list.2026.q7Rt0P"), "PK\x03\x04 a workbook named without .xlsx");
     dir.write(QStringLiteral(".big.xlsx.keep"), "not ours");
-    dir.write(QStringLiteral(".other.xlsx.abcdef"), "another file's");
-    XlsxBook running(path);  // an export under way holds its temporary
+    dir.write(QStringLiteral(".notes.txt.abcdef"), "a text file's, not a workbook");
+    dir.write(QStringLiteral(".other.xlsx.abc-ef"), "not six letters or digits");
+    XlsxBook running(dir.file(QStringLiteral("running.xlsx")));  // an export under way holds its temporary
     {
         XlsxBook book(path);
         book.Write(0, 0, QStringLiteral("甲"));
         book.Save();
     }
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(left.size(), 4) << left.join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(left.contains(QStringLiteral(".big.xlsx.lSdxzg")));
-    EXPECT_TRUE(left.contains(QStringLiteral(".big.xlsx.keep")));
-    EXPECT_TRUE(left.contains(QStringLiteral(".other.xlsx.abcdef")));
-    EXPECT_TRUE(left.contains(QStringLiteral("big.xlsx")));
-    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.big\\.xlsx\\.......$"))).size(), 1);  // the running one's
+    left.sort();
+    ASSERT_EQ(left.size(), 5) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.running\\.xlsx\\.......$"))).size(), 1);
+    left.removeIf([](const QString& name) { return name.startsWith(QStringLiteral(".running.xlsx.")); });
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".big.xlsx.keep"), QStringLiteral(".notes.txt.abcdef"),
+                                 QStringLiteral(".other.xlsx.abc-ef"), QStringLiteral("big.xlsx")}));
 }
 
 // Rows go to disk as they are written: the memory a long list takes does not grow with it.
