@@ -159,7 +159,7 @@ Made makeNewDatabase(const DataFile& file, const StartupHooks& hooks, QString* k
         return Made::Failed;
     };
     try {
-        db::Connection::CreateDatabase(temp, baseTablesScript());
+        db::Connection::CreateDatabase(temp, BaseTablesScript());
         gConn.Open(db::ConnectionText(temp));
     } catch (const std::exception& e) {
         return fail(ErrorText(e));

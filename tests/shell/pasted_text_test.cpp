@@ -1,5 +1,5 @@
 // No text box of any window takes a control character from a paste: a NUL or another control
-// character (a line break too, in a one-line box) is refused with a message and the box keeps
+// character (a line break within the text too, in a one-line box; one ending it is left off) is refused with a message and the box keeps
 // what it held, whichever window and box - line edits, multi-line boxes, the edit fields of
 // drop-downs, the grids' floating editors.  Tabs and, in a multi-line box, line breaks are taken.
 #include "contacts/OtherFrm.h"
@@ -187,6 +187,15 @@ TEST_F(PastedText, TabsAndLineBreaksAreTakenAndAStoredNulDoesNotStopTyping)
     QGuiApplication::clipboard()->setText(QStringLiteral("甲\t乙"));
     line->paste();
     EXPECT_EQ(line->text(), QStringLiteral("甲\t乙"));
+    // A worksheet cell comes with a line break after it: the text before it is taken, without a word.
+    for (const char* cell : {"丙\r\n", "丙\n", "丙\r\n\r\n"}) {
+        line->setText(QStringLiteral("甲"));
+        line->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(cell));
+        line->paste();
+        EXPECT_EQ(line->text(), QStringLiteral("甲丙")) << cell;
+        EXPECT_EQ(line->cursorPosition(), 2) << cell;
+    }
     QGuiApplication::clipboard()->setText(QStringLiteral("第一行\t甲\r\n第二行"));
     memo->paste();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("第一行\t甲\n第二行"));

@@ -690,7 +690,7 @@ long copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString
                 const MdbField& f = fields[size_t(i)];
                 QByteArray bytes = col->col_type == MDB_MEMO ? reader.longValue(static_cast<const unsigned char*>(mdb->pg_buf) + f.start, f.siz)
                                                              : QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + f.start, f.siz);
-                throw UnreadableText(table, rows + 1, declared[colnum].name, bytes.mid(bad.at, 2), bad.at);
+                throw UnreadableText(table, rows + 1, columnsDeclared[colnum].name, bytes.mid(bad.at, 2), bad.at);
             }
         }
         ++rows;
@@ -707,7 +707,7 @@ long copyTable(MdbHandle* mdb, TableJob& job, db::Connection& conn, QSet<QString
     // free for a new row.
     for (unsigned c = 0; c < t->num_cols; ++c)
         if (columnAt(t, c)->is_long_auto && job.definition.lastAutoNumber > 0)
-            conn.SetIdentitySeed(table, QString::fromUtf8(columnAt(t, c)->name), job.definition.lastAutoNumber + 1);
+            conn.SetIdentitySeed(table, mdbText(mdb, columnAt(t, c)->name), job.definition.lastAutoNumber + 1);
 
     if (ownTable) {
         for (const DeclaredKey& key : *declared) {

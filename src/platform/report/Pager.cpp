@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -173,6 +174,19 @@ struct Pager::Impl {
                 texts[i] = FieldText(row.value(slotOf[i]));
     }
 
+    // Whether the text fits one line in the smallest size TextFitter::fit tries on one line
+    // (its own size less quarter points, down to the readable minimum).
+    bool fitsSmallest(const QString& text, const Font& font, int width)
+    {
+        constexpr double kStep = 0.25;
+        const double minimum = std::min(font.pointSize, kReadableMinimum);
+        if (font.pointSize - kStep < minimum - 1e-9 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+            return false;
+        Font smallest = font;
+        smallest.pointSize = font.pointSize - std::floor((font.pointSize - minimum) / kStep + 1e-9) * kStep;
+        return fitter.fitsOneLine(text, smallest, width);
+    }
+
     // How the detail's values in `texts` are set, and the height of the band they make.
     int set(Setting* setting)
     {
@@ -187,6 +201,10 @@ struct Pager::Impl {
             const Control& c = detail.controls[k];
             const QRect& box = g.box[k];
             if (fitter.fitsOneLine(text, c.font, box.width()))
+                continue;
+            // Measuring wants the height alone: a value that fits its line in the smallest size
+            // the fitting tries on one line keeps the box's height, whichever size it is set in.
+            if (!setting && fitsSmallest(text, c.font, box.width()))
                 continue;
             const int roomBottom = g.roomBottom[k];
             const FittedText f = fitter.fit(text, c.font, box.width(), box.height(), roomBottom - box.top(), detail.canGrow);

@@ -3,6 +3,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QAbstractSpinBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -42,6 +43,20 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
+        // A cell copied from a worksheet ends in a line break, which is no part of its text: a
+        // one-line box takes what comes before it, as a one-line box on Windows does.
+        if (box_->isModified() && RefusedCharacterCount(input, false) > RefusedCharacterCount(kept_, false)) {
+            const int at = std::min(pos, int(input.size()));
+            int end = at;
+            while (end > 0 && (input.at(end - 1) == u'\n' || input.at(end - 1) == u'\r'))
+                --end;
+            QString taken = input;
+            taken.remove(end, at - end);
+            if (end < at && RefusedCharacterCount(taken, false) <= RefusedCharacterCount(kept_, false)) {
+                input = taken;
+                pos = end;
+            }
+        }
         if (box_->isModified() && RefusedCharacterCount(input, false) > RefusedCharacterCount(kept_, false)) {
             Tell(box_, *RefusedCharacter(input, false), false);
             return Invalid;

@@ -781,8 +781,9 @@ TEST(ReportPdfKilled, AnExportKilledHalfWayLeavesTheEarlierFile)
 namespace {
 
 // A list whose rows grow: every fifth name is too long for one line of its box and takes three,
-// so the page breaks fall on grown and plain rows alike.  A rule beside the row spans it, grown
-// or not: its rectangle is the row's band.
+// so the page breaks fall on grown and plain rows alike; another fifth is set in smaller type on
+// its line, its row not grown.  A rule beside the row spans it, grown or not: its rectangle is
+// the row's band.
 std::unique_ptr<Report> GrowingReport()
 {
     auto r = SampleReport();
@@ -799,8 +800,11 @@ std::unique_ptr<Report> GrowingReport()
 
 QString GrowingName(int i)
 {
-    return i % 5 == 3 ? QStringLiteral("新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之%1").arg(i)
-                      : QStringLiteral("客戶%1").arg(i);
+    if (i % 5 == 3)
+        return QStringLiteral("新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之%1").arg(i);
+    if (i % 5 == 1)
+        return QStringLiteral("聯華電子股份有%1").arg(i % 10);
+    return QStringLiteral("客戶%1").arg(i);
 }
 
 Snapshot GrowingRows(int n)
@@ -892,6 +896,10 @@ TEST(ReportPaging, PagesLaidOutOneByOneAreThePagesOfOnePass)
     }
     EXPECT_EQ(next, kRows);
     EXPECT_GT(grownBreaks, 0) << "no page break fell before a grown row";
+    const Item* smaller = whole.pages[0].find("txtName", 1);
+    ASSERT_NE(smaller, nullptr);
+    EXPECT_LT(smaller->font.pointSize, 11.25);
+    EXPECT_FALSE(smaller->wrapped);
 
     // The same rows from a query, read again from the file from where each page starts.
     QTemporaryDir dir;
