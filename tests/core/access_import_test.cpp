@@ -233,7 +233,7 @@ TEST(AccessImportEnded, DISABLED_Step)
         GTEST_SKIP();
     ui::OnEndRequest([] {});  // the program's answer to a logout: later, from its event loop
     BringOverAccessFile(folder + QStringLiteral("Tessarine.mdb"), {}, std::chrono::minutes(10),
-                        [folder](const QString&, const QString&, const accessdb::ConvertProgress&) {
+                        [folder](const QString&, const QString&, const accessdb::ConvertProgress&) -> accessdb::ConversionReport {
                             QFile pid(folder + QStringLiteral("reader.pid.part"));
                             if (pid.open(QIODevice::WriteOnly))
                                 pid.write(QByteArray::number(::getpid()));

@@ -134,7 +134,10 @@ TEST(ConvertedFile, AccessFileOfOtherTablesIsRefusedAtStartUp)
     StartupHooks hooks;
     bool passesRan = false;
     hooks.checkConvertedFile = [](const QString& p) { return CheckConvertedDatabase(p); };
-    hooks.checkFileVer = [&] { passesRan = true; };
+    hooks.checkFileVer = [&] {
+        passesRan = true;
+        return true;
+    };
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
     EXPECT_FALSE(SubMain(env, hooks));
