@@ -766,17 +766,22 @@ TEST_F(StartupTest, ASecondCopyWaitsForTheOneConvertingTheDataFolder)
             r.release = [&] { other.reset(); };
         if (c.answer != ui::Answer::OK)
             r.answer(c.answer);
-        if (c.starts)
+        if (c.starts) {
+            r.answer(ui::Answer::OK);  // the conversion's closing message
             r.modal(0);
-        EXPECT_EQ(SubMain(here, {}), c.starts);
-        if (c.answer == ui::Answer::OK) {
-            EXPECT_TRUE(r.messages.empty());
-        } else {
-            ASSERT_EQ(r.messages.size(), 1u);
-            EXPECT_EQ(r.last().buttons, ui::Buttons::RetryCancel);
-            EXPECT_TRUE(r.last().text.contains(QStringLiteral("另一個 Tessarine（從別的程式資料夾啟動的）正在轉換或建立資料夾")))
-                << r.last().text.toStdString();
         }
+        EXPECT_EQ(SubMain(here, {}), c.starts);
+        const size_t closing = c.starts ? 1 : 0;
+        if (c.answer == ui::Answer::OK) {
+            EXPECT_EQ(r.messages.size(), closing);
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u + closing);
+            EXPECT_EQ(r.messages.front().buttons, ui::Buttons::RetryCancel);
+            EXPECT_TRUE(r.messages.front().text.contains(QStringLiteral("另一個 Tessarine（從別的程式資料夾啟動的）正在轉換或建立資料夾")))
+                << r.messages.front().text.toStdString();
+        }
+        if (c.starts)
+            EXPECT_TRUE(r.last().text.startsWith(QStringLiteral("Access 資料庫檔案已經轉換完成"))) << r.last().text.toStdString();
         if (c.starts) {
             EXPECT_EQ(gDatabaseFile, data.file(QStringLiteral("Tessarine.mdb")));
             EXPECT_NE(data.read(QStringLiteral("Tessarine.mdb")).left(16), access.left(16)) << "converted";

@@ -44,7 +44,8 @@ public:
     State validate(QString& input, int& pos) const override
     {
         // A cell copied from a worksheet ends in a line break, which is no part of its text: a
-        // one-line box takes what comes before it, as a one-line box on Windows does.
+        // one-line box takes what comes before it, as a one-line box on Windows does.  A paste of
+        // nothing but line breaks is still refused, and said.
         if (box_->isModified() && RefusedCharacterCount(input, false) > RefusedCharacterCount(kept_, false)) {
             const int at = std::min(pos, int(input.size()));
             int end = at;
@@ -52,7 +53,7 @@ public:
                 --end;
             QString taken = input;
             taken.remove(end, at - end);
-            if (end < at && RefusedCharacterCount(taken, false) <= RefusedCharacterCount(kept_, false)) {
+            if (end < at && taken != kept_ && RefusedCharacterCount(taken, false) <= RefusedCharacterCount(kept_, false)) {
                 input = taken;
                 pos = end;
             }
