@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kDatabaseName = QStringLiteral("Tessarine.mdb");
 const QByteArray kSqliteHeader("SQLite format 3\0", 16);
 
 QString kindOf(const struct stat& st)

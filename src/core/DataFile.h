@@ -7,6 +7,9 @@
 
 #include <QString>
 
+// The database file's name in the data folder.
+inline const QString kDatabaseName = QStringLiteral("Tessarine.mdb");
+
 enum class DataFileKind {
     Missing,  // no entry of that name (a dangling link is Other)
     Empty,    // an ordinary file of no bytes

@@ -36,8 +36,6 @@ namespace {
 std::unique_ptr<QLockFile> gLock;
 std::function<bool(const QString&, const QStringList&)> gStartProcess;
 
-const QString kDatabaseName = QStringLiteral("Tessarine.mdb");
-
 // Shows the error of an unusable database file and ends the process.
 void reportAndEnd(const QString& text)
 {
