@@ -163,6 +163,9 @@ private:
 // Binding and storage forms of values.
 void BindValue(sqlite3_stmt* s, int index1, const Value& v);
 
+// The Jet functions the program's statements call, registered on a new handle (JetFunctions.cpp).
+void RegisterJetFunctions(sqlite3* db);
+
 struct FieldDef {
     QString name;
     int adoType = adEmpty;
