@@ -157,6 +157,202 @@ void AddListOrderIndexes(db::Connection& c, std::span<const ListOrder> orders, c
     }
 }
 
+// The employees' old permission columns, popedem0 to popedem44.
+void DropEmployeePermissionColumns(db::Connection& c)
+{
+    for (int n = 0; n <= 44; ++n) {
+        const QString name = QStringLiteral("popedem") + QString::number(n);
+        if (FieldExists(QStringLiteral("RV17A"), name, c)) {
+            c.Execute(QStringLiteral("ALTER TABLE RV17A ") + QStringLiteral("DROP COLUMN ") + name +
+                      QStringLiteral(";"));
+            ui::DoEvents();
+        }
+    }
+}
+
+// The employee table's personnel columns and serial; EnglishName takes over RV17A3's values.
+void AddEmployeeColumns(db::Connection& c)
+{
+    static const std::pair<const char*, const char*> kEmployeeColumns[] = {
+        {"就職狀況", "Text(10)"},   {"婚姻狀況", "Text(10)"},  {"血型", "Text(10)"},
+        {"介紹人", "Text(10)"},     {"保證人", "Text(10)"},    {"保人身分證", "Text(15)"},
+        {"勞保投保日", "Date"},     {"健保投保日", "Date"},    {"學歷", "Text(50)"},
+        {"經歷", "Text(50)"},       {"身家紀錄", "Memo"},      {"基本薪資", "Currency"},
+        {"職務津貼", "Currency"},   {"勞保金額", "Currency"},  {"健保金額", "Currency"},
+        {"眷口人數", "Integer"},    {"扶養人數", "Integer"},   {"轉帳帳號", "Text(15)"},
+        {"AddInsuranceDate", "DateTime"}, {"EmployeePart", "Text(10)"}, {"建檔日期", "DateTime"},
+    };
+    for (const auto& [name, type] : kEmployeeColumns) {
+        const QString column = QString::fromUtf8(name);
+        AddWhenMissing(c, QStringLiteral("RV17A"), column,
+                       QStringLiteral("ALTER TABLE RV17A  ") + QStringLiteral("ADD COLUMN ") + column +
+                           QStringLiteral(" ") + QString::fromUtf8(type) + QStringLiteral(" ;"));
+    }
+
+    AddWhenMissing(c, QStringLiteral("RV17A"), QStringLiteral("總序"),
+                   QStringLiteral("ALTER TABLE RV17a ADD COLUMN 總序 Long Identity ;"));
+
+    if (!FieldExists(QStringLiteral("RV17A"), QStringLiteral("EnglishName"), c)) {
+        c.Execute(QStringLiteral("ALTER TABLE rv17A ") + QStringLiteral("ADD COLUMN EnglishName text(40)"));
+        SetAllowZeroLength(c, QStringLiteral("rv17a"));
+        c.Execute(QStringLiteral("Update RV17a SET EnglishName = RV17a3"));
+        c.Execute(QStringLiteral("ALTER TABLE rv17a DROP COLUMN rv17a3"));
+    }
+}
+
+// The delivery addresses: 送貨名稱 takes over RV12B1's values, texts may be empty, a serial
+// column.  True when 送貨名稱 was added.
+bool UpgradeDeliveryAddresses(db::Connection& c)
+{
+    bool changed = false;
+    if (!FieldExists(QStringLiteral("RV12B"), QStringLiteral("送貨名稱"), c)) {
+        c.Execute(QStringLiteral("ALTER TABLE rv12B ADD COLUMN 送貨名稱 Text(25)"));
+        changed = true;
+        c.Execute(QStringLiteral("UPDATE rv12B SET 送貨名稱 = rv12B1"));
+        c.Execute(QStringLiteral("ALTER TABLE rv12B DROP COLUMN RV12B1;"));
+    }
+
+    if (!GetFieldAllowZeroLength(c, QStringLiteral("Rv12B"), QStringLiteral("RV12B2")))
+        SetAllowZeroLength(c, QStringLiteral("RV12B"));
+
+    AddWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("序號"),
+                   QStringLiteral("ALTER TABLE RV12B ADD COLUMN 序號 Long Identity ;"));
+    return changed;
+}
+
+// The customer table's added columns, the invoice status under its new name, and 客戶全銜
+// taking over RV122's values.  True when a column was added.
+bool UpgradeCustomerColumns(db::Connection& c)
+{
+    bool changed = false;
+    for (const QString& column : {QStringLiteral("發票對象"), QStringLiteral("建檔日期")}) {
+        if (!FieldExists(QStringLiteral("RV12"), column, c)) {
+            c.Execute(QStringLiteral("ALTER TABLE RV12  ") + QStringLiteral("ADD COLUMN ") + column +
+                      QStringLiteral(" ") + QStringLiteral("Text(10)") + QStringLiteral(" ;"));
+            changed = true;
+        }
+    }
+
+    // The invoice status column: the old name is renamed in place, keeping its values.
+    const bool oldInvoice = FieldExists(QStringLiteral("RV12"), QStringLiteral("隨貨附發票"), c);
+    const bool newInvoice = FieldExists(QStringLiteral("RV12"), QStringLiteral("發票狀況"), c);
+    if (oldInvoice && !newInvoice) {
+        RenameField(c, QStringLiteral("RV12"), QStringLiteral("隨貨附發票"), QStringLiteral("發票狀況"));
+    } else if (!oldInvoice && !newInvoice) {
+        c.Execute(QStringLiteral("ALTER TABLE RV12 ") + QStringLiteral("ADD COLUMN ") +
+                  QStringLiteral("發票狀況 Integer") + QStringLiteral(";"));
+        changed = true;
+    }
+
+    static const std::pair<const char*, const char*> kCustomerColumns[] = {
+        {"類別", "ADD COLUMN 類別 Text(20)"},
+        {"級別", "ADD COLUMN 級別 Text(20)"},
+        {"付款條件方式", "ADD COLUMN 付款條件方式  Text(20)"},
+        {"付款條件日", "ADD COLUMN 付款條件日  Integer"},
+        {"帳戶別", "ADD COLUMN 帳戶別 Text(20)"},
+    };
+    for (const auto& [name, clause] : kCustomerColumns) {
+        if (!FieldExists(QStringLiteral("RV12"), QString::fromUtf8(name), c)) {
+            c.Execute(QStringLiteral("ALTER TABLE rv12 ") + QString::fromUtf8(clause));
+            changed = true;
+        }
+    }
+
+    if (!FieldExists(QStringLiteral("RV12"), QStringLiteral("客戶全銜"), c)) {
+        c.Execute(QStringLiteral("ALTER TABLE rv12 ") + QStringLiteral("ADD COLUMN 客戶全銜 text(50)"));
+        SetAllowZeroLength(c, QStringLiteral("rv12"));
+        c.Execute(QStringLiteral("Update RV12 SET 客戶全銜 = RV122"));
+        c.Execute(QStringLiteral("ALTER TABLE rv12 DROP COLUMN rv122"));
+        changed = true;
+    }
+    return changed;
+}
+
+// The contact persons' title, and 備註 taking over RV12A7's values.  True when a column was added.
+bool UpgradeContactPersons(db::Connection& c)
+{
+    bool changed = false;
+    if (!FieldExists(QStringLiteral("RV12A"), QStringLiteral("稱謂"), c)) {
+        changed = true;
+        c.Execute(QStringLiteral("ALTER TABLE rv12A ") + QStringLiteral("ADD COLUMN 稱謂 Text(10)"));
+    }
+
+    if (!FieldExists(QStringLiteral("RV12A"), QStringLiteral("備註"), c)) {
+        changed = true;
+        c.Execute(QStringLiteral("ALTER TABLE rv12A ") + QStringLiteral("ADD COLUMN 備註 Memo"));
+        SetAllowZeroLength(c, QStringLiteral("rv12A"));
+        c.Execute(QStringLiteral("Update RV12A SET 備註 = RV12A7"));
+        c.Execute(QStringLiteral("ALTER TABLE rv12A DROP COLUMN rv12A7"));
+    }
+    return changed;
+}
+
+// Who made and changed a customer record, and when; the serials of the contact persons and of
+// the record tables.
+void AddAuditAndSerialColumns(db::Connection& c)
+{
+    bool auditFlag = false;
+    static const std::pair<const char*, const char*> kAuditColumns[] = {
+        {"建檔者", "ADD COLUMN 建檔者 text(10);"},
+        {"建檔日", "ADD COLUMN 建檔日 long;"},
+        {"修改者", "ADD COLUMN 修改者 text(10);"},
+        {"修改日期", "ADD COLUMN 修改日期 long;"},
+    };
+    for (const auto& [name, clause] : kAuditColumns) {
+        if (!FieldExistsRs(c, QStringLiteral("RV12"), QString::fromUtf8(name))) {
+            c.Execute(QStringLiteral("ALTER TABLE RV12 ") + QString::fromUtf8(clause));
+            auditFlag = true;
+        }
+    }
+    if (auditFlag)
+        SetAllowZeroLength(c, QStringLiteral("RV12"));
+
+    AddWhenMissing(c, QStringLiteral("RV12A"), QStringLiteral("序號"),
+                   QStringLiteral("ALTER TABLE RV12A ADD COLUMN 序號 Long Identity ;"));
+
+    for (const QString& table : {QStringLiteral("RV18a"), QStringLiteral("RV17"), QStringLiteral("RV1"),
+                                QStringLiteral("RV12"), QStringLiteral("RV18")}) {
+        AddWhenMissing(c, table, QStringLiteral("總序"),
+                       QStringLiteral("ALTER TABLE ") + table +
+                           QStringLiteral(" ADD COLUMN 總序 Long Identity ;"));
+    }
+}
+
+// The old column held a category code; the new one holds the category's name (from
+// RV18, cut to the new column's width), or the code when no category has that code.
+void ReplaceContactCategoryCode(db::Connection& c)
+{
+    if (!FieldExists(QStringLiteral("RV18A"), QStringLiteral("類別"), c)) {
+        c.Execute(QStringLiteral("ALTER TABLE RV18A ADD COLUMN 類別 Text(15) ;"));
+        c.Execute(QStringLiteral(
+            "Update RV18A SET 類別 = Left(Nz((Select Min(RV18.RV181) From RV18 "
+            "Where RV18.RV180 = RV18A.RV18A0 And Trim(RV18.RV181) <> ''), RV18A.RV18A0), 15) "
+            "Where 類別 Is Null Or 類別 = ''"));
+        c.Execute(QStringLiteral("ALTER TABLE rv18A DROP COLUMN rv18A0"));
+        SetAllowZeroLength(c, QStringLiteral("rv18A"));
+    }
+}
+
+// The vendors' closing day and last trading day.
+void AddVendorColumns(db::Connection& c)
+{
+    if (!FieldExistsRs(c, QStringLiteral("RV11"), QStringLiteral("結帳日")))
+        c.Execute(QStringLiteral("ALTER TABLE RV11 ADD COLUMN 結帳日 Integer;"));
+    if (!FieldExistsRs(c, QStringLiteral("RV11"), QStringLiteral("最後交易日")))
+        c.Execute(QStringLiteral("ALTER TABLE RV11 ADD COLUMN 最後交易日 DateTime;"));
+}
+
+// The detail tables' indexes by code and serial, the lookup indexes and the list-order indexes.
+void AddUpgradeIndexes(db::Connection& c, const SchemaProgress& progress)
+{
+    AddIndexWhenMissing(c, QStringLiteral("RV12A"), QStringLiteral("RV12A0"));
+    AddIndexWhenMissing(c, QStringLiteral("RV12A"), QStringLiteral("序號"));
+    AddIndexWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("RV12B0"));
+    AddIndexWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("序號"));
+    AddLookupIndexes(c);
+    AddListOrderIndexes(c, kListOrders, progress);
+}
+
 }  // namespace
 
 bool checkfilever(const SchemaProgress& progress)
@@ -167,179 +363,29 @@ bool checkfilever(const SchemaProgress& progress)
 
     const bool done = Guarded(
         [&] {
-            bool tableFlag = false;
-            bool auditFlag = false;
-
             Say(progress, QStringLiteral("檢查資料庫,員工管理..."));
             c.BeginTrans();
-
-            for (int n = 0; n <= 44; ++n) {
-                const QString name = QStringLiteral("popedem") + QString::number(n);
-                if (FieldExists(QStringLiteral("RV17A"), name, c)) {
-                    c.Execute(QStringLiteral("ALTER TABLE RV17A ") + QStringLiteral("DROP COLUMN ") + name +
-                              QStringLiteral(";"));
-                    ui::DoEvents();
-                }
-            }
-
+            DropEmployeePermissionColumns(c);
             AddWhenMissing(c, QStringLiteral("RV18A"), QStringLiteral("性別"),
                            QStringLiteral("ALTER TABLE RV18A ADD COLUMN 性別 nchar(4);"));
-
             Say(progress, QStringLiteral("檢查資料庫格式,員工資料檔.."));
-
-            static const std::pair<const char*, const char*> kEmployeeColumns[] = {
-                {"就職狀況", "Text(10)"},   {"婚姻狀況", "Text(10)"},  {"血型", "Text(10)"},
-                {"介紹人", "Text(10)"},     {"保證人", "Text(10)"},    {"保人身分證", "Text(15)"},
-                {"勞保投保日", "Date"},     {"健保投保日", "Date"},    {"學歷", "Text(50)"},
-                {"經歷", "Text(50)"},       {"身家紀錄", "Memo"},      {"基本薪資", "Currency"},
-                {"職務津貼", "Currency"},   {"勞保金額", "Currency"},  {"健保金額", "Currency"},
-                {"眷口人數", "Integer"},    {"扶養人數", "Integer"},   {"轉帳帳號", "Text(15)"},
-                {"AddInsuranceDate", "DateTime"}, {"EmployeePart", "Text(10)"}, {"建檔日期", "DateTime"},
-            };
-            for (const auto& [name, type] : kEmployeeColumns) {
-                const QString column = QString::fromUtf8(name);
-                AddWhenMissing(c, QStringLiteral("RV17A"), column,
-                               QStringLiteral("ALTER TABLE RV17A  ") + QStringLiteral("ADD COLUMN ") + column +
-                                   QStringLiteral(" ") + QString::fromUtf8(type) + QStringLiteral(" ;"));
-            }
-
-            AddWhenMissing(c, QStringLiteral("RV17A"), QStringLiteral("總序"),
-                           QStringLiteral("ALTER TABLE RV17a ADD COLUMN 總序 Long Identity ;"));
-
-            if (!FieldExists(QStringLiteral("RV17A"), QStringLiteral("EnglishName"), c)) {
-                c.Execute(QStringLiteral("ALTER TABLE rv17A ") + QStringLiteral("ADD COLUMN EnglishName text(40)"));
-                SetAllowZeroLength(c, QStringLiteral("rv17a"));
-                c.Execute(QStringLiteral("Update RV17a SET EnglishName = RV17a3"));
-                c.Execute(QStringLiteral("ALTER TABLE rv17a DROP COLUMN rv17a3"));
-            }
+            AddEmployeeColumns(c);
 
             Say(progress, QStringLiteral("檢查資料庫,客戶管理..."));
-            tableFlag = false;
             Say(progress, QStringLiteral("檢查資料庫,客戶資料..."));
-
-            if (!FieldExists(QStringLiteral("RV12B"), QStringLiteral("送貨名稱"), c)) {
-                c.Execute(QStringLiteral("ALTER TABLE rv12B ADD COLUMN 送貨名稱 Text(25)"));
-                tableFlag = true;
-                c.Execute(QStringLiteral("UPDATE rv12B SET 送貨名稱 = rv12B1"));
-                c.Execute(QStringLiteral("ALTER TABLE rv12B DROP COLUMN RV12B1;"));
-            }
-
-            if (!GetFieldAllowZeroLength(c, QStringLiteral("Rv12B"), QStringLiteral("RV12B2")))
-                SetAllowZeroLength(c, QStringLiteral("RV12B"));
-
-            AddWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("序號"),
-                           QStringLiteral("ALTER TABLE RV12B ADD COLUMN 序號 Long Identity ;"));
-
-            for (const QString& column : {QStringLiteral("發票對象"), QStringLiteral("建檔日期")}) {
-                if (!FieldExists(QStringLiteral("RV12"), column, c)) {
-                    c.Execute(QStringLiteral("ALTER TABLE RV12  ") + QStringLiteral("ADD COLUMN ") + column +
-                              QStringLiteral(" ") + QStringLiteral("Text(10)") + QStringLiteral(" ;"));
-                    tableFlag = true;
-                }
-            }
-
-            // The invoice status column: the old name is renamed in place, keeping its values.
-            const bool oldInvoice = FieldExists(QStringLiteral("RV12"), QStringLiteral("隨貨附發票"), c);
-            const bool newInvoice = FieldExists(QStringLiteral("RV12"), QStringLiteral("發票狀況"), c);
-            if (oldInvoice && !newInvoice) {
-                RenameField(c, QStringLiteral("RV12"), QStringLiteral("隨貨附發票"), QStringLiteral("發票狀況"));
-            } else if (!oldInvoice && !newInvoice) {
-                c.Execute(QStringLiteral("ALTER TABLE RV12 ") + QStringLiteral("ADD COLUMN ") +
-                          QStringLiteral("發票狀況 Integer") + QStringLiteral(";"));
-                tableFlag = true;
-            }
-
-            static const std::pair<const char*, const char*> kCustomerColumns[] = {
-                {"類別", "ADD COLUMN 類別 Text(20)"},
-                {"級別", "ADD COLUMN 級別 Text(20)"},
-                {"付款條件方式", "ADD COLUMN 付款條件方式  Text(20)"},
-                {"付款條件日", "ADD COLUMN 付款條件日  Integer"},
-                {"帳戶別", "ADD COLUMN 帳戶別 Text(20)"},
-            };
-            for (const auto& [name, clause] : kCustomerColumns) {
-                if (!FieldExists(QStringLiteral("RV12"), QString::fromUtf8(name), c)) {
-                    c.Execute(QStringLiteral("ALTER TABLE rv12 ") + QString::fromUtf8(clause));
-                    tableFlag = true;
-                }
-            }
-
-            if (!FieldExists(QStringLiteral("RV12"), QStringLiteral("客戶全銜"), c)) {
-                c.Execute(QStringLiteral("ALTER TABLE rv12 ") + QStringLiteral("ADD COLUMN 客戶全銜 text(50)"));
+            // Once a column of the delivery addresses, the customers or the contact persons was
+            // added, the texts of the customer table and then of the contact persons may be empty.
+            bool changed = UpgradeDeliveryAddresses(c);
+            changed = UpgradeCustomerColumns(c) || changed;
+            if (changed)
                 SetAllowZeroLength(c, QStringLiteral("rv12"));
-                c.Execute(QStringLiteral("Update RV12 SET 客戶全銜 = RV122"));
-                c.Execute(QStringLiteral("ALTER TABLE rv12 DROP COLUMN rv122"));
-                tableFlag = true;
-            }
-
-            if (tableFlag)
-                SetAllowZeroLength(c, QStringLiteral("rv12"));
-
-            if (!FieldExists(QStringLiteral("RV12A"), QStringLiteral("稱謂"), c)) {
-                tableFlag = true;
-                c.Execute(QStringLiteral("ALTER TABLE rv12A ") + QStringLiteral("ADD COLUMN 稱謂 Text(10)"));
-            }
-
-            if (!FieldExists(QStringLiteral("RV12A"), QStringLiteral("備註"), c)) {
-                tableFlag = true;
-                c.Execute(QStringLiteral("ALTER TABLE rv12A ") + QStringLiteral("ADD COLUMN 備註 Memo"));
+            changed = UpgradeContactPersons(c) || changed;
+            if (changed)
                 SetAllowZeroLength(c, QStringLiteral("rv12A"));
-                c.Execute(QStringLiteral("Update RV12A SET 備註 = RV12A7"));
-                c.Execute(QStringLiteral("ALTER TABLE rv12A DROP COLUMN rv12A7"));
-            }
-
-            if (tableFlag)
-                SetAllowZeroLength(c, QStringLiteral("rv12A"));
-            tableFlag = false;
-
-            static const std::pair<const char*, const char*> kAuditColumns[] = {
-                {"建檔者", "ADD COLUMN 建檔者 text(10);"},
-                {"建檔日", "ADD COLUMN 建檔日 long;"},
-                {"修改者", "ADD COLUMN 修改者 text(10);"},
-                {"修改日期", "ADD COLUMN 修改日期 long;"},
-            };
-            for (const auto& [name, clause] : kAuditColumns) {
-                if (!FieldExistsRs(c, QStringLiteral("RV12"), QString::fromUtf8(name))) {
-                    c.Execute(QStringLiteral("ALTER TABLE RV12 ") + QString::fromUtf8(clause));
-                    auditFlag = true;
-                }
-            }
-            if (auditFlag)
-                SetAllowZeroLength(c, QStringLiteral("RV12"));
-
-            AddWhenMissing(c, QStringLiteral("RV12A"), QStringLiteral("序號"),
-                           QStringLiteral("ALTER TABLE RV12A ADD COLUMN 序號 Long Identity ;"));
-
-            for (const QString& table : {QStringLiteral("RV18a"), QStringLiteral("RV17"), QStringLiteral("RV1"),
-                                        QStringLiteral("RV12"), QStringLiteral("RV18")}) {
-                AddWhenMissing(c, table, QStringLiteral("總序"),
-                               QStringLiteral("ALTER TABLE ") + table +
-                                   QStringLiteral(" ADD COLUMN 總序 Long Identity ;"));
-            }
-
-            // The old column held a category code; the new one holds the category's name (from
-            // RV18, cut to the new column's width), or the code when no category has that code.
-            if (!FieldExists(QStringLiteral("RV18A"), QStringLiteral("類別"), c)) {
-                c.Execute(QStringLiteral("ALTER TABLE RV18A ADD COLUMN 類別 Text(15) ;"));
-                c.Execute(QStringLiteral(
-                    "Update RV18A SET 類別 = Left(Nz((Select Min(RV18.RV181) From RV18 "
-                    "Where RV18.RV180 = RV18A.RV18A0 And Trim(RV18.RV181) <> ''), RV18A.RV18A0), 15) "
-                    "Where 類別 Is Null Or 類別 = ''"));
-                c.Execute(QStringLiteral("ALTER TABLE rv18A DROP COLUMN rv18A0"));
-                SetAllowZeroLength(c, QStringLiteral("rv18A"));
-            }
-
-            if (!FieldExistsRs(c, QStringLiteral("RV11"), QStringLiteral("結帳日")))
-                c.Execute(QStringLiteral("ALTER TABLE RV11 ADD COLUMN 結帳日 Integer;"));
-            if (!FieldExistsRs(c, QStringLiteral("RV11"), QStringLiteral("最後交易日")))
-                c.Execute(QStringLiteral("ALTER TABLE RV11 ADD COLUMN 最後交易日 DateTime;"));
-
-            AddIndexWhenMissing(c, QStringLiteral("RV12A"), QStringLiteral("RV12A0"));
-            AddIndexWhenMissing(c, QStringLiteral("RV12A"), QStringLiteral("序號"));
-            AddIndexWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("RV12B0"));
-            AddIndexWhenMissing(c, QStringLiteral("RV12B"), QStringLiteral("序號"));
-            AddLookupIndexes(c);
-            AddListOrderIndexes(c, kListOrders, progress);
-
+            AddAuditAndSerialColumns(c);
+            ReplaceContactCategoryCode(c);
+            AddVendorColumns(c);
+            AddUpgradeIndexes(c, progress);
             c.CommitTrans();
         },
         tail);
