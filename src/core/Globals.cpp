@@ -17,7 +17,7 @@ QString gTableSetName;
 QString gOtherFindWhere;
 QString gCommandLine;
 db::Connection gConn;
-db::Connection gConnAlt;
+db::Connection gOutsideTables;
 
 void UseLanguage(short offset)
 {

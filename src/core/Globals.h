@@ -18,7 +18,13 @@ extern QString gTableSetName;   // the table the member window edits
 extern QString gOtherFindWhere; // condition handed from the personal-contact find window
 extern QString gCommandLine;    // the process's arguments joined by blanks, as typed
 extern db::Connection gConn;    // the one shared connection
-extern db::Connection gConnAlt; // declared, never opened: every use raises "connection closed"
+// The connection the Windows program declared for tables kept outside its own database - the
+// users table 權限主表, 產品管理, 刀模號管理 and the invoice accounts 發票帳戶 - and never opened.
+// This program has none of those tables and never opens it either, so it is always closed: a
+// read through it gives its empty answer (no product number, no value taken, no invoice
+// accounts) or, where the Windows program let the error through (the password check, the die
+// number), the "connection closed" error.  Tests open it on a file of their own.
+extern db::Connection gOutsideTables;
 
 // Switches the language: gLangOffset (0 Traditional, 10000 Simplified) and Qt's own texts with it.
 void UseLanguage(short offset);

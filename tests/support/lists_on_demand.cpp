@@ -16,7 +16,7 @@ public:
         if (qEnvironmentVariableIsEmpty("TESS_TEST_ON_DEMAND"))
             return;
         gConn.SetReadPolicy(db::ReadPolicy{1, 1});
-        gConnAlt.SetReadPolicy(db::ReadPolicy{1, 1});
+        gOutsideTables.SetReadPolicy(db::ReadPolicy{1, 1});
     }
 };
 

@@ -207,10 +207,10 @@ void FillCustomerShortNames(ListTarget box)
 void FillInvoiceAccountCombo(ListTarget box)
 {
     box.clear();
-    if (!gConnAlt.IsOpen())
+    if (!gOutsideTables.IsOpen())
         return;  // the invoice accounts live in a database this program never opens
     db::Recordset rs;
-    rs.Open(QStringLiteral("Select 發票帳戶.公司簡稱 From 發票帳戶 Order By 發票帳戶.公司簡稱"), gConnAlt,
+    rs.Open(QStringLiteral("Select 發票帳戶.公司簡稱 From 發票帳戶 Order By 發票帳戶.公司簡稱"), gOutsideTables,
             db::adOpenStatic, db::adLockReadOnly);
     AddRows(box, rs, QStringLiteral("公司簡稱"), true);
 }

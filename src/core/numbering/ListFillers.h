@@ -49,7 +49,8 @@ QStringList DistinctValuesBySeek(db::Connection& conn, const QString& table, con
 // Every customer short name RV121, ascending; errors are reported with Abort, Retry, Ignore.
 void FillCustomerShortNames(ListTarget box);
 
-// The company short names of the invoice accounts (through gConnAlt; empty when it is closed).
+// The company short names of the invoice accounts (through gOutsideTables; empty when it is
+// closed).
 void FillInvoiceAccountCombo(ListTarget box);
 
 // The units of the setting "Unit" (section "Unitdata", data folder), else the built-in units,

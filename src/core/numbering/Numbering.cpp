@@ -261,9 +261,9 @@ QString GetPNo(const QString& table, const QString& column, db::Connection& conn
 
 qint32 GetProductNo(const QString&)
 {
-    if (!gConnAlt.IsOpen())
+    if (!gOutsideTables.IsOpen())
         return 0;
-    const QString m = GetMaxValue(gConnAlt, QStringLiteral("產品管理"), QStringLiteral("品號 "));
+    const QString m = GetMaxValue(gOutsideTables, QStringLiteral("產品管理"), QStringLiteral("品號 "));
     const QString yearMonth = CurrentYearMonth();
     if (vb::Trim(m).isEmpty() || yearMonth.toInt() > vb::Val(m.left(6)))
         return qint32(vb::CLng(vb::Val(yearMonth + QStringLiteral("0001"))));
@@ -278,7 +278,7 @@ qint32 GetProductNo(const QString&)
 QString GetDieNo(const QString& vendorShortName)
 {
     try {
-        const QString m = GetMaxValue(gConnAlt, QStringLiteral("刀模號管理"), QStringLiteral("刀模號 "),
+        const QString m = GetMaxValue(gOutsideTables, QStringLiteral("刀模號管理"), QStringLiteral("刀模號 "),
                                       QStringLiteral("軋盒廠=?"), {vendorShortName});
         if (vb::Trim(m).isEmpty()) {
             QString v = GetVendorNoByName(vendorShortName);
@@ -321,12 +321,12 @@ QString GetVendorNoByName(const QString& vendorShortName)
 
 bool IsValueTaken(const QString& table, const QString& value, const QString& column, qint32 ownSerial)
 {
-    if (!gConnAlt.IsOpen())
+    if (!gOutsideTables.IsOpen())
         return false;
     db::Recordset rs = OpenReadOnly(QStringLiteral("Select ") + table + QStringLiteral(".* From ") + table +
                                         QStringLiteral(" Where ") + column + QStringLiteral("= ? Order By ") +
                                         column + QStringLiteral(" Desc "),
-                                    gConnAlt, {value});
+                                    gOutsideTables, {value});
     return HeldByAnother(rs, ownSerial);
 }
 

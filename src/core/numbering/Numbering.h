@@ -2,7 +2,7 @@
 //
 // Every code is a text column; the next code comes from the greatest stored value, never from
 // a counter of our own.  Typed values always travel as bound parameters.  Procedures that read
-// through gConnAlt (never opened by this program) give their empty result when it is closed.
+// through gOutsideTables (always closed: see Globals.h) give their empty result when it is closed.
 #pragma once
 
 #include "platform/db/Db.h"
@@ -53,18 +53,18 @@ qint32 GetDocumentNo(const QString& table, db::Connection& conn);
 // month's serials are used up.
 QString GetPNo(const QString& table, const QString& column, db::Connection& conn);
 
-// The next 品號 of 產品管理 (through gConnAlt); 0 when that connection is closed or this
+// The next 品號 of 產品管理 (through gOutsideTables); 0 when that connection is closed or this
 // month's serials are used up.
 qint32 GetProductNo(const QString& unused = QString());
 
-// The next 刀模號 of a die-cutting vendor (through gConnAlt); "" after a message on failure.
+// The next 刀模號 of a die-cutting vendor (through gOutsideTables); "" after a message on failure.
 QString GetDieNo(const QString& vendorShortName);
 
 // RV111 of the first vendor whose short name RV112 equals the name; "" when none.
 QString GetVendorNoByName(const QString& vendorShortName);
 
-// Whether a record other than `ownSerial` (總序) holds the value (through gConnAlt; false when
-// it is closed).  No message.
+// Whether a record other than `ownSerial` (總序) holds the value (through gOutsideTables; false
+// when it is closed).  No message.
 bool IsValueTaken(const QString& table, const QString& value, const QString& column, qint32 ownSerial);
 
 // When another record than `ownSerial` (0 = a record being added) holds the trimmed value, the

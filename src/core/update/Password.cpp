@@ -31,7 +31,7 @@ QDate ChangeDate(const QVariant& v)
 bool CheckPassword(QString& userName, QString& password, bool askToChange)
 {
     db::Recordset rs;
-    rs.Open(kPasswordRowQuery, gConnAlt, db::adOpenStatic, db::adLockReadOnly, {userName, password});
+    rs.Open(kPasswordRowQuery, gOutsideTables, db::adOpenStatic, db::adLockReadOnly, {userName, password});
     if (rs.Bof() && rs.Eof())
         return false;
 

@@ -1,6 +1,6 @@
 // The password check with its expiry rules, on the users table 權限主表 (姓名, 密碼, 變更日期
-// "YYYY/MM/DD") through gConnAlt.  The window in which a user changes his password is
-// 變更密碼Frm.
+// "YYYY/MM/DD") through gOutsideTables (always closed here: see Globals.h).  The window in
+// which a user changes his password is 變更密碼Frm.
 #pragma once
 
 #include <QString>

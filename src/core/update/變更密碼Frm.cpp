@@ -146,7 +146,7 @@ void 變更密碼Frm::Command1_Click(int index)
     if (index == kChange) {
         try {
             db::Recordset rs;
-            rs.Open(kPasswordRowQuery, gConnAlt, db::adOpenDynamic, db::adLockOptimistic,
+            rs.Open(kPasswordRowQuery, gOutsideTables, db::adOpenDynamic, db::adLockOptimistic,
                     {gUserName, vb::Trim(Text1[0]->text())});
             if (rs.Bof() && rs.Eof()) {
                 ui::MsgBox(QStringLiteral("原密碼錯誤"));

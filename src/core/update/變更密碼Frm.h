@@ -1,6 +1,6 @@
 // The window in which a user changes his password: the old password is checked when its box
 // is left (three wrong tries close the window), the new one typed twice, then written with
-// today's date into the users table 權限主表 through gConnAlt.
+// today's date into the users table 權限主表 through gOutsideTables.
 #pragma once
 
 #include <QDialog>

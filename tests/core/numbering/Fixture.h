@@ -1,4 +1,4 @@
-// A small database in a temporary folder, opened as gConn (and, when asked, as gConnAlt).
+// A small database in a temporary folder, opened as gConn (and, when asked, as gOutsideTables).
 #pragma once
 
 #include "core/Globals.h"
@@ -37,8 +37,8 @@ protected:
 
     void TearDown() override
     {
-        if (gConnAlt.IsOpen())
-            gConnAlt.Close();
+        if (gOutsideTables.IsOpen())
+            gOutsideTables.Close();
         gConn.Close();
         ui::SetToday(QDate());
     }
@@ -47,7 +47,7 @@ protected:
     {
         return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path_;
     }
-    void openAlt() { gConnAlt.Open(connectionText()); }
+    void openOutsideTables() { gOutsideTables.Open(connectionText()); }
 
     // Inserts one row per entry of `rows` (an invalid QVariant is Null).
     void insert(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)

@@ -171,11 +171,11 @@ TEST_F(ListFillers, InvoiceAccounts)
 {
     QComboBox box;
     box.addItem(QStringLiteral("old"));
-    FillInvoiceAccountCombo(&box);  // the secondary connection is closed
+    FillInvoiceAccountCombo(&box);  // gOutsideTables is closed
     EXPECT_EQ(box.count(), 0);
 
     insertValues(QStringLiteral("發票帳戶"), QStringLiteral("公司簡稱"), {"乙公司", QVariant(), "", "甲公司"});
-    openAlt();
+    openOutsideTables();
     FillInvoiceAccountCombo(&box);
     EXPECT_EQ(Items(box), L({"乙公司", "甲公司"}));  // text order of the database
 }
@@ -281,7 +281,7 @@ TEST_F(ListFillers, BoxClosedWhileYielding)
     insert(QStringLiteral("RV11"), {QStringLiteral("RV111"), QStringLiteral("RV112")}, {{"1", "甲"}, {"2", "乙"}});
     insert(QStringLiteral("RV17"), {QStringLiteral("RV170"), QStringLiteral("RV171")}, {{"9", "業務部"}});
     insert(QStringLiteral("RV17A"), {QStringLiteral("RV17A0"), QStringLiteral("RV17A2")}, {{"9", "甲"}, {"9", "乙"}});
-    openAlt();
+    openOutsideTables();
 
     const std::vector<std::function<void(QComboBox*)>> fillers = {
         [](QComboBox* b) { FillCustomerShortNames(b); },

@@ -169,7 +169,7 @@ TEST_F(Numbering, SerialsUsedUpGiveAMessageAndNoNumber)
     EXPECT_EQ(GetDocumentNo(QStringLiteral("應付帳款管理"), gConn), 0);
     insertValues(QStringLiteral("會員管理"), QStringLiteral("版號"), {"P202612999"});
     EXPECT_EQ(GetPNo(QStringLiteral("會員管理"), QStringLiteral("版號"), gConn), QString());
-    openAlt();
+    openOutsideTables();
     insertValues(QStringLiteral("產品管理"), QStringLiteral("品號"), {"2026129999"});
     EXPECT_EQ(GetProductNo(), 0);
 
@@ -180,11 +180,11 @@ TEST_F(Numbering, SerialsUsedUpGiveAMessageAndNoNumber)
     }
 }
 
-TEST_F(Numbering, ClosedSecondaryConnectionGivesEmptyResults)
+TEST_F(Numbering, ClosedOutsideTablesGiveEmptyResults)
 {
     testsupport::ScriptedResponder user;
     user.answer(ui::Answer::OK);
-    ASSERT_FALSE(gConnAlt.IsOpen());
+    ASSERT_FALSE(gOutsideTables.IsOpen());
     EXPECT_EQ(GetProductNo(), 0);
     EXPECT_FALSE(IsValueTaken(QStringLiteral("產品管理"), QStringLiteral("X"), QStringLiteral("品號"), 0));
     EXPECT_EQ(GetDieNo(QStringLiteral("大同")), QString());
@@ -192,9 +192,9 @@ TEST_F(Numbering, ClosedSecondaryConnectionGivesEmptyResults)
     EXPECT_TRUE(user.last().text.endsWith(gCrLf + QStringLiteral("無法編刀模號"))) << user.last().text.toStdString();
 }
 
-TEST_F(Numbering, ProductNumbersThroughTheSecondaryConnection)
+TEST_F(Numbering, ProductNumbersThroughTheOutsideTables)
 {
-    openAlt();
+    openOutsideTables();
     EXPECT_EQ(GetProductNo(), 2026120001);
     insertValues(QStringLiteral("產品管理"), QStringLiteral("品號"), {"2026110041"});
     EXPECT_EQ(GetProductNo(), 2026120001);
@@ -204,7 +204,7 @@ TEST_F(Numbering, ProductNumbersThroughTheSecondaryConnection)
 
 TEST_F(Numbering, DieNumbers)
 {
-    openAlt();
+    openOutsideTables();
     insert(QStringLiteral("RV11"), {QStringLiteral("RV111"), QStringLiteral("RV112")},
            {{"003-012", "大同"}, {"O 77", "O'Brien"}, {"", "空號"}});
     struct Case {
@@ -250,7 +250,7 @@ TEST_F(Numbering, VendorNumberByName)
 
 TEST_F(Numbering, ValueTakenByAnotherRecord)
 {
-    openAlt();
+    openOutsideTables();
     insert(QStringLiteral("會員管理"), {QStringLiteral("版號")}, {{"P1"}, {"P1"}, {"O'Brien"}});  // 總序 1, 2, 3
     struct Case {
         const char* value;

@@ -24,7 +24,7 @@ QString DaysAgo(int days)
     return kToday.addDays(-days).toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// A users table standing in for the one behind gConnAlt, which the program never opens itself.
+// A users table standing in for the one behind gOutsideTables, which the program never opens itself.
 class PasswordTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -33,7 +33,7 @@ protected:
     {
         const QString path = dir.file(QStringLiteral("users.mdb"));
         db::Connection::CreateDatabase(path, QStringLiteral("CREATE TABLE 權限主表 (姓名 Text(20), 密碼 Text(20), 變更日期 Text(10))"));
-        gConnAlt.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        gOutsideTables.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
         const struct {
             QString name, password;
             QVariant changed;
@@ -48,7 +48,7 @@ protected:
             {QStringLiteral("總管家"), QStringLiteral("boss"), QVariant()},
         };
         for (const auto& u : users)
-            gConnAlt.Execute(QStringLiteral("INSERT INTO 權限主表 (姓名, 密碼, 變更日期) VALUES (?, ?, ?)"),
+            gOutsideTables.Execute(QStringLiteral("INSERT INTO 權限主表 (姓名, 密碼, 變更日期) VALUES (?, ?, ?)"),
                              {u.name, u.password, u.changed});
         ui::SetToday(kToday);
         gUserName.clear();
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         ui::SetToday(QDate());
-        gConnAlt.Close();
+        gOutsideTables.Close();
         gUserName.clear();
     }
 
@@ -68,7 +68,7 @@ protected:
     QVariantList row(const QString& name)
     {
         db::Recordset rs;
-        rs.Open(QStringLiteral("Select 密碼, 變更日期 From 權限主表 Where 姓名 = ?"), gConnAlt, db::adOpenStatic,
+        rs.Open(QStringLiteral("Select 密碼, 變更日期 From 權限主表 Where 姓名 = ?"), gOutsideTables, db::adOpenStatic,
                 db::adLockReadOnly, {name});
         return {rs.value(0), rs.value(1)};
     }
