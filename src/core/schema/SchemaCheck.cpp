@@ -353,6 +353,132 @@ void AddUpgradeIndexes(db::Connection& c, const SchemaProgress& progress)
     AddListOrderIndexes(c, kListOrders, progress);
 }
 
+// The vendor contact table: made when missing, its added and renamed columns, its field order
+// and its index by vendor number; each change in a transaction of its own.
+void UpgradeVendorContacts(db::Connection& c, const QString& contacts)
+{
+    if (!TableExists(c, contacts)) {
+        c.BeginTrans();
+        c.Execute(QStringLiteral("Create Table 廠商聯絡人 (") +
+                  QStringLiteral("項次 Integer,"
+                                 "聯絡人 Text(20) Not Null,"
+                                 "部門 Text(20) Null,"
+                                 "職銜 Text(20) Null,"
+                                 "分機 Text(20) Null,"
+                                 "電話 Text(50) Null,"
+                                 "行動電話 Text(50) Null,"
+                                 "e_mail Text(50) Null,"
+                                 "備註 Text(50) Null,"
+                                 "總序 Long IDENTITY,"
+                                 "廠商編號 Text(10)") +
+                  QStringLiteral(")"));
+        c.Execute(VendorContactKeyStatement());
+        SetAllowZeroLength(c, contacts);
+        c.CommitTrans();
+    }
+
+    if (!FieldExists(contacts, QStringLiteral("e_mail"), c)) {
+        c.BeginTrans();
+        c.Execute(QStringLiteral("ALTER TABLE 廠商聯絡人") + QStringLiteral(" ADD COLUMN e_mail text(50)"));
+        SetAllowZeroLength(c, contacts);
+        c.CommitTrans();
+    }
+
+    if (!FieldExists(contacts, QStringLiteral("項次"), c)) {
+        c.BeginTrans();
+        c.Execute(QStringLiteral("ALTER TABLE 廠商聯絡人") + QStringLiteral(" ADD COLUMN 項次    Integer "));
+        SetAllowZeroLength(c, contacts);
+        c.CommitTrans();
+    }
+
+    if (FieldExists(contacts, QStringLiteral("e-mail"), c)) {
+        c.BeginTrans();
+        c.Execute(QStringLiteral("ALTER TABLE 廠商聯絡人 ") + QStringLiteral("DROP COLUMN e-mail"));
+        c.CommitTrans();
+    }
+
+    if (GetFieldOrdinal(c, contacts, QStringLiteral("總序")) != 40) {
+        static const std::pair<const char*, short> kOrder[] = {
+            {"項次", 0}, {"聯絡人", 1},   {"部門", 2},   {"職銜", 3},  {"分機", 4},      {"電話", 5},
+            {"行動電話", 6}, {"e_mail", 7}, {"備註", 8}, {"總序", 40}, {"廠商編號", 41},
+        };
+        c.BeginTrans();
+        for (const auto& [name, pos] : kOrder)
+            SetFieldOrdinal(c, contacts, QString::fromUtf8(name), pos);
+        c.CommitTrans();
+    }
+
+    if (!c.IndexExists(contacts + QStringLiteral("_廠商編號"))) {
+        c.BeginTrans();
+        AddIndexWhenMissing(c, contacts, QStringLiteral("廠商編號"));
+        c.CommitTrans();
+    }
+}
+
+// The vendor table's status, serial, payment, trade and audit columns.
+void UpgradeVendorColumns(db::Connection& c)
+{
+    // Vendor table: status, serial, cheque term and due day in one block.
+    c.BeginTrans();
+    AddWhenMissing(c, QStringLiteral("RV11"), QStringLiteral("廠商狀況"),
+                   QStringLiteral("ALTER TABLE RV11  ") + QStringLiteral("ADD COLUMN ") +
+                       QStringLiteral("廠商狀況") + QStringLiteral(" ") + QStringLiteral("Text(10)") +
+                       QStringLiteral(" ;"));
+    AddWhenMissing(c, QStringLiteral("RV11"), QStringLiteral("總序"),
+                   QStringLiteral("ALTER TABLE RV11  ") + QStringLiteral("ADD COLUMN ") +
+                       QStringLiteral("總序") + QStringLiteral(" ") + QStringLiteral("Long Identity") +
+                       QStringLiteral(" ;"));
+    if (!FieldExists(QStringLiteral("RV11"), QStringLiteral("付款票期"), c)) {
+        c.Execute(QStringLiteral("ALTER TABLE rv11 ADD COLUMN 付款票期 Text(10),到期日 Integer"));
+        SetAllowZeroLength(c, QStringLiteral("rv11"));
+    }
+    c.CommitTrans();
+
+    static const char* const kTradeFlags[] = {"印前", "製版", "紙行", "印刷", "上光", "刀模",
+                                              "裱紙", "軋型", "貼糊", "裝裁", "其他", "貨運"};
+    if (!FieldExists(QStringLiteral("RV11"), QStringLiteral("印前"), c)) {
+        c.BeginTrans();
+        c.Execute(QStringLiteral("ALTER TABLE rv11 ADD COLUMN ") +
+                  QStringLiteral("印前       Integer  ,"
+                                 "製版     Integer  ,"
+                                 "紙行     Integer  ,"
+                                 "印刷     Integer  ,"
+                                 "上光     Integer  ,"
+                                 "刀模     Integer  ,"
+                                 "裱紙     Integer  ,"
+                                 "軋型     Integer  ,"
+                                 "貼糊     Integer  ,"
+                                 "裝裁     Integer  ,"
+                                 "其他     Integer  ,"
+                                 "貨運     Integer  "));
+        c.CommitTrans();
+    }
+
+    // The twelve flags get their default together or not at all.
+    if (GetFieldDefault(c, QStringLiteral("RV11"), QStringLiteral("製版")).isEmpty()) {
+        c.BeginTrans();
+        for (const char* flag : kTradeFlags)
+            SetFieldDefault(c, QStringLiteral("RV11"), QString::fromUtf8(flag), QStringLiteral("0"));
+        c.CommitTrans();
+    }
+
+    if (!FieldExistsRs(c, QStringLiteral("RV11"), QStringLiteral("建檔者"))) {
+        static const std::pair<const char*, const char*> kAudit[] = {
+            {"建檔者", "ADD COLUMN 建檔者 text(10);"},
+            {"建檔日期", "ADD COLUMN 建檔日期 long;"},
+            {"修改者", "ADD COLUMN 修改者 text(10);"},
+            {"修改日期", "ADD COLUMN 修改日期 long;"},
+        };
+        c.BeginTrans();
+        for (const auto& [name, clause] : kAudit) {
+            if (!FieldExistsRs(c, QStringLiteral("RV11"), QString::fromUtf8(name)))
+                c.Execute(QStringLiteral("ALTER TABLE RV11 ") + QString::fromUtf8(clause));
+        }
+        SetAllowZeroLength(c, QStringLiteral("RV11"));
+        c.CommitTrans();
+    }
+}
+
 }  // namespace
 
 bool checkfilever(const SchemaProgress& progress)
@@ -455,122 +581,8 @@ bool CheckFactoryTables(const SchemaProgress& progress)
     Say(progress, QStringLiteral("檢查資料庫,廠商管理..."));
     return Guarded(
         [&] {
-            if (!TableExists(c, contacts)) {
-                c.BeginTrans();
-                c.Execute(QStringLiteral("Create Table 廠商聯絡人 (") +
-                          QStringLiteral("項次 Integer,"
-                                         "聯絡人 Text(20) Not Null,"
-                                         "部門 Text(20) Null,"
-                                         "職銜 Text(20) Null,"
-                                         "分機 Text(20) Null,"
-                                         "電話 Text(50) Null,"
-                                         "行動電話 Text(50) Null,"
-                                         "e_mail Text(50) Null,"
-                                         "備註 Text(50) Null,"
-                                         "總序 Long IDENTITY,"
-                                         "廠商編號 Text(10)") +
-                          QStringLiteral(")"));
-                c.Execute(VendorContactKeyStatement());
-                SetAllowZeroLength(c, contacts);
-                c.CommitTrans();
-            }
-
-            if (!FieldExists(contacts, QStringLiteral("e_mail"), c)) {
-                c.BeginTrans();
-                c.Execute(QStringLiteral("ALTER TABLE 廠商聯絡人") + QStringLiteral(" ADD COLUMN e_mail text(50)"));
-                SetAllowZeroLength(c, contacts);
-                c.CommitTrans();
-            }
-
-            if (!FieldExists(contacts, QStringLiteral("項次"), c)) {
-                c.BeginTrans();
-                c.Execute(QStringLiteral("ALTER TABLE 廠商聯絡人") + QStringLiteral(" ADD COLUMN 項次    Integer "));
-                SetAllowZeroLength(c, contacts);
-                c.CommitTrans();
-            }
-
-            if (FieldExists(contacts, QStringLiteral("e-mail"), c)) {
-                c.BeginTrans();
-                c.Execute(QStringLiteral("ALTER TABLE 廠商聯絡人 ") + QStringLiteral("DROP COLUMN e-mail"));
-                c.CommitTrans();
-            }
-
-            if (GetFieldOrdinal(c, contacts, QStringLiteral("總序")) != 40) {
-                static const std::pair<const char*, short> kOrder[] = {
-                    {"項次", 0}, {"聯絡人", 1},   {"部門", 2},   {"職銜", 3},  {"分機", 4},      {"電話", 5},
-                    {"行動電話", 6}, {"e_mail", 7}, {"備註", 8}, {"總序", 40}, {"廠商編號", 41},
-                };
-                c.BeginTrans();
-                for (const auto& [name, pos] : kOrder)
-                    SetFieldOrdinal(c, contacts, QString::fromUtf8(name), pos);
-                c.CommitTrans();
-            }
-
-            if (!c.IndexExists(contacts + QStringLiteral("_廠商編號"))) {
-                c.BeginTrans();
-                AddIndexWhenMissing(c, contacts, QStringLiteral("廠商編號"));
-                c.CommitTrans();
-            }
-
-            // Vendor table: status, serial, cheque term and due day in one block.
-            c.BeginTrans();
-            AddWhenMissing(c, QStringLiteral("RV11"), QStringLiteral("廠商狀況"),
-                           QStringLiteral("ALTER TABLE RV11  ") + QStringLiteral("ADD COLUMN ") +
-                               QStringLiteral("廠商狀況") + QStringLiteral(" ") + QStringLiteral("Text(10)") +
-                               QStringLiteral(" ;"));
-            AddWhenMissing(c, QStringLiteral("RV11"), QStringLiteral("總序"),
-                           QStringLiteral("ALTER TABLE RV11  ") + QStringLiteral("ADD COLUMN ") +
-                               QStringLiteral("總序") + QStringLiteral(" ") + QStringLiteral("Long Identity") +
-                               QStringLiteral(" ;"));
-            if (!FieldExists(QStringLiteral("RV11"), QStringLiteral("付款票期"), c)) {
-                c.Execute(QStringLiteral("ALTER TABLE rv11 ADD COLUMN 付款票期 Text(10),到期日 Integer"));
-                SetAllowZeroLength(c, QStringLiteral("rv11"));
-            }
-            c.CommitTrans();
-
-            static const char* const kTradeFlags[] = {"印前", "製版", "紙行", "印刷", "上光", "刀模",
-                                                      "裱紙", "軋型", "貼糊", "裝裁", "其他", "貨運"};
-            if (!FieldExists(QStringLiteral("RV11"), QStringLiteral("印前"), c)) {
-                c.BeginTrans();
-                c.Execute(QStringLiteral("ALTER TABLE rv11 ADD COLUMN ") +
-                          QStringLiteral("印前       Integer  ,"
-                                         "製版     Integer  ,"
-                                         "紙行     Integer  ,"
-                                         "印刷     Integer  ,"
-                                         "上光     Integer  ,"
-                                         "刀模     Integer  ,"
-                                         "裱紙     Integer  ,"
-                                         "軋型     Integer  ,"
-                                         "貼糊     Integer  ,"
-                                         "裝裁     Integer  ,"
-                                         "其他     Integer  ,"
-                                         "貨運     Integer  "));
-                c.CommitTrans();
-            }
-
-            // The twelve flags get their default together or not at all.
-            if (GetFieldDefault(c, QStringLiteral("RV11"), QStringLiteral("製版")).isEmpty()) {
-                c.BeginTrans();
-                for (const char* flag : kTradeFlags)
-                    SetFieldDefault(c, QStringLiteral("RV11"), QString::fromUtf8(flag), QStringLiteral("0"));
-                c.CommitTrans();
-            }
-
-            if (!FieldExistsRs(c, QStringLiteral("RV11"), QStringLiteral("建檔者"))) {
-                static const std::pair<const char*, const char*> kAudit[] = {
-                    {"建檔者", "ADD COLUMN 建檔者 text(10);"},
-                    {"建檔日期", "ADD COLUMN 建檔日期 long;"},
-                    {"修改者", "ADD COLUMN 修改者 text(10);"},
-                    {"修改日期", "ADD COLUMN 修改日期 long;"},
-                };
-                c.BeginTrans();
-                for (const auto& [name, clause] : kAudit) {
-                    if (!FieldExistsRs(c, QStringLiteral("RV11"), QString::fromUtf8(name)))
-                        c.Execute(QStringLiteral("ALTER TABLE RV11 ") + QString::fromUtf8(clause));
-                }
-                SetAllowZeroLength(c, QStringLiteral("RV11"));
-                c.CommitTrans();
-            }
+            UpgradeVendorContacts(c, contacts);
+            UpgradeVendorColumns(c);
         },
         tail);
 }
