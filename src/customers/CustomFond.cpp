@@ -8,6 +8,7 @@
 
 namespace {
 
+// In box order (CustomFond::Box).
 const std::vector<FindBox>& CustomerFindBoxes()
 {
     static const std::vector<FindBox> boxes = {
@@ -33,7 +34,7 @@ CustomFond::CustomFond(CustomFrom* owner, QWidget* parent, const QPixmap& titleP
     : FindDialog(CustomerFindBoxes(), 732, 733, parent, titlePicture), owner_(owner)
 {
     setObjectName(QStringLiteral("CustomFond"));
-    CopyTyped = {.from = 1, .to = 2, .trimTarget = true};  // the short name onto the full name
+    CopyTyped = {.from = kShortName, .to = kFullName, .trimTarget = true};  // the short name onto the full name
     setWindowTitle(LoadResString(731));
     SetStatusText(LoadResString(750));
 }

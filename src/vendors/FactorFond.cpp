@@ -24,14 +24,14 @@ FactorFond::FactorFond(FactorFrm* owner, const QPixmap& titlePicture)
     Claim(this);
     setObjectName(QStringLiteral("FactorFond"));
     Wording = VendorFindWording();
-    CopyTyped = {.from = 1, .to = 2};  // the short name onto the full name
+    CopyTyped = {.from = kShortName, .to = kFullName};  // the short name onto the full name
 
     // Number and short name on the first line, the full name on the second, contact and person
     // in charge on the third, then one box a line; the remarks box is taller.
     struct At {
         int line, left, width, height;
     };
-    const At at[] = {
+    const At at[] = {  // in box order
         {0, 0, 2160, kBoxH}, {0, 3360, 2160, kBoxH}, {1, 0, 5520, kBoxH}, {2, 0, 2160, kBoxH},
         {2, 3360, 2160, kBoxH}, {3, 0, 5520, kBoxH}, {4, 0, 5520, kBoxH}, {5, 0, 2760, kBoxH},
         {6, 0, 2760, kBoxH}, {7, 0, 2160, kBoxH}, {8, 0, 5520, 720},

@@ -17,6 +17,21 @@ public:
     explicit FactorFond(FactorFrm* owner = nullptr, const QPixmap& titlePicture = QPixmap());
     ~FactorFond() override;
 
+    // The boxes Text1(0..10), by the RV11 column each searches.
+    enum Box : int {
+        kNumber = 0,           // RV111
+        kShortName = 1,        // RV112
+        kFullName = 2,         // RV113
+        kContact = 3,          // RV114
+        kPersonInCharge = 4,   // RV115
+        kCompanyAddress = 5,   // RV1111
+        kFactoryAddress = 6,   // RV1112
+        kTelephone = 7,        // RV1113
+        kFax = 8,              // RV1114
+        kPayables = 9,         // RV1115
+        kRemarks = 10,         // RV1118
+    };
+
 protected:
     void Found(const FindCondition& condition) override;
     void Cancelled() override;

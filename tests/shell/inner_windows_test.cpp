@@ -163,13 +163,13 @@ TEST_F(InnerWindows, ALeaveCheckThatRefusesKeepsTheButtonUnpressed)
     altKey('M');
     ASSERT_EQ(QString(w->EditMode), QStringLiteral("change"));
     // A tax number that fails its check: leaving the box is refused, so 存檔(S) is not pressed.
-    w->Box(7)->setFocus();
-    w->Box(7)->setText(QStringLiteral("12345678"));
+    w->Line(CustomFrom::kTaxNumber)->setFocus();
+    w->Line(CustomFrom::kTaxNumber)->setText(QStringLiteral("12345678"));
     ScriptedResponder user;
     user.answer(ui::Answer::OK);
     altKey('S');
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_TRUE(w->Box(7)->hasFocus());
+    EXPECT_TRUE(w->Line(CustomFrom::kTaxNumber)->hasFocus());
     EXPECT_EQ(QString(w->EditMode), QStringLiteral("change"));
     EXPECT_EQ(rows(QStringLiteral("Select RV120 From RV12 Order By RV120")), (QStringList{"000001", "000002"}));
 }
