@@ -1447,7 +1447,7 @@ TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
     user.modal([](QDialog* d) {
         auto* find = dynamic_cast<CustomFond*>(d);
         find->Text1[CustomFond::kShortName]->setText(QStringLiteral("N05"));
-        find->Command1[0]->click();
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     press(CustomFrom::kFind);
