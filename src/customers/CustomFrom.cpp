@@ -9,6 +9,7 @@
 #include "core/numbering/ListFillers.h"
 #include "customers/CustomerDetailGrids.h"
 #include "customers/CustomerEntryRules.h"
+#include "customers/CustomerList.h"
 #include "customers/CustomerNotes.h"
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/FieldBinding.h"
@@ -45,8 +46,6 @@ using vb::Tw;
 
 const QString& kSection = settings::kMain;
 const QString& kSortKey = settings::CustomSort;
-const QString kByName = QStringLiteral("簡稱");
-const QString kByCode = QStringLiteral("代號");
 const QString kAllCategories = QStringLiteral("不分類");
 const QString kByCategory = QStringLiteral("分類顯示");
 
@@ -294,8 +293,7 @@ void CustomFrom::formLoad()
     LoadLanguage();
     resize(Px(11070), Px(7850));
 
-    Combo1->addItem(kByName);
-    Combo1->addItem(kByCode);
+    Combo1->addItems(CustomerSortItems());
     RestoreSortChoice(Combo1, kSortKey, kSection);
 
     SetGrid();
@@ -366,23 +364,15 @@ void CustomFrom::LinkDataGrid() { List.Relink(); }
 
 void CustomFrom::LinkMainRs()
 {
-    QString order;
-    if (Combo1->currentText() == kByName)
-        order = QStringLiteral("Order by RV121");
-    else if (Combo1->currentText() == kByCode)
-        order = QStringLiteral("Order by RV120");
-    QString filter;
-    db::Params params;
-    if (Command1[kCategoryView]->text() == kByCategory && !Combo3->currentText().isEmpty()) {
-        filter = QStringLiteral(" Where (類別= ?) ");
-        params << Combo3->currentText();
-    }
+    const bool byCategory = Command1[kCategoryView]->text() == kByCategory && !Combo3->currentText().isEmpty();
+    const db::Statement q =
+        byCategory ? CustomerListQuery(QStringLiteral("(類別= ?)"), {Combo3->currentText()}, Combo1->currentText())
+                   : CustomerListQuery(QString(), {}, Combo1->currentText());
 
     GridsReady = false;
     db::Recordset rs;
     try {
-        rs.Open(QStringLiteral("Select RV12.* From RV12 ") + filter + order, gConn, db::adOpenDynamic,
-                db::adLockOptimistic, params);
+        rs.Open(q.sql, gConn, db::adOpenDynamic, db::adLockOptimistic, q.params);
     } catch (...) {
         GridsReady = true;
         throw;
@@ -607,16 +597,9 @@ void CustomFrom::SetQuickFindText(const QString& text) { DataCombo1[0]->setEditT
 void CustomFrom::SetFindCondition(const FindCondition& condition)
 {
     HoldFindCondition(FondCondition, Text6, condition, QStringLiteral("顯示查詢條件"));
-    QString order;
-    if (Combo1->currentText() == kByName)
-        order = QStringLiteral(" Order by RV121");
-    else if (Combo1->currentText() == kByCode)
-        order = QStringLiteral(" Order by RV120");
+    const db::Statement q = CustomerListQuery(FondCondition.sql, FondCondition.params, Combo1->currentText());
     db::Recordset rs;
-    if (!TrapDbErrors([&] {
-            rs.Open(QStringLiteral("Select RV12.* From RV12  where ") + FondCondition.sql + order, gConn,
-                    db::adOpenDynamic, db::adLockOptimistic, FondCondition.params);
-        }))
+    if (!TrapDbErrors([&] { rs.Open(q.sql, gConn, db::adOpenDynamic, db::adLockOptimistic, q.params); }))
         return;
     if (!rs.Eof()) {
         CustomerRs = rs;

@@ -178,7 +178,7 @@ public:
     void 記錄初值();
     void FileSave();
     std::optional<SaveRefusal> 存檔檢查基本資料();  // the required boxes
-    std::optional<SaveRefusal> SaveCheck_Custom();   // the widths, the typed values, code and names
+    std::optional<SaveRefusal> SaveCheck_Custom();   // the widths and the typed values
     void DeleteDateItem();
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);

@@ -357,9 +357,6 @@ std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
     }
     if (receivables.write)
         SetBoxText(kReceivables, *receivables.write);
-    for (int box : {kCode, kShortName, kFullName})
-        if (vb::Trim(BoxText(box)).isEmpty())
-            return SaveRefusal{.text = LoadResString(319), .box = Text1[size_t(box)]};
     return std::nullopt;
 }
 
