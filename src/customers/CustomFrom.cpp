@@ -521,7 +521,7 @@ void CustomFrom::Command2_Click(int index)
     switch (index) {
     case kFind: {
         SetStatusPanel(QStringLiteral("查詢客戶資料"), 0);
-        CustomFond find(this, this, Image1->pixmap());
+        CustomFind find(this, this, Image1->pixmap());
         ui::ShowModal(&find);
         break;
     }
@@ -596,8 +596,8 @@ void CustomFrom::SetQuickFindText(const QString& text) { DataCombo1[0]->setEditT
 
 void CustomFrom::SetFindCondition(const FindCondition& condition)
 {
-    HoldFindCondition(FondCondition, Text6, condition, QStringLiteral("顯示查詢條件"));
-    const db::Statement q = CustomerListQuery(FondCondition.sql, FondCondition.params, Combo1->currentText());
+    HoldFindCondition(HeldFindCondition, Text6, condition, QStringLiteral("顯示查詢條件"));
+    const db::Statement q = CustomerListQuery(HeldFindCondition.sql, HeldFindCondition.params, Combo1->currentText());
     db::Recordset rs;
     if (!TrapDbErrors([&] { rs.Open(q.sql, gConn, db::adOpenDynamic, db::adLockOptimistic, q.params); }))
         return;

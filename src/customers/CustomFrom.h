@@ -3,7 +3,7 @@
 // view and a quick-find box above the list, and the action buttons below.  One instance.
 #pragma once
 
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "platform/db/Db.h"
 #include "records/EntryRules.h"
 #include "records/FieldTable.h"
@@ -120,14 +120,14 @@ public:
     QString NotesText;
     QString SaveNote;  // the status line after a save ("" = empty)
     std::optional<QString> ReceivablesAtStart;  // kReceivables as a change began; none while adding
-    FindCondition FondCondition;   // the condition Text6 shows, with its values apart
+    FindCondition HeldFindCondition;   // the condition Text6 shows, with its values apart
 
     // ---- Procedures ------------------------------------------------------------------------
     void LoadLanguage();
     void SetGrid();
     void LinkDataGrid();
     void LinkMainRs();
-    // Holds a condition handed over (FondCondition, its text in Text6) and re-reads the list
+    // Holds a condition handed over (HeldFindCondition, its text in Text6) and re-reads the list
     // with it.
     void SetFindCondition(const FindCondition& condition);
     // Quick find: moves the list to the first customer whose code, else short name, begins

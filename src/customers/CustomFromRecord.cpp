@@ -387,7 +387,7 @@ void CustomFrom::afterSave(bool added, const QString& code, db::Bookmark mark)
             // The list's category or find condition leaves the new customer out: show them all.
             Command1[0]->setText(QStringLiteral("不分類"));
             Combo3->setEnabled(false);
-            FondCondition = FindCondition();
+            HeldFindCondition = FindCondition();
             Text6->clear();
             LinkMainRs();
             List.ShowRow(QStringLiteral("rv120"), code);

@@ -83,7 +83,7 @@
 //       - CustomerGridDef(): the DetailGridDef of the contacts and delivery-address grids;
 //       - CustomerEntryRules: PickKindOf (which pick list a box opens), CustomerEnterMap,
 //         CustomerDownMap, CustomerUpMap (BoxMap) and CustomerStockTexts (StockText);
-//       - CustomerFindBoxes(): the FindBox table of the find window (CustomFond);
+//       - CustomerFindBoxes(): the FindBox table of the find window (CustomFind);
 //       - the required fields (RequiredField) and the width-checked boxes (CustomerSave), the
 //         help panel's BoxNote table (CustomerNotes).
 //  2. The window class (CustomFrom : RecordWindowOf<CustomFrom>) holds a RecordList (List:

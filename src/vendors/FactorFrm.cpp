@@ -14,7 +14,7 @@
 #include "records/DetailGrid.h"
 #include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
 #include "vendors/VendorSave.h"
@@ -223,9 +223,9 @@ void FactorFrm::build(const QPixmap& titlePicture)
     Label1 = Picture2->Captions;
     Label2 = Picture2->Values;
 
-    FactoryFondText = new QLineEdit(this);
-    FactoryFondText->setObjectName(QStringLiteral("FactoryFondText"));
-    FactoryFondText->hide();
+    FactoryFindText = new QLineEdit(this);
+    FactoryFindText->setObjectName(QStringLiteral("FactoryFindText"));
+    FactoryFindText->hide();
 
     tabOrder();
 }
@@ -399,10 +399,10 @@ void FactorFrm::LineDataGridMain()
 
 void FactorFrm::SetFindCondition(const FindCondition& condition)
 {
-    HoldFindCondition(FondCondition, FactoryFondText, condition, QStringLiteral("廠商顯示查詢條件"));
-    if (FondCondition.isEmpty())
+    HoldFindCondition(HeldFindCondition, FactoryFindText, condition, QStringLiteral("廠商顯示查詢條件"));
+    if (HeldFindCondition.isEmpty())
         return;
-    const db::Statement q = FondSubQuery(FondCondition);
+    const db::Statement q = FindSubQuery(HeldFindCondition);
     if (!TrapDbErrors([&] {
             RecordList::Hold hold(List);
             List.Open(q.sql, q.params);
@@ -624,9 +624,9 @@ void FactorFrm::Command2_Click(int index)
 {
     switch (index) {
     case kFind: {
-        FactorFond* find = FactorFond::Global();
+        FactorFind* find = FactorFind::Global();
         if (!find)
-            find = new FactorFond(this, Image1->pixmap());
+            find = new FactorFind(this, Image1->pixmap());
         ui::ShowModal(find);
         delete find;  // unloaded: the next opening starts empty
         break;

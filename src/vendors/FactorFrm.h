@@ -92,7 +92,7 @@ public:
     QComboBox* DataCombo1 = nullptr;         // category picker over kCategoryCode
     QComboBox* Combo2 = nullptr;             // status pick list over kStatus
     QComboBox* Combo3 = nullptr;             // pick list shared by kClosingDay to kTaxKind
-    QLineEdit* FactoryFondText = nullptr;    // hidden: the find window's condition
+    QLineEdit* FactoryFindText = nullptr;    // hidden: the find window's condition
     DetailGrid* ManGrid = nullptr;           // contact persons on page 3
 
     QString BoxText(int n) const;
@@ -109,7 +109,7 @@ public:
     bool IsEditing = false;
     QString ReportText;
     QString CurrentTypeCode;
-    FindCondition FondCondition;       // the condition FactoryFondText shows, with its values apart
+    FindCondition HeldFindCondition;       // the condition FactoryFindText shows, with its values apart
     PickList* CategoryList = nullptr;   // DataCombo1 over kCategoryCode
     PickList* StatusList = nullptr;     // Combo2 over kStatus
     PickList* SharedList = nullptr;     // Combo3 over kClosingDay to kTaxKind
@@ -118,7 +118,7 @@ public:
     void LoadLanguage();
     void LinkGridData1(const QString& categoryCode);
     void LineDataGridMain();
-    // Holds a condition handed over (FondCondition, its text in FactoryFondText) and re-reads
+    // Holds a condition handed over (HeldFindCondition, its text in FactoryFindText) and re-reads
     // the list with it.
     void SetFindCondition(const FindCondition& condition);
     // The category code of the current view: the current category in "分類顯示", else "".

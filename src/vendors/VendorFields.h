@@ -43,6 +43,6 @@ struct VendorListColumn {
 };
 const std::vector<VendorListColumn>& VendorListColumns();
 
-// The find window's boxes in box order (FactorFond::Box): the RV11 column each searches, its
+// The find window's boxes in box order (FactorFind::Box): the RV11 column each searches, its
 // caption, its limit.
 const std::vector<FindBox>& VendorFindBoxes();

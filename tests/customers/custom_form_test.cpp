@@ -1,7 +1,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 #include "customers/CustomerNotes.h"
@@ -312,10 +312,10 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
     auto w = open();
     ScriptedResponder r;
     r.modal([](QDialog* d) {
-        auto* find = dynamic_cast<CustomFond*>(d);
+        auto* find = dynamic_cast<CustomFind*>(d);
         EXPECT_EQ(find->windowTitle(), QStringLiteral("客戶資料查詢"));
         EXPECT_FALSE(find->Command1[FindDialog::kOK]->isEnabled());
-        find->Text1[CustomFond::kTelephone]->setText(QStringLiteral("02"));
+        find->Text1[CustomFind::kTelephone]->setText(QStringLiteral("02"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
@@ -326,8 +326,8 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
 
     // A quote is just part of the value; nothing matches, so the whole list comes back.
     r.modal([](QDialog* d) {
-        auto* find = dynamic_cast<CustomFond*>(d);
-        find->Text1[CustomFond::kShortName]->setText(QStringLiteral("O'"));
+        auto* find = dynamic_cast<CustomFind*>(d);
+        find->Text1[CustomFind::kShortName]->setText(QStringLiteral("O'"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
@@ -340,29 +340,29 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
 
 TEST_F(CustomerDb, FindWindowBoxes)
 {
-    CustomFond find(nullptr);
+    CustomFind find(nullptr);
     find.show();
     find.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
     // Enter goes round the boxes.
-    find.Text1[CustomFond::kRemarks]->setFocus();
-    QTest::keyClick(find.Text1[CustomFond::kRemarks], Qt::Key_Return);
-    EXPECT_TRUE(find.Text1[CustomFond::kCode]->hasFocus());
+    find.Text1[CustomFind::kRemarks]->setFocus();
+    QTest::keyClick(find.Text1[CustomFind::kRemarks], Qt::Key_Return);
+    EXPECT_TRUE(find.Text1[CustomFind::kCode]->hasFocus());
     // The short name typed is copied onto the full name.
-    find.Text1[CustomFond::kFullName]->setText(QStringLiteral("大 "));
-    find.Text1[CustomFond::kShortName]->setFocus();
-    QTest::keyClicks(find.Text1[CustomFond::kShortName], QStringLiteral("ab"));
-    EXPECT_EQ(find.Text1[CustomFond::kFullName]->text(), QStringLiteral("大ab"));
+    find.Text1[CustomFind::kFullName]->setText(QStringLiteral("大 "));
+    find.Text1[CustomFind::kShortName]->setFocus();
+    QTest::keyClicks(find.Text1[CustomFind::kShortName], QStringLiteral("ab"));
+    EXPECT_EQ(find.Text1[CustomFind::kFullName]->text(), QStringLiteral("大ab"));
     EXPECT_TRUE(find.Command1[FindDialog::kOK]->isEnabled());
     // Receivables and closing day take digits only.
     ScriptedResponder r;
-    QTest::keyClicks(find.Text1[CustomFond::kReceivables], QStringLiteral("1a2.5"));
-    EXPECT_EQ(find.Text1[CustomFond::kReceivables]->text(), QStringLiteral("12.5"));
+    QTest::keyClicks(find.Text1[CustomFind::kReceivables], QStringLiteral("1a2.5"));
+    EXPECT_EQ(find.Text1[CustomFind::kReceivables]->text(), QStringLiteral("12.5"));
     EXPECT_EQ(r.beeps, 1);
     // Blanks alone do not enable OK.
     for (QLineEdit* box : find.Text1)
         box->clear();
-    find.Text1[CustomFond::kFax]->setText(QStringLiteral("  "));
+    find.Text1[CustomFind::kFax]->setText(QStringLiteral("  "));
     EXPECT_FALSE(find.Command1[FindDialog::kOK]->isEnabled());
     find.Command1[FindDialog::kCancel]->click();
     EXPECT_EQ(sink.panels[0].last(), QStringLiteral("客戶顯示全部內容"));
@@ -487,7 +487,7 @@ TEST_F(CustomerDb, FindWindowShowsEveryControlAtItsDesignSize)
     for (short offset : {short(0), short(10000)}) {
         SCOPED_TRACE(offset);
         gLangOffset = offset;
-        CustomFond find(nullptr);
+        CustomFind find(nullptr);
         find.show();
         for (QWidget* c : find.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (c->isHidden())

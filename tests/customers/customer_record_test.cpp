@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 #include "platform/db/Db.h"
@@ -1445,8 +1445,8 @@ TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
     EXPECT_EQ(box(CustomFrom::kShortName)->text(), QStringLiteral("N050A"));
 
     user.modal([](QDialog* d) {
-        auto* find = dynamic_cast<CustomFond*>(d);
-        find->Text1[CustomFond::kShortName]->setText(QStringLiteral("N05"));
+        auto* find = dynamic_cast<CustomFind*>(d);
+        find->Text1[CustomFind::kShortName]->setText(QStringLiteral("N05"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });

@@ -1,7 +1,7 @@
 // The main window with a real customer window inside it: the customer window's button access
 // keys win over the menus while it is active, and cascading keeps every window's own size.
 #include "core/Globals.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "platform/strings/Strings.h"
 #include "platform/ui/Ui.h"
@@ -81,7 +81,7 @@ TEST_F(InnerWindows, ButtonAccessKeysOfTheActiveRecordWindowWinOverTheMenus)
         ScriptedResponder user;
         bool findShown = false;
         user.modal([&](QDialog* d) {
-            findShown = dynamic_cast<CustomFond*>(d) != nullptr;
+            findShown = dynamic_cast<CustomFind*>(d) != nullptr;
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             return 0;
         });

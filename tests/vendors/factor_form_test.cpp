@@ -16,7 +16,7 @@
 #include "support/Responder.h"
 #include "support/ShowActive.h"
 #include "support/UserKeys.h"
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 #include "vendors/FactorFrm.h"
 #include "vendors/VendorDb.h"
 
@@ -267,9 +267,9 @@ TEST_F(VendorWindow, FindWindowByShortNameWithAQuoteShowsTheFoundVendorsContacts
     EXPECT_EQ(contactNames(*w), QStringList{"大同的人"});
     ScriptedResponder r;
     r.modal([](QDialog* d) {
-        auto* find = static_cast<FactorFond*>(d);
-        QTest::keyClicks(find->Text1[FactorFond::kShortName], QStringLiteral("O'Ne"));
-        EXPECT_EQ(find->Text1[FactorFond::kFullName]->text(), QStringLiteral("O'Ne"));
+        auto* find = static_cast<FactorFind*>(d);
+        QTest::keyClicks(find->Text1[FactorFind::kShortName], QStringLiteral("O'Ne"));
+        EXPECT_EQ(find->Text1[FactorFind::kFullName]->text(), QStringLiteral("O'Ne"));
         EXPECT_TRUE(find->Command1[FindDialog::kOK]->isEnabled());
         find->Command1[FindDialog::kOK]->click();
         return 1;
@@ -290,25 +290,25 @@ TEST_F(VendorWindow, CommandLineOpensTheWindowWithTheFindWindowWaiting)
     MDIForm1 main(QStringLiteral("2/ O'Neil "));
     QPointer<FactorFrm> w = FactorFrm::Global();
     ASSERT_TRUE(w);
-    ASSERT_TRUE(FactorFond::Global());
-    EXPECT_FALSE(FactorFond::Global()->isVisible());
+    ASSERT_TRUE(FactorFind::Global());
+    EXPECT_FALSE(FactorFind::Global()->isVisible());
     EXPECT_EQ(listed(*w).size(), 2);
     ScriptedResponder r;
     r.modal([](QDialog* d) {
-        auto* f = static_cast<FactorFond*>(d);
-        EXPECT_EQ(f->Text1[FactorFond::kShortName]->text(), QStringLiteral("O'Neil"));
-        EXPECT_EQ(f->Text1[FactorFond::kFullName]->text(), QString());
+        auto* f = static_cast<FactorFind*>(d);
+        EXPECT_EQ(f->Text1[FactorFind::kShortName]->text(), QStringLiteral("O'Neil"));
+        EXPECT_EQ(f->Text1[FactorFind::kFullName]->text(), QString());
         EXPECT_TRUE(f->Command1[FindDialog::kOK]->isEnabled());
         f->Command1[FindDialog::kOK]->click();
         return 1;
     });
     click(w->Command2[FactorFrm::kFind]);
     EXPECT_EQ(listed(*w), QStringList{"001-002"});
-    EXPECT_FALSE(FactorFond::Global());
+    EXPECT_FALSE(FactorFind::Global());
     // Opened again, the find window starts empty; 取消 leaves the list as it is.
     r.modal([](QDialog* d) {
-        auto* f = static_cast<FactorFond*>(d);
-        EXPECT_EQ(f->Text1[FactorFond::kShortName]->text(), QString());
+        auto* f = static_cast<FactorFind*>(d);
+        EXPECT_EQ(f->Text1[FactorFind::kShortName]->text(), QString());
         EXPECT_FALSE(f->Command1[FindDialog::kOK]->isEnabled());
         f->Command1[FindDialog::kCancel]->click();
         return 0;

@@ -76,7 +76,7 @@ TEST(VendorFindCondition, TextAsShownAndValuesBound)
     EXPECT_EQ(c.text, QStringLiteral("RV111 LIKE '%A1%'AND RV112 LIKE '%abc%'AND RV114 LIKE '% %'"));
     EXPECT_EQ(c.sql, QStringLiteral("RV111 LIKE ?AND RV112 LIKE ?AND RV114 LIKE ?"));
     EXPECT_EQ(c.params, db::Params({"%A1%", "%abc%", "% %"}));
-    EXPECT_EQ(FondSubQuery(c).sql, QStringLiteral("select *from RV11 where ") + c.sql);
+    EXPECT_EQ(FindSubQuery(c).sql, QStringLiteral("select *from RV11 where ") + c.sql);
 }
 
 TEST_F(VendorRules, FindByShortNameWithAQuote)
@@ -85,7 +85,7 @@ TEST_F(VendorRules, FindByShortNameWithAQuote)
     addVendor("001", "001-002", "Neil");
     const FindCondition c = BuildFindCondition({{"RV112", "O'Ne"}}, VendorFindWording());
     EXPECT_EQ(c.text, QStringLiteral("RV112 LIKE '%O'Ne%'"));
-    EXPECT_EQ(listed(FondSubQuery(c)), QStringList({"001-001"}));
+    EXPECT_EQ(listed(FindSubQuery(c)), QStringList({"001-001"}));
 }
 
 TEST_F(VendorRules, NextNumberFollowsTheGreatestNumericSerialOfTheCategory)

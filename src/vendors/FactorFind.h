@@ -1,6 +1,7 @@
 // The vendor find window: up to eleven partial texts, each looked for anywhere in its own
 // column; the vendor window's list then holds only the vendors matching all of them.  One
 // instance: a text put into it (the command line's short name) waits there until it is shown.
+// (The Windows program called this form FactorFond.)
 #pragma once
 
 #include "records/FindDialog.h"
@@ -11,11 +12,11 @@
 
 class FactorFrm;
 
-class FactorFond : public FindDialog, public OneInstance<FactorFond> {
+class FactorFind : public FindDialog, public OneInstance<FactorFind> {
 public:
     // `owner` is the vendor window the condition is handed to (the global one when none).
-    explicit FactorFond(FactorFrm* owner = nullptr, const QPixmap& titlePicture = QPixmap());
-    ~FactorFond() override;
+    explicit FactorFind(FactorFrm* owner = nullptr, const QPixmap& titlePicture = QPixmap());
+    ~FactorFind() override;
 
     // The boxes Text1(0..10), by the RV11 column each searches.
     enum Box : int {

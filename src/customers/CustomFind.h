@@ -1,5 +1,6 @@
 // The customer find window: up to twelve partial texts, each looked for anywhere in its own
 // column; the customer window's list then holds only the customers matching all of them.
+// (The Windows program called this form CustomFond.)
 #pragma once
 
 #include "records/FindDialog.h"
@@ -8,10 +9,10 @@
 
 class CustomFrom;
 
-class CustomFond : public FindDialog {
+class CustomFind : public FindDialog {
 public:
     // `owner` is the customer window the condition is handed to.
-    explicit CustomFond(CustomFrom* owner, QWidget* parent = nullptr, const QPixmap& titlePicture = QPixmap());
+    explicit CustomFind(CustomFrom* owner, QWidget* parent = nullptr, const QPixmap& titlePicture = QPixmap());
 
     static constexpr int kBoxes = 12;
     // The boxes Text1(0..11), by the RV12 column each searches.
