@@ -177,8 +177,8 @@ public:
     void EditEnabled(bool editing);
     void 記錄初值();
     void FileSave();
-    std::optional<SaveRefusal> 存檔檢查基本資料();  // the required boxes
-    std::optional<SaveRefusal> SaveCheck_Custom();   // the widths and the typed values
+    std::optional<SaveRefusal> SaveCheckRequired();  // the required boxes
+    std::optional<SaveRefusal> SaveCheck();          // the widths and the typed values
     void DeleteDateItem();
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);

@@ -301,8 +301,8 @@ void CustomFrom::FileSave()
     cycle.failureText = SaveFailedText();
     // An open list's value and the grid editors' texts belong to the record saved.
     cycle.openLists = {picks_, sales_};
-    cycle.refusals = {[this] { return 存檔檢查基本資料(); }, Grids->Man(), Grids->Delive(),
-                      [this] { return SaveCheck_Custom(); }};
+    cycle.refusals = {[this] { return SaveCheckRequired(); }, Grids->Man(), Grids->Delive(),
+                      [this] { return SaveCheck(); }};
     cycle.stored = {Audit};
     cycle.intoRow = [this] { Text2Rs(); };
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
@@ -330,7 +330,7 @@ void CustomFrom::FileSave()
     SaveNote.clear();
 }
 
-std::optional<SaveRefusal> CustomFrom::存檔檢查基本資料()
+std::optional<SaveRefusal> CustomFrom::SaveCheckRequired()
 {
     const BoxTextFn text = [this](int box) { return BoxText(box); };
     const QString message = MissingFieldsMessage(text);
@@ -340,7 +340,7 @@ std::optional<SaveRefusal> CustomFrom::存檔檢查基本資料()
     return SaveRefusal{.text = message, .box = Text1[size_t(FirstMissingBox(text))]};
 }
 
-std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
+std::optional<SaveRefusal> CustomFrom::SaveCheck()
 {
     if (auto refused = boxes_->RefuseTooWide(WidthCheckedBoxes()))
         return refused;

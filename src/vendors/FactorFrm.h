@@ -159,7 +159,7 @@ public:
     void CancelEdit();
     void 刪除();
     void FileSave();
-    std::optional<SaveRefusal> CheckSaveFACTOR();  // the number and the widths
+    std::optional<SaveRefusal> SaveCheck();  // the number and the widths
     void Text1_Change(int index);
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);

@@ -243,7 +243,7 @@ void FactorFrm::刪除()
 
 // ---- Save ----------------------------------------------------------------------------------------
 
-std::optional<SaveRefusal> FactorFrm::CheckSaveFACTOR()
+std::optional<SaveRefusal> FactorFrm::SaveCheck()
 {
     const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
     if (auto refused = RefuseVendorNumber([this](int box) { return BoxText(box); }, own)) {
@@ -274,7 +274,7 @@ void FactorFrm::FileSave()
     // written (the boxes' refusal); the contacts' open editor after it.
     // A category typed that names none has just been said; the picker holds it again.
     cycle.refusals = {[this] { return RefusedAlready(categoryRefused_ && CategoryList->IsOpen()); },
-                      [this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
+                      [this] { return SaveCheck(); }, boxes_, ManGrid};
     cycle.intoRow = [&] {
         if (added)
             Picture2->StoreRecord(FactoryRs());
