@@ -640,7 +640,7 @@ void typeKey(QWidget* target, QChar ch)
 // into: into the box, or into the pick list the box lays over itself when it gets the focus.
 void clickBox(CustomFrom* f, int box)
 {
-    QWidget* b = f->Box(box);
+    QWidget* b = f->Line(box);
     if (auto* combo = qobject_cast<QComboBox*>(b); combo && combo->lineEdit())
         b = combo->lineEdit();
     click(b);
@@ -1078,7 +1078,7 @@ void Move_ours(benchmark::State& state, int n, Place at)
     click(grid->viewport());
     grid->setCurrentIndex(grid->model()->index(r, 0));
     QApplication::processEvents();
-    PaintCount paints(f->Box(0));
+    PaintCount paints(f->Line(CustomFrom::kCode));
     for (auto _ : state) {
         ++r;
         const long painted = paints.count;

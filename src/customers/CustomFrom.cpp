@@ -8,6 +8,8 @@
 #include "core/WindowHelpers.h"
 #include "core/numbering/ListFillers.h"
 #include "customers/CustomerDetailGrids.h"
+#include "customers/CustomerEntryRules.h"
+#include "customers/CustomerList.h"
 #include "customers/CustomerNotes.h"
 #include "platform/db/Probes.h"
 #include "platform/dbmodel/FieldBinding.h"
@@ -44,8 +46,6 @@ using vb::Tw;
 
 const QString& kSection = settings::kMain;
 const QString& kSortKey = settings::CustomSort;
-const QString kByName = QStringLiteral("簡稱");
-const QString kByCode = QStringLiteral("代號");
 const QString kAllCategories = QStringLiteral("不分類");
 const QString kByCategory = QStringLiteral("分類顯示");
 
@@ -99,34 +99,34 @@ QString Str(const char* s) { return QString::fromUtf8(s); }
 const std::vector<RecordField>& CustomerFields()
 {
     static const std::vector<RecordField> fields = {
-        {0, "RV120", 0, 240, "*客戶代號", 14, true,
+        {CustomFrom::kCode, "RV120", 0, 240, "*客戶代號", 14, true,
          "客戶代號不可重複,可用英文或數字或是混合,系統自動從00001開始,您可以在選項功能裡關閉自動跳號功能"},
-        {1, "RV121", 8, 248, "*客戶簡稱", 10, true,
+        {CustomFrom::kShortName, "RV121", 8, 248, "*客戶簡稱", 10, true,
          "輸入客戶的簡稱,或該客戶的別稱,客戶簡稱通常取客戶全銜的前幾個字,這個欄位為必須輸入的"},
-        {2, "客戶全銜", 1, 241, "*客戶全銜", 50, true,
+        {CustomFrom::kFullName, "客戶全銜", 1, 241, "*客戶全銜", 50, true,
          "輸入客戶完整的名稱  按下 F3: 股份有限公司 / F4: 有限公司 /F5 科技股份有限公司\""},
-        {3, "RV123", 2, 242, "電話", 30, true, "輸入客戶的電話號碼"},
-        {4, "RV124", 3, 243, "傳真", 30, true, "輸入客戶的傳真號碼"},
-        {5, "RV125", 4, 244, "郵遞區號", 10, true, ""},
-        {6, "RV126", 9, 249, "負責人", 20, true, ""},
-        {7, "RV127", 5, 245, "統一編號", 10, true, "輸入客戶的統一編號, 您可以在選項裡面關閉檢查統一編號"},
-        {8, "RV128", 6, 246, "公司地址", 50, true, "輸入客戶公司所在地的地址,按下 F3: 縣市區街路段巷弄號樓之\""},
-        {9, "RV129", 7, 247, "發票地址", 50, true,
+        {CustomFrom::kTelephone, "RV123", 2, 242, "電話", 30, true, "輸入客戶的電話號碼"},
+        {CustomFrom::kFax, "RV124", 3, 243, "傳真", 30, true, "輸入客戶的傳真號碼"},
+        {CustomFrom::kPostcode, "RV125", 4, 244, "郵遞區號", 10, true, ""},
+        {CustomFrom::kPersonInCharge, "RV126", 9, 249, "負責人", 20, true, ""},
+        {CustomFrom::kTaxNumber, "RV127", 5, 245, "統一編號", 10, true, "輸入客戶的統一編號, 您可以在選項裡面關閉檢查統一編號"},
+        {CustomFrom::kCompanyAddress, "RV128", 6, 246, "公司地址", 50, true, "輸入客戶公司所在地的地址,按下 F3: 縣市區街路段巷弄號樓之\""},
+        {CustomFrom::kInvoiceAddress, "RV129", 7, 247, "發票地址", 50, true,
          "輸入客戶的發票地址,按下 F5 : 複製公司地址 / F3: 縣市區街路段巷弄號樓之\""},
-        {10, "RV1210", 10, 250, "負責業務", 10, true, ""},
-        {11, "RV1211", 11, 251, "應收帳款", 10, true, ""},
-        {12, "RV1212", 14, 254, "結帳日", 10, true, "如客戶結帳日為25 日,則.26號交的貨算下月貨款"},
-        {13, "級別", 13, 253, "級別", 10, true, kTip13},
-        {14, "rv1214", -1, 0, "", 3, true, ""},
-        {15, "RV1217", 28, 268, "網址 ", 50, true, "按下F3 : .com.tw,您可以在選項裡面取消網址檢查"},
-        {16, "RV1213", 12, 252, "備註說明", 0, true, "輸入備註說明的內容.", RecordField::kMultiLine},
-        {17, "發票對象", 31, 0, "發票對象", 10, true, ""},
-        {18, "", 32, 0, "發票狀況", 10, false, ""},
-        {19, "類別", 35, 0, "客戶分類", 20, true, ""},
-        {20, "", 29, 0, "請款方式", 10, false, kTip13},
-        {21, "付款條件方式", 30, 0, "付款條件", 10, true, kTip13},
-        {22, "付款條件日", 33, 0, "日", 10, true, kTip13},
-        {23, "帳戶別", 15, 0, "帳戶別", 20, true, ""},
+        {CustomFrom::kSalesperson, "RV1210", 10, 250, "負責業務", 10, true, ""},
+        {CustomFrom::kReceivables, "RV1211", 11, 251, "應收帳款", 10, true, ""},
+        {CustomFrom::kClosingDay, "RV1212", 14, 254, "結帳日", 10, true, "如客戶結帳日為25 日,則.26號交的貨算下月貨款"},
+        {CustomFrom::kGrade, "級別", 13, 253, "級別", 10, true, kTip13},
+        {CustomFrom::kBillingCode, "rv1214", -1, 0, "", 3, true, ""},
+        {CustomFrom::kWebSite, "RV1217", 28, 268, "網址 ", 50, true, "按下F3 : .com.tw,您可以在選項裡面取消網址檢查"},
+        {CustomFrom::kRemarks, "RV1213", 12, 252, "備註說明", 0, true, "輸入備註說明的內容.", RecordField::kMultiLine},
+        {CustomFrom::kInvoiceRecipient, "發票對象", 31, 0, "發票對象", 10, true, ""},
+        {CustomFrom::kInvoiceStatus, "", 32, 0, "發票狀況", 10, false, ""},
+        {CustomFrom::kCategory, "類別", 35, 0, "客戶分類", 20, true, ""},
+        {CustomFrom::kBillingMethod, "", 29, 0, "請款方式", 10, false, kTip13},
+        {CustomFrom::kPaymentTerms, "付款條件方式", 30, 0, "付款條件", 10, true, kTip13},
+        {CustomFrom::kPaymentDays, "付款條件日", 33, 0, "日", 10, true, kTip13},
+        {CustomFrom::kAccount, "帳戶別", 15, 0, "帳戶別", 20, true, ""},
     };
     return fields;
 }
@@ -210,7 +210,7 @@ void CustomFrom::build(const QPixmap& titlePicture)
     AddressCom->setGeometry(Px(60), Px(30), Px(1500), Px(330));
     AddressCom->hide();
     connect(AddressCom, &QPushButton::clicked, this, [this] {
-        if (Grids->AddressCom_Click(BoxText(1), BoxText(3), BoxText(4), BoxText(8)))
+        if (Grids->AddressCom_Click(BoxText(kShortName), BoxText(kTelephone), BoxText(kFax), BoxText(kCompanyAddress)))
             AddressCom->hide();
     });
 
@@ -222,14 +222,14 @@ void CustomFrom::build(const QPixmap& titlePicture)
         BoxPlace at;
         at.page = page;
         at.box = QRect(Px(p.boxLeft), Px(RowTop(p.row)), Px(p.width), Px(285));
-        at.label = QRect(Px(p.labelLeft), Px(RowTop(p.row)), Px(f.box == 22 ? 300 : 960), Px(285));
-        at.labelAlign = (f.box == 22 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        at.label = QRect(Px(p.labelLeft), Px(RowTop(p.row)), Px(f.box == CustomFrom::kPaymentDays ? 300 : 960), Px(285));
+        at.labelAlign = (f.box == CustomFrom::kPaymentDays ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         return at;
     }, this);
     boxes_->Changed = [this](int box) { Text1_Change(box); };
     Text1 = boxes_->Boxes();
     Label3 = boxes_->Labels();
-    Text1[14]->hide();
+    Text1[kBillingCode]->hide();
     Command5[kOpenWebSite] = ArrayButton(page, this, QStringLiteral("Command5"), kOpenWebSite, [this] { Command5_Click(kOpenWebSite); });
     Command5[kOpenWebSite]->setText(QStringLiteral("..."));
     Command5[kOpenWebSite]->setToolTip(QStringLiteral("開啟瀏覽器連上這個網址"));
@@ -276,9 +276,9 @@ void CustomFrom::build(const QPixmap& titlePicture)
 
 // ---- Boxes ---------------------------------------------------------------------------------------
 
-QLineEdit* CustomFrom::Box(int n) const { return boxes_->Line(n); }
+QLineEdit* CustomFrom::Line(int n) const { return boxes_->Line(n); }
 
-QPlainTextEdit* CustomFrom::Remarks() const { return boxes_->Memo(16); }
+QPlainTextEdit* CustomFrom::Remarks() const { return boxes_->Memo(kRemarks); }
 
 QString CustomFrom::BoxText(int n) const { return boxes_->Text(n); }
 
@@ -293,8 +293,7 @@ void CustomFrom::formLoad()
     LoadLanguage();
     resize(Px(11070), Px(7850));
 
-    Combo1->addItem(kByName);
-    Combo1->addItem(kByCode);
+    Combo1->addItems(CustomerSortItems());
     RestoreSortChoice(Combo1, kSortKey, kSection);
 
     SetGrid();
@@ -365,23 +364,15 @@ void CustomFrom::LinkDataGrid() { List.Relink(); }
 
 void CustomFrom::LinkMainRs()
 {
-    QString order;
-    if (Combo1->currentText() == kByName)
-        order = QStringLiteral("Order by RV121");
-    else if (Combo1->currentText() == kByCode)
-        order = QStringLiteral("Order by RV120");
-    QString filter;
-    db::Params params;
-    if (Command1[kCategoryView]->text() == kByCategory && !Combo3->currentText().isEmpty()) {
-        filter = QStringLiteral(" Where (類別= ?) ");
-        params << Combo3->currentText();
-    }
+    const bool byCategory = Command1[kCategoryView]->text() == kByCategory && !Combo3->currentText().isEmpty();
+    const db::Statement q =
+        byCategory ? CustomerListQuery(QStringLiteral("(類別= ?)"), {Combo3->currentText()}, Combo1->currentText())
+                   : CustomerListQuery(QString(), {}, Combo1->currentText());
 
     GridsReady = false;
     db::Recordset rs;
     try {
-        rs.Open(QStringLiteral("Select RV12.* From RV12 ") + filter + order, gConn, db::adOpenDynamic,
-                db::adLockOptimistic, params);
+        rs.Open(q.sql, gConn, db::adOpenDynamic, db::adLockOptimistic, q.params);
     } catch (...) {
         GridsReady = true;
         throw;
@@ -428,13 +419,13 @@ void CustomFrom::RS2TEXT()
 {
     auto text = [this](const char* column) { return dbmodel::DisplayText(db::ValueOrNull(CustomerRs, Str(column))); };
     if (!HasCurrentCustomer()) {
-        SetBoxText(18, QString());
+        SetBoxText(kInvoiceStatus, QString());
         Audit->Clear();
         return;
     }
     static const char* const kInvoice[] = {"隨貨附發票", "月結開發票", "隨訂單開發票", "不開發票"};
     const int status = int(vb::Val(text("發票狀況")));
-    SetBoxText(18, status >= 1 && status <= 4 ? Str(kInvoice[status - 1]) : QStringLiteral("不詳"));
+    SetBoxText(kInvoiceStatus, status >= 1 && status <= 4 ? Str(kInvoice[status - 1]) : QStringLiteral("不詳"));
     Audit->LoadRecord(CustomerRs);
 }
 
@@ -456,11 +447,11 @@ void CustomFrom::Text1_Change(int index)
         return;
     if (!EditMode.isEmpty()) {
         FieldsChanged = true;
-        if (index == 20)
-            SetBoxText(14, BoxText(20) == QStringLiteral("一次請款") ? QStringLiteral("-1") : QStringLiteral("0"));
+        if (index == kBillingMethod)
+            SetBoxText(kBillingCode, BillingMethodCode(BoxText(kBillingMethod)));
         報告();
-    } else if (index == 14) {
-        SetBoxText(20, vb::Val(BoxText(14)) == -1 ? QStringLiteral("一次請款") : QStringLiteral("分批請款"));
+    } else if (index == kBillingCode) {
+        ShowBillingMethod();
     }
 }
 
@@ -468,7 +459,7 @@ void CustomFrom::Text1_Change(int index)
 
 void CustomFrom::Command1_Click(int index)
 {
-    if (index != 0)
+    if (index != kCategoryView)
         return;
     if (Command1[kCategoryView]->text() == kAllCategories) {
         Command1[kCategoryView]->setText(kByCategory);
@@ -514,7 +505,7 @@ void CustomFrom::Command5_Click(int index)
 {
     if (index != kOpenWebSite)
         return;
-    const QString address = vb::Trim(BoxText(15));
+    const QString address = vb::Trim(BoxText(kWebSite));
     if (address.isEmpty()) {
         ui::MsgBox(QStringLiteral("網址是空的"));
         return;
@@ -530,7 +521,7 @@ void CustomFrom::Command2_Click(int index)
     switch (index) {
     case kFind: {
         SetStatusPanel(QStringLiteral("查詢客戶資料"), 0);
-        CustomFond find(this, this, Image1->pixmap());
+        CustomFind find(this, this, Image1->pixmap());
         ui::ShowModal(&find);
         break;
     }
@@ -605,17 +596,10 @@ void CustomFrom::SetQuickFindText(const QString& text) { DataCombo1[0]->setEditT
 
 void CustomFrom::SetFindCondition(const FindCondition& condition)
 {
-    HoldFindCondition(FondCondition, Text6, condition, QStringLiteral("顯示查詢條件"));
-    QString order;
-    if (Combo1->currentText() == kByName)
-        order = QStringLiteral(" Order by RV121");
-    else if (Combo1->currentText() == kByCode)
-        order = QStringLiteral(" Order by RV120");
+    HoldFindCondition(HeldFindCondition, Text6, condition, QStringLiteral("顯示查詢條件"));
+    const db::Statement q = CustomerListQuery(HeldFindCondition.sql, HeldFindCondition.params, Combo1->currentText());
     db::Recordset rs;
-    if (!TrapDbErrors([&] {
-            rs.Open(QStringLiteral("Select RV12.* From RV12  where ") + FondCondition.sql + order, gConn,
-                    db::adOpenDynamic, db::adLockOptimistic, FondCondition.params);
-        }))
+    if (!TrapDbErrors([&] { rs.Open(q.sql, gConn, db::adOpenDynamic, db::adLockOptimistic, q.params); }))
         return;
     if (!rs.Eof()) {
         CustomerRs = rs;
@@ -677,7 +661,7 @@ void CustomFrom::Form_Resize()
     Grids->ManGrid()->setGeometry(0, 0, Picture3[2]->width(), Picture3[2]->height());
     Grids->DeliveGrid()->setGeometry(0, 0, Picture3[3]->width(), Picture3[3]->height());
     // The remarks box grows with the page.
-    QWidget* memo = Text1[16];
+    QWidget* memo = Text1[kRemarks];
     memo->resize(std::max(0, Picture3[1]->width() - memo->x() - Px(100)),
                  std::max(Px(300), Picture3[1]->height() - memo->y() - Px(100)));
 

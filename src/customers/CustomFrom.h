@@ -3,7 +3,7 @@
 // view and a quick-find box above the list, and the action buttons below.  One instance.
 #pragma once
 
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "platform/db/Db.h"
 #include "records/EntryRules.h"
 #include "records/FieldTable.h"
@@ -39,6 +39,33 @@ public:
         kReload = 9,     // 重整
         kDeleteRow = 10, // 刪除一行 (a contact or delivery row)
     };
+    // The record boxes Text1(0..23), by what they hold: Text1[kCode], BoxText(kShortName).
+    enum Box : int {
+        kCode = 0,              // RV120 客戶代號
+        kShortName = 1,         // RV121 客戶簡稱
+        kFullName = 2,          // 客戶全銜
+        kTelephone = 3,         // RV123
+        kFax = 4,               // RV124
+        kPostcode = 5,          // RV125
+        kPersonInCharge = 6,    // RV126 負責人
+        kTaxNumber = 7,         // RV127 統一編號
+        kCompanyAddress = 8,    // RV128
+        kInvoiceAddress = 9,    // RV129
+        kSalesperson = 10,      // RV1210 負責業務
+        kReceivables = 11,      // RV1211 應收帳款
+        kClosingDay = 12,       // RV1212 結帳日
+        kGrade = 13,            // 級別
+        kBillingCode = 14,      // rv1214, hidden: the billing method's stored code
+        kWebSite = 15,          // RV1217 網址
+        kRemarks = 16,          // RV1213 備註說明, the multi-line box
+        kInvoiceRecipient = 17, // 發票對象
+        kInvoiceStatus = 18,    // 發票狀況 as its text (stored as a code by Text2Rs)
+        kCategory = 19,         // 類別
+        kBillingMethod = 20,    // 請款方式 as its text (kBillingCode holds the code)
+        kPaymentTerms = 21,     // 付款條件方式
+        kPaymentDays = 22,      // 付款條件日
+        kAccount = 23,          // 帳戶別
+    };
     // Loads the window: captions, the sort setting, the customer list.  The title picture is
     // the main window's.
     explicit CustomFrom(QWidget* parent = nullptr, const QPixmap& titlePicture = QPixmap());
@@ -62,7 +89,7 @@ public:
     QPushButton* MailCom = nullptr;          // on Picture5: mail the current contact
     QPushButton* AddressCom = nullptr;       // on Picture5: the customer's own address as a delivery row
     CustomerDetailGrids* Grids = nullptr;    // ManGrid on page 2, DeliveGrid on page 3
-    std::vector<QWidget*> Text1;             // record boxes (QLineEdit; box 16 QPlainTextEdit)
+    std::vector<QWidget*> Text1;             // record boxes by Box (QLineEdit; kRemarks QPlainTextEdit)
     std::vector<QLabel*> Label3;
     std::vector<QPushButton*> Command2;       // action buttons 0..10
     std::array<QPushButton*, 2> Command5{};   // kOpenWebSite only
@@ -74,8 +101,8 @@ public:
     QComboBox* Combo2 = nullptr;              // floating pick list
     QLineEdit* Text6 = nullptr;               // hidden: the find window's condition
 
-    // Box n as a line edit (nullptr for the remarks box 16), the remarks box, any box's text.
-    QLineEdit* Box(int n) const;
+    // Box n as a line edit (nullptr for the remarks box), the remarks box, any box's text.
+    QLineEdit* Line(int n) const;
     QPlainTextEdit* Remarks() const;
     QString BoxText(int n) const;
     void SetBoxText(int n, const QString& text);
@@ -92,15 +119,15 @@ public:
     bool NewRecordFlag = false;
     QString NotesText;
     QString SaveNote;  // the status line after a save ("" = empty)
-    std::optional<QString> ReceivablesAtStart;  // box 11 as a change began; none while adding
-    FindCondition FondCondition;   // the condition Text6 shows, with its values apart
+    std::optional<QString> ReceivablesAtStart;  // kReceivables as a change began; none while adding
+    FindCondition HeldFindCondition;   // the condition Text6 shows, with its values apart
 
     // ---- Procedures ------------------------------------------------------------------------
     void LoadLanguage();
     void SetGrid();
     void LinkDataGrid();
     void LinkMainRs();
-    // Holds a condition handed over (FondCondition, its text in Text6) and re-reads the list
+    // Holds a condition handed over (HeldFindCondition, its text in Text6) and re-reads the list
     // with it.
     void SetFindCondition(const FindCondition& condition);
     // Quick find: moves the list to the first customer whose code, else short name, begins
@@ -114,6 +141,8 @@ public:
     // audit strip writes its own).
     void RS2TEXT();
     void Text2Rs();
+    // The billing method box shows the text of the code the hidden billing-code box holds.
+    void ShowBillingMethod();
     // The contact persons the current customer has (0 before the contact grid is loaded).
     int ContactRowCount() const;
     // Loads the detail grids of a customer code.
@@ -148,8 +177,8 @@ public:
     void EditEnabled(bool editing);
     void 記錄初值();
     void FileSave();
-    std::optional<SaveRefusal> 存檔檢查基本資料();  // the required boxes
-    std::optional<SaveRefusal> SaveCheck_Custom();   // the widths, the typed values, code and names
+    std::optional<SaveRefusal> SaveCheckRequired();  // the required boxes
+    std::optional<SaveRefusal> SaveCheck();          // the widths and the typed values
     void DeleteDateItem();
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);

@@ -142,15 +142,15 @@ void CustomFrom::AddNew()
     CustomerRs.AddNew();
     ReceivablesAtStart.reset();
     if (vb::Val(ReadSetting(settings::CustomAutoNO, settings::kMain, 0)) != 1) {
-        SetBoxText(0, GetCustomerNewNo());
-        FocusBox(Text1[0]);
+        SetBoxText(kCode, GetCustomerNewNo());
+        FocusBox(Text1[kCode]);
     }
     FieldsChanged = false;
     SetStatusPanel(LoadResString(303), 0);
     Audit->StartAdd(gUserName, AuditToday());
-    SetBoxText(18, QStringLiteral("隨貨附發票"));
-    SetBoxText(21, QStringLiteral("次月結"));
-    SetBoxText(22, QStringLiteral("60"));
+    SetBoxText(kInvoiceStatus, QStringLiteral("隨貨附發票"));
+    SetBoxText(kPaymentTerms, QStringLiteral("次月結"));
+    SetBoxText(kPaymentDays, QStringLiteral("60"));
     EditMode = QStringLiteral("addnew");
     ReadDeliveDate(QString());
     ReadMinDate(QString());
@@ -174,9 +174,9 @@ void CustomFrom::Modification()
              if (TabStrip2->currentIndex() + 1 == 3)
                  AddressCom->setVisible(true);
              // The short name's page comes forward first.
-             FocusBox(Text1[1]);
+             FocusBox(Text1[kShortName]);
              Audit->StartChange(gUserName, AuditToday());
-             ReceivablesAtStart = BoxText(11);
+             ReceivablesAtStart = BoxText(kReceivables);
              FieldsChanged = false;
          }},
         {.answer = [this](const db::DbError& e, const QString&) {
@@ -228,7 +228,7 @@ void CustomFrom::ReReadCustomer()
         CustomerRs.Resync();
     }
     RS2TEXT();
-    SetBoxText(20, BillingMethodText(BoxText(14)));
+    ShowBillingMethod();
     const QString code = db::Nz(CustomerRs.field(QStringLiteral("rv120")));
     ReadDeliveDate(code);
     ReadMinDate(code);
@@ -262,14 +262,16 @@ void CustomFrom::CancleModif()
     記錄初值();
     // The unbound boxes show the stored record again.
     RS2TEXT();
-    SetBoxText(20, BillingMethodText(BoxText(14)));
+    ShowBillingMethod();
     SetStatusPanel(Option1->isChecked() ? QStringLiteral("客戶顯示全部資料") : QStringLiteral("客戶顯示查詢資料"), 0);
     AddressCom->hide();
 }
 
+void CustomFrom::ShowBillingMethod() { SetBoxText(kBillingMethod, BillingMethodText(BoxText(kBillingCode))); }
+
 void CustomFrom::Text2Rs()
 {
-    if (const auto code = InvoiceStatusCode(BoxText(18)))
+    if (const auto code = InvoiceStatusCode(BoxText(kInvoiceStatus)))
         CustomerRs.setValue(QStringLiteral("發票狀況"), *code);
 }
 
@@ -299,21 +301,21 @@ void CustomFrom::FileSave()
     cycle.failureText = SaveFailedText();
     // An open list's value and the grid editors' texts belong to the record saved.
     cycle.openLists = {picks_, sales_};
-    cycle.refusals = {[this] { return 存檔檢查基本資料(); }, Grids->Man(), Grids->Delive(),
-                      [this] { return SaveCheck_Custom(); }};
+    cycle.refusals = {[this] { return SaveCheckRequired(); }, Grids->Man(), Grids->Delive(),
+                      [this] { return SaveCheck(); }};
     cycle.stored = {Audit};
     cycle.intoRow = [this] { Text2Rs(); };
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
         // The code is trimmed once; the row and its details get the same text.
-        code = vb::Trim(BoxText(0));
-        if (BoxText(0) != code)
-            SetBoxText(0, code);
+        code = vb::Trim(BoxText(kCode));
+        if (BoxText(kCode) != code)
+            SetBoxText(kCode, code);
         mark = db::TryBookmark(CustomerRs).value_or(mark);
         return SaveCustomerRows(gConn, code, Grids->Man()->ChangedRowSet(code), Grids->Delive()->ChangedRowSet(code),
                                 intoRow, writeRow, &inserted);
     };
     cycle.failed = [](const SaveOutcome& out) { ui::MsgBox(out.message); };
-    cycle.numberBox = Text1[0];
+    cycle.numberBox = Text1[kCode];
     cycle.place = {[&] {
         // The grids keep what they show when it is what was stored; else the save reads them.
         Grids->Man()->TakeSaved(code, inserted.contacts);
@@ -328,7 +330,7 @@ void CustomFrom::FileSave()
     SaveNote.clear();
 }
 
-std::optional<SaveRefusal> CustomFrom::存檔檢查基本資料()
+std::optional<SaveRefusal> CustomFrom::SaveCheckRequired()
 {
     const BoxTextFn text = [this](int box) { return BoxText(box); };
     const QString message = MissingFieldsMessage(text);
@@ -338,26 +340,23 @@ std::optional<SaveRefusal> CustomFrom::存檔檢查基本資料()
     return SaveRefusal{.text = message, .box = Text1[size_t(FirstMissingBox(text))]};
 }
 
-std::optional<SaveRefusal> CustomFrom::SaveCheck_Custom()
+std::optional<SaveRefusal> CustomFrom::SaveCheck()
 {
     if (auto refused = boxes_->RefuseTooWide(WidthCheckedBoxes()))
         return refused;
     if (auto refused = boxes_->RefuseUnwritable(SaveFailedText()))
         return refused;
     // A text its list does not hold would leave the stored code as it was, without a word.
-    for (int box : {18, 20})
+    for (int box : {kInvoiceStatus, kBillingMethod})
         if (const auto message = NotAListItemMessage(box, BoxText(box)))
             return SaveRefusal{.text = *message, .box = Text1[size_t(box)]};
-    const NumberBoxText receivables = ReceivablesAtSave(BoxText(11), ReceivablesAtStart);
+    const NumberBoxText receivables = ReceivablesAtSave(BoxText(kReceivables), ReceivablesAtStart);
     if (receivables.refused) {
-        const RecordField* field = FieldOfBox(boxes_->Fields(), 11);
-        return SaveRefusal{.text = UnwritableMessage(field->caption, BoxText(11), SaveFailedText()), .box = Text1[11]};
+        const RecordField* field = FieldOfBox(boxes_->Fields(), kReceivables);
+        return SaveRefusal{.text = UnwritableMessage(field->caption, BoxText(kReceivables), SaveFailedText()), .box = Text1[kReceivables]};
     }
     if (receivables.write)
-        SetBoxText(11, *receivables.write);
-    for (int box : {0, 1, 2})
-        if (vb::Trim(BoxText(box)).isEmpty())
-            return SaveRefusal{.text = LoadResString(319), .box = Text1[size_t(box)]};
+        SetBoxText(kReceivables, *receivables.write);
     return std::nullopt;
 }
 
@@ -388,7 +387,7 @@ void CustomFrom::afterSave(bool added, const QString& code, db::Bookmark mark)
             // The list's category or find condition leaves the new customer out: show them all.
             Command1[0]->setText(QStringLiteral("不分類"));
             Combo3->setEnabled(false);
-            FondCondition = FindCondition();
+            HeldFindCondition = FindCondition();
             Text6->clear();
             LinkMainRs();
             List.ShowRow(QStringLiteral("rv120"), code);
@@ -402,7 +401,7 @@ void CustomFrom::afterSave(bool added, const QString& code, db::Bookmark mark)
     // The grids always hold the rows of the customer the boxes show.
     const QString shown = HasCurrentCustomer() ? db::Nz(CustomerRs.field(QStringLiteral("rv120"))) : code;
     RS2TEXT();
-    SetBoxText(20, BillingMethodText(BoxText(14)));
+    ShowBillingMethod();
     Grids->Delive()->ShowSaved(shown);
     Grids->Man()->ShowSaved(shown);
     AddressCom->hide();
@@ -455,7 +454,7 @@ void CustomFrom::Text1_GotFocus(int index)
     if (EditMode.isEmpty())
         return;
     QWidget* box = Text1[size_t(index)];
-    if (QLineEdit* line = Box(index))
+    if (QLineEdit* line = Line(index))
         line->setCursorPosition(int(vb::Trim(line->text()).size()));
     boxes_->SetFocused(index, true);
     Combo2->setToolTip(QString());
@@ -515,7 +514,7 @@ void CustomFrom::Text1_GotFocus(int index)
             at += Picture5->pos() - Picture3[1]->pos();
         if (pick == sales_)
             at.ry() += vb::TwipsToPixels(50);
-        pick->Open(box, pick == sales_ ? Text1[11] : box, {},
+        pick->Open(box, pick == sales_ ? Text1[kReceivables] : box, {},
                    QRect(at.x(), at.y(), box->width() + vb::TwipsToPixels(50), box->height()), true);
     }
     SetStatusText(box->toolTip());
@@ -537,10 +536,10 @@ void CustomFrom::Text1_LostFocus(int index)
     TrapDbErrors([&] {
         back = false;
         switch (index) {
-        case 0: {
-            const QString code = vb::Trim(vb::UCase(BoxText(0)));
-            if (BoxText(0) != code)
-                SetBoxText(0, code);
+        case kCode: {
+            const QString code = vb::Trim(vb::UCase(BoxText(kCode)));
+            if (BoxText(kCode) != code)
+                SetBoxText(kCode, code);
             if (const auto taken = DuplicateNumberMessage(QStringLiteral("rv12"), QStringLiteral("RV120"), code,
                                                           serial())) {
                 ui::MsgBox(*taken);
@@ -548,29 +547,29 @@ void CustomFrom::Text1_LostFocus(int index)
             }
             break;
         }
-        case 1: {
-            if (BoxText(1) != vb::Trim(BoxText(1)))
-                SetBoxText(1, vb::Trim(BoxText(1)));
+        case kShortName: {
+            if (BoxText(kShortName) != vb::Trim(BoxText(kShortName)))
+                SetBoxText(kShortName, vb::Trim(BoxText(kShortName)));
             back = CheckDuplicate(QStringLiteral("tessarine.mdb"), QStringLiteral("rv12"), QStringLiteral("RV121"),
-                                  vb::Trim(BoxText(1)), serial());
-            if (BoxText(2).isEmpty())
-                SetBoxText(2, vb::Trim(BoxText(1)));
+                                  vb::Trim(BoxText(kShortName)), serial());
+            if (BoxText(kFullName).isEmpty())
+                SetBoxText(kFullName, vb::Trim(BoxText(kShortName)));
             break;
         }
-        case 2:
-            if (BoxText(2) != vb::Trim(BoxText(2)))
-                SetBoxText(2, vb::Trim(BoxText(2)));
+        case kFullName:
+            if (BoxText(kFullName) != vb::Trim(BoxText(kFullName)))
+                SetBoxText(kFullName, vb::Trim(BoxText(kFullName)));
             break;
-        case 7: {
+        case kTaxNumber: {
             QString message;
-            if (!vb::Trim(BoxText(7)).isEmpty() && !IsValidTaxNo(BoxText(7), message)) {
+            if (!vb::Trim(BoxText(kTaxNumber)).isEmpty() && !IsValidTaxNo(BoxText(kTaxNumber), message)) {
                 ui::MsgBox(message);
                 back = true;
             }
             break;
         }
-        case 12:
-            if (!ClosingDayAccepted(BoxText(12))) {
+        case kClosingDay:
+            if (!ClosingDayAccepted(BoxText(kClosingDay))) {
                 ui::Beep();
                 ui::MsgBox(LoadResString(349));
                 back = true;
@@ -609,7 +608,7 @@ bool CustomFrom::Text1_Key(int index, QKeyEvent* key)
             SetBoxText(index, BoxText(index) + *text);
         return true;
     }
-    if (index != 16 && (code == Qt::Key_Down || code == Qt::Key_Up)) {
+    if (index != kRemarks && (code == Qt::Key_Down || code == Qt::Key_Up)) {
         const int next = code == Qt::Key_Down ? CustomerDownMap()(index) : CustomerUpMap()(index);
         if (next >= 0)
             Text1[size_t(next)]->setFocus(Qt::OtherFocusReason);
@@ -621,7 +620,7 @@ bool CustomFrom::Text1_Key(int index, QKeyEvent* key)
     if (!editing)
         return true;  // browsing: every key is refused
     if (enter) {
-        if (index == 16) {
+        if (index == kRemarks) {
             int pos = Remarks()->textCursor().position();
             if (!CaretAfterLastLine(Remarks(), pos))
                 return false;  // a line break inside the remarks
@@ -629,7 +628,7 @@ bool CustomFrom::Text1_Key(int index, QKeyEvent* key)
         focusBox(CustomerEnterMap()(index));
         return true;
     }
-    if (index == 11 || index == 12) {
+    if (index == kReceivables || index == kClosingDay) {
         const QString text = key->text();
         const int ascii = text.isEmpty() ? 0 : int(text.at(0).unicode());
         if (!NumericKeyFilter(ascii))

@@ -1,6 +1,7 @@
 #include "customers/CustomerEntryRules.h"
 
 #include "core/Globals.h"
+#include "customers/CustomFrom.h"
 #include "platform/text/VbText.h"
 
 namespace {
@@ -24,14 +25,14 @@ const QStringList& InvoiceStatuses()
 PickKind PickKindOf(int box)
 {
     switch (box) {
-    case 10: return PickKind::Salespeople;
-    case 13: return PickKind::Grades;
-    case 17: return PickKind::Unchanged;
-    case 18:
-    case 20:
-    case 21: return PickKind::Stock;
-    case 19: return PickKind::Categories;
-    case 23: return PickKind::Accounts;
+    case CustomFrom::kSalesperson: return PickKind::Salespeople;
+    case CustomFrom::kGrade: return PickKind::Grades;
+    case CustomFrom::kInvoiceRecipient: return PickKind::Unchanged;
+    case CustomFrom::kInvoiceStatus:
+    case CustomFrom::kBillingMethod:
+    case CustomFrom::kPaymentTerms: return PickKind::Stock;
+    case CustomFrom::kCategory: return PickKind::Categories;
+    case CustomFrom::kAccount: return PickKind::Accounts;
     default: return PickKind::None;
     }
 }
@@ -39,9 +40,9 @@ PickKind PickKindOf(int box)
 QStringList StockPickItems(int box)
 {
     switch (box) {
-    case 18: return InvoiceStatuses();
-    case 20: return Items({"一次請款", "分批請款"});
-    case 21: return Items({"次月結", "月結", "即期", "電匯", "現金", "其他"});
+    case CustomFrom::kInvoiceStatus: return InvoiceStatuses();
+    case CustomFrom::kBillingMethod: return Items({"一次請款", "分批請款"});
+    case CustomFrom::kPaymentTerms: return Items({"次月結", "月結", "即期", "電匯", "現金", "其他"});
     default: return {};
     }
 }
@@ -56,33 +57,49 @@ QString GradeListText(const QString& customTypeSetting)
     return grades.join(gCrLf);
 }
 
-bool PickListOverStrip(int box) { return box == 19 || box == 23; }
+bool PickListOverStrip(int box) { return box == CustomFrom::kCategory || box == CustomFrom::kAccount; }
 
 const BoxMap& CustomerEnterMap()
 {
-    static const BoxMap map{{{2, 19}, {9, 15}, {15, 19}, {16, 1}, {19, 10}},
-                            [](int box) { return box + 1 > 22 ? 2 : box + 1; }};
+    using W = CustomFrom;
+    static const BoxMap map{{{W::kFullName, W::kCategory},
+                             {W::kInvoiceAddress, W::kWebSite},
+                             {W::kWebSite, W::kCategory},
+                             {W::kRemarks, W::kShortName},
+                             {W::kCategory, W::kSalesperson}},
+                            [](int box) { return box + 1 > W::kPaymentDays ? W::kFullName : box + 1; }};
     return map;
 }
 
 const BoxMap& CustomerDownMap()
 {
-    static const BoxMap map{{{13, 1}, {16, -1}}, [](int box) { return box >= 23 ? -1 : box + 1; }};
+    using W = CustomFrom;
+    static const BoxMap map{{{W::kGrade, W::kShortName}, {W::kRemarks, -1}},
+                            [](int box) { return box >= W::kAccount ? -1 : box + 1; }};
     return map;
 }
 
 const BoxMap& CustomerUpMap()
 {
-    static const BoxMap map{{{0, 1}, {15, 13}, {16, -1}}, [](int box) { return box - 1; }};
+    using W = CustomFrom;
+    static const BoxMap map{{{W::kCode, W::kShortName}, {W::kWebSite, W::kGrade}, {W::kRemarks, -1}},
+                            [](int box) { return box - 1; }};
     return map;
 }
 
 const std::vector<struct StockText>& CustomerStockTexts()
 {
+    using W = CustomFrom;
     static const std::vector<struct StockText> texts = {
-        {2, Qt::Key_F3, 345},  {2, Qt::Key_F4, 347},  {2, Qt::Key_F5, 348},
-        {8, Qt::Key_F3, 346},  {8, Qt::Key_F4, 346},  {9, Qt::Key_F3, 346},
-        {9, Qt::Key_F4, 346},  {9, Qt::Key_F5, 0, 8}, {15, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
+        {W::kFullName, Qt::Key_F3, 345},
+        {W::kFullName, Qt::Key_F4, 347},
+        {W::kFullName, Qt::Key_F5, 348},
+        {W::kCompanyAddress, Qt::Key_F3, 346},
+        {W::kCompanyAddress, Qt::Key_F4, 346},
+        {W::kInvoiceAddress, Qt::Key_F3, 346},
+        {W::kInvoiceAddress, Qt::Key_F4, 346},
+        {W::kInvoiceAddress, Qt::Key_F5, 0, W::kCompanyAddress},
+        {W::kWebSite, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
     };
     return texts;
 }
@@ -109,12 +126,13 @@ std::optional<QString> NotAListItemMessage(int box, const QString& text)
     // The texts that stand for a stored code: only the list's items (and the invoice status's
     // "不詳", shown for a code the list does not know, kept as it is).  A box left empty keeps
     // the code it has (a new customer's billing method is "分批請款").
-    if ((box != 18 && box != 20) || vb::Trim(text).isEmpty())
+    const bool status = box == CustomFrom::kInvoiceStatus;
+    if ((!status && box != CustomFrom::kBillingMethod) || vb::Trim(text).isEmpty())
         return std::nullopt;
     const QStringList items = StockPickItems(box);
-    if (items.contains(text) || (box == 18 && text == InvoiceStatusText(0)))
+    if (items.contains(text) || (status && text == InvoiceStatusText(0)))
         return std::nullopt;
-    const QString name = box == 18 ? QStringLiteral("發票狀況") : QStringLiteral("請款方式");
+    const QString name = status ? QStringLiteral("發票狀況") : QStringLiteral("請款方式");
     return QStringLiteral("%1只能是清單中的一項: %2").arg(name, items.join(QStringLiteral("、")));
 }
 

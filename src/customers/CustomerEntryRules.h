@@ -12,20 +12,20 @@
 // The list a box hands its focus to while adding or changing.
 enum class PickKind {
     None,
-    Salespeople,  // the salesperson list (box 10)
+    Salespeople,  // the salesperson list (kSalesperson)
     Stock,        // fixed items (StockPickItems)
-    Categories,   // the categories already used (box 19)
-    Accounts,     // the invoice accounts (box 23)
-    Grades,       // the grade lines (box 13)
-    Unchanged,    // the pick list as it was last filled (box 17)
+    Categories,   // the categories already used (kCategory)
+    Accounts,     // the invoice accounts (kAccount)
+    Grades,       // the grade lines (kGrade)
+    Unchanged,    // the pick list as it was last filled (kInvoiceRecipient)
 };
 PickKind PickKindOf(int box);
-// The items of the boxes with a fixed list (18 invoice status, 20 billing method, 21 payment terms).
+// The items of the boxes with a fixed list (invoice status, billing method, payment terms).
 QStringList StockPickItems(int box);
 // The grade list: the setting's text when it holds more than blanks, else the five stock grades
 // joined by CR LF.
 QString GradeListText(const QString& customTypeSetting);
-// The pick list opens over the boxes' strip (19, 23) rather than over the basic-data page.
+// The pick list opens over the boxes' strip (category, account) rather than over the basic-data page.
 bool PickListOverStrip(int box);
 
 // Where Enter leads from a single-line box (or the remarks box on an empty last line), and
@@ -33,7 +33,7 @@ bool PickListOverStrip(int box);
 const BoxMap& CustomerEnterMap();
 const BoxMap& CustomerDownMap();
 const BoxMap& CustomerUpMap();
-// The F3/F4/F5 texts: F5 in the invoice address (box 9) appends the company address (box 8).
+// The F3/F4/F5 texts: F5 in the invoice address appends the company address.
 const std::vector<StockText>& CustomerStockTexts();
 
 // Closing day: empty (0) or 1 to 31.
@@ -43,7 +43,7 @@ bool ClosingDayAccepted(const QString& text);
 QString InvoiceStatusText(int code);
 std::optional<int> InvoiceStatusCode(const QString& text);
 
-// A box whose list stands for a stored code (18 invoice status, 20 billing method) takes only
+// A box whose list stands for a stored code (invoice status, billing method) takes only
 // the list's texts or nothing: the message for any other text, none when the text is taken.
 std::optional<QString> NotAListItemMessage(int box, const QString& text);
 

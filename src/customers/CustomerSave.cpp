@@ -11,9 +11,11 @@ namespace {
 const std::vector<RequiredField>& RequiredBoxes()
 {
     static const std::vector<RequiredField> required = {
-        {0, QStringLiteral("客戶代號必須輸入")}, {1, QStringLiteral("客戶簡稱必須輸入")},
-        {2, QStringLiteral("客戶全銜必須輸入")}, {3, QStringLiteral("客戶電話必須輸入")},
-        {10, QStringLiteral("負責的業務必須輸入")},
+        {CustomFrom::kCode, QStringLiteral("客戶代號必須輸入")},
+        {CustomFrom::kShortName, QStringLiteral("客戶簡稱必須輸入")},
+        {CustomFrom::kFullName, QStringLiteral("客戶全銜必須輸入")},
+        {CustomFrom::kTelephone, QStringLiteral("客戶電話必須輸入")},
+        {CustomFrom::kSalesperson, QStringLiteral("負責的業務必須輸入")},
     };
     return required;
 }
@@ -26,7 +28,13 @@ int FirstMissingBox(const BoxTextFn& text) { return FirstMissingBox(RequiredBoxe
 
 const std::vector<int>& WidthCheckedBoxes()
 {
-    static const std::vector<int> boxes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    // From the code to the closing day, in box order.
+    static const std::vector<int> boxes = [] {
+        std::vector<int> out;
+        for (int box = CustomFrom::kCode; box <= CustomFrom::kClosingDay; ++box)
+            out.push_back(box);
+        return out;
+    }();
     return boxes;
 }
 

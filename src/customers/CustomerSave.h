@@ -1,6 +1,7 @@
-// Saving and deleting a customer: the required boxes, the width check over boxes 0 to 12, and
-// the one transaction that writes the customer row with its contact and delivery rows.  The
-// statements and the transaction are the kit's; this file holds the customer's own tables.
+// Saving and deleting a customer: the required boxes, the width check from the code to the
+// closing day, and the one transaction that writes the customer row with its contact and
+// delivery rows.  The statements and the transaction are the kit's; this file holds the
+// customer's own tables.
 #pragma once
 
 #include "records/FieldTable.h"
@@ -15,10 +16,10 @@ QString MissingFieldsMessage(const BoxTextFn& text);
 // The box of its first line, or -1.
 int FirstMissingBox(const BoxTextFn& text);
 
-// Boxes 0 to 12, the boxes the width check covers.
+// The boxes the width check covers: the code to the closing day.
 const std::vector<int>& WidthCheckedBoxes();
 
-// The receivables box (11) at save.  A box the user left as it was when the change began keeps
+// The receivables box at save.  A box the user left as it was when the change began keeps
 // its text whatever it holds (an older file or an import may hold "1,000" or "NT500"); the box
 // of a new customer, or one the user changed, must hold a number and is written as Val writes
 // it ("" becomes "0", "0012" "12").  `shownAtStart` is the text the change began with, none

@@ -2,9 +2,9 @@
 // column for its text anywhere in the column, and the record window's list is then re-read
 // with every filled box's condition (values bound, never pasted into the statement).
 //
-//     class FactoryFond : public FindDialog {
+//     class FactorFind : public FindDialog {
 //     public:
-//         FactoryFond(FactorFrm* owner) : FindDialog(VendorFindBoxes(), 732, 733, owner) {...}
+//         FactorFind(FactorFrm* owner) : FindDialog(VendorFindBoxes(), 732, 733, owner) {...}
 //     protected:
 //         void Found(const FindCondition& c) override { owner_->SetFindCondition(c); }
 //     };

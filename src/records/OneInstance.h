@@ -2,9 +2,9 @@
 // windows the main window opens once each.  A window made while another of its kind is open does
 // not replace it as the one the program reaches.
 //
-//     class FactorFond : public FindDialog, public OneInstance<FactorFond> { ... };
-//     FactorFond::FactorFond(...) : FindDialog(...) { Claim(this); ... }
-//     if (FactorFond* find = FactorFond::Global()) ...
+//     class FactorFind : public FindDialog, public OneInstance<FactorFind> { ... };
+//     FactorFind::FactorFind(...) : FindDialog(...) { Claim(this); ... }
+//     if (FactorFind* find = FactorFind::Global()) ...
 #pragma once
 
 #include <QPointer>

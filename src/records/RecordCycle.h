@@ -18,7 +18,7 @@
 //
 //     SaveCycle c{.rs = &FactoryRs(), .list = &List, .adding = added, .failureText = kNotSaved};
 //     c.openLists = {CategoryList, StatusList};
-//     c.refusals = {[this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
+//     c.refusals = {[this] { return SaveCheck(); }, boxes_, ManGrid};
 //     c.transaction = [&](auto into, auto write) {
 //         return SaveInTransaction(gConn, kNotSaved, into, DetailStatements(...), write); };
 //     c.place = {[&] { ... }, [&] { ... }};

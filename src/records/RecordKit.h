@@ -83,7 +83,7 @@
 //       - CustomerGridDef(): the DetailGridDef of the contacts and delivery-address grids;
 //       - CustomerEntryRules: PickKindOf (which pick list a box opens), CustomerEnterMap,
 //         CustomerDownMap, CustomerUpMap (BoxMap) and CustomerStockTexts (StockText);
-//       - CustomerFindBoxes(): the FindBox table of the find window (CustomFond);
+//       - CustomerFindBoxes(): the FindBox table of the find window (CustomFind);
 //       - the required fields (RequiredField) and the width-checked boxes (CustomerSave), the
 //         help panel's BoxNote table (CustomerNotes).
 //  2. The window class (CustomFrom : RecordWindowOf<CustomFrom>) holds a RecordList (List:
@@ -98,8 +98,8 @@
 //     Enter, the arrows and F3/F4/F5 look the tables up; DispatchBoxEvent hands each box event
 //     to its handler), the type-ahead (FindCodeOrName), the find window's condition
 //     (HoldFindCondition, then the list re-read), and the save: one SaveCycle whose refusals
-//     are MissingFieldsMessage, the detail grids (their RefuseSave) and SaveCheck_Custom
-//     (RefuseTooWide, RefuseUnwritable) - each returning a SaveRefusal, none showing it -, whose
+//     are SaveCheckRequired (MissingFieldsMessage), the detail grids (their RefuseSave) and
+//     SaveCheck (RefuseTooWide, RefuseUnwritable) - each returning a SaveRefusal, none showing it -, whose
 //     transaction is SaveCustomerRows (SaveInTransaction with DetailStatements and the failure
 //     text), and whose place is RecordList::ShowAdded / ShowRow for the saved customer; RunSave
 //     runs it with the window's SaveErrors (a data error with its number in brackets).

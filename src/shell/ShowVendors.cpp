@@ -3,7 +3,7 @@
 
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 #include "vendors/FactorFrm.h"
 
 #include <QLineEdit>
@@ -17,9 +17,9 @@ void MDIForm1::ShowFactorFrm()
 // short-name box; the vendor window opens.
 void MDIForm1::OpenVendorFind(const QString& text)
 {
-    FactorFond* find = FactorFond::Global();
+    FactorFind* find = FactorFind::Global();
     if (!find)
-        find = new FactorFond(nullptr, TitlePixmap());
+        find = new FactorFind(nullptr, TitlePixmap());
     find->Text1[1]->setText(vb::Trim(text));
     ShowFactorFrm();
     ui::DoEvents();

@@ -14,7 +14,7 @@
 #include "records/DetailGrid.h"
 #include "records/RecordCycle.h"
 #include "records/RecordExtras.h"
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
 #include "vendors/VendorSave.h"
@@ -68,34 +68,35 @@ constexpr int kWide = 6600, kHalf = 2700, kWithButton = 2340;
 int Row(int r) { return 60 + r * kRowStep; }
 LabelledPlace PlaceOf(int box)
 {
+    using W = FactorFrm;
     switch (box) {
     // Header: category code, its name and the status; the number and the short name.
-    case 0: return {kColA, kFieldLabelW, kBoxA, 1300, 60};
-    case 9: return {2520, 960, 3540, 1500, 60};
-    case 16: return {5160, 720, 5940, 1300, 60};
-    case 1: return {kColA, kFieldLabelW, kBoxA, 1300, 480};
-    case 2: return {2520, 960, 3540, 1500, 480};
+    case W::kCategoryCode: return {kColA, kFieldLabelW, kBoxA, 1300, 60};
+    case W::kCategoryName: return {2520, 960, 3540, 1500, 60};
+    case W::kStatus: return {5160, 720, 5940, 1300, 60};
+    case W::kNumber: return {kColA, kFieldLabelW, kBoxA, 1300, 480};
+    case W::kShortName: return {2520, 960, 3540, 1500, 480};
     // Page 1.
-    case 3: return {kColA, kFieldLabelW, kBoxA, kWide, Row(0)};
-    case 4: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(1)};
-    case 5: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(1)};
-    case 13: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(2)};
-    case 14: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(2)};
-    case 6: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(3)};
-    case 7: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(3)};
-    case 11: return {kColA, kFieldLabelW, kBoxA, kWide, Row(4)};
-    case 12: return {kColA, kFieldLabelW, kBoxA, kWide, Row(5)};
-    case 17: return {kColA, kFieldLabelW, kBoxA, kWithButton, Row(6)};
-    case 18: return {kColB, kFieldLabelW, kBoxB, kWithButton, Row(6)};
-    case 8: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(7)};
-    case 23: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(7)};
-    case 10: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(8)};
-    case 15: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(8)};
-    case 20: return {kColA, kFieldLabelW, kBoxA, 900, Row(9)};
-    case 21: return {kColB, kFieldLabelW, kBoxB, 1500, Row(9)};
-    case 22: return {kColA, kFieldLabelW, kBoxA, 900, Row(10)};
-    case 24: return {kColB, kFieldLabelW, kBoxB, 1500, Row(10)};
-    case 19: return {kColA, kFieldLabelW, kRemarksLeft, kWide, kRemarksTop};
+    case W::kFullName: return {kColA, kFieldLabelW, kBoxA, kWide, Row(0)};
+    case W::kContact: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(1)};
+    case W::kPersonInCharge: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(1)};
+    case W::kTelephone: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(2)};
+    case W::kFax: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(2)};
+    case W::kMobile: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(3)};
+    case W::kTaxNumber: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(3)};
+    case W::kCompanyAddress: return {kColA, kFieldLabelW, kBoxA, kWide, Row(4)};
+    case W::kFactoryAddress: return {kColA, kFieldLabelW, kBoxA, kWide, Row(5)};
+    case W::kWebSite: return {kColA, kFieldLabelW, kBoxA, kWithButton, Row(6)};
+    case W::kEmail: return {kColB, kFieldLabelW, kBoxB, kWithButton, Row(6)};
+    case W::kPaymentMethod: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(7)};
+    case W::kTaxKind: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(7)};
+    case W::kBankAccount: return {kColA, kFieldLabelW, kBoxA, kHalf, Row(8)};
+    case W::kPayables: return {kColB, kFieldLabelW, kBoxB, kHalf, Row(8)};
+    case W::kClosingDay: return {kColA, kFieldLabelW, kBoxA, 900, Row(9)};
+    case W::kChequeTerm: return {kColB, kFieldLabelW, kBoxB, 1500, Row(9)};
+    case W::kDueDay: return {kColA, kFieldLabelW, kBoxA, 900, Row(10)};
+    case W::kLastTradeDay: return {kColB, kFieldLabelW, kBoxB, 1500, Row(10)};
+    case W::kRemarks: return {kColA, kFieldLabelW, kRemarksLeft, kWide, kRemarksTop};
     default: return {0, 0, 0, 0, 0};
     }
 }
@@ -222,9 +223,9 @@ void FactorFrm::build(const QPixmap& titlePicture)
     Label1 = Picture2->Captions;
     Label2 = Picture2->Values;
 
-    FactoryFondText = new QLineEdit(this);
-    FactoryFondText->setObjectName(QStringLiteral("FactoryFondText"));
-    FactoryFondText->hide();
+    FactoryFindText = new QLineEdit(this);
+    FactoryFindText->setObjectName(QStringLiteral("FactoryFindText"));
+    FactoryFindText->hide();
 
     tabOrder();
 }
@@ -233,14 +234,16 @@ void FactorFrm::build(const QPixmap& titlePicture)
 // buttons.  The category name (box 9) is only shown: Tab passes it by.
 void FactorFrm::tabOrder()
 {
-    Text1[9]->setFocusPolicy(Qt::ClickFocus);
+    Text1[kCategoryName]->setFocusPolicy(Qt::ClickFocus);
     std::vector<QWidget*> order;
-    for (int box : {0, 1, 2, 16, 3, 4, 5, 13, 14, 6, 7, 11, 12, 17})
+    for (int box : {kCategoryCode, kNumber, kShortName, kStatus, kFullName, kContact, kPersonInCharge, kTelephone, kFax,
+                    kMobile, kTaxNumber, kCompanyAddress, kFactoryAddress, kWebSite})
         order.push_back(Text1[size_t(box)]);
     order.push_back(Command3[kHomePage]);
-    order.push_back(Text1[18]);
+    order.push_back(Text1[kEmail]);
     order.push_back(Command3[kMail]);
-    for (int box : {8, 23, 10, 15, 20, 21, 22, 24, 19})
+    for (int box : {kPaymentMethod, kTaxKind, kBankAccount, kPayables, kClosingDay, kChequeTerm, kDueDay, kLastTradeDay,
+                    kRemarks})
         order.push_back(Text1[size_t(box)]);
     for (QCheckBox* flag : Check2)
         order.push_back(flag);
@@ -262,7 +265,7 @@ void FactorFrm::buildRecord()
             const bool top = VendorPageOf(f.box) == VendorPage::Top;
             BoxPlace place;
             place.page = top ? Picture5 : Picture3[1];
-            place.box = QRect(Px(p.boxLeft), Px(p.top), Px(p.boxWidth), Px(f.box == 19 ? 900 : kBoxHeight));
+            place.box = QRect(Px(p.boxLeft), Px(p.top), Px(p.boxWidth), Px(f.box == kRemarks ? 900 : kBoxHeight));
             place.label = QRect(Px(p.labelLeft), Px(p.top), Px(p.labelWidth) - Px(60), Px(kBoxHeight));
             return place;
         },
@@ -270,11 +273,11 @@ void FactorFrm::buildRecord()
     boxes_->Changed = [this](int box) { Text1_Change(box); };
     Text1 = boxes_->Boxes();
     Label4 = boxes_->Labels();
-    Text1[16]->setEnabled(true);
+    Text1[kStatus]->setEnabled(true);
 
     // The web and mail buttons beside their boxes.
     for (int i : {kHomePage, kMail}) {
-        const int box = i == 4 ? 17 : 18;
+        const int box = i == kHomePage ? kWebSite : kEmail;
         const LabelledPlace p = PlaceOf(box);
         Command3[i]->setParent(Picture3[1]);
         Command3[i]->setText(QStringLiteral("..."));
@@ -382,7 +385,7 @@ void FactorFrm::LinkGridData1(const QString& categoryCode)
     const bool any = HasCurrentVendor();
     Command2[kChange]->setEnabled(any);
     Command2[kDelete]->setEnabled(any);
-    SetBoxText(9, any ? 取得廠商類別名稱(vb::Nz(FactoryRs().value(QStringLiteral("RV110")))) : QString());
+    SetBoxText(kCategoryName, any ? 取得廠商類別名稱(vb::Nz(FactoryRs().value(QStringLiteral("RV110")))) : QString());
 }
 
 void FactorFrm::LineDataGridMain()
@@ -396,10 +399,10 @@ void FactorFrm::LineDataGridMain()
 
 void FactorFrm::SetFindCondition(const FindCondition& condition)
 {
-    HoldFindCondition(FondCondition, FactoryFondText, condition, QStringLiteral("廠商顯示查詢條件"));
-    if (FondCondition.isEmpty())
+    HoldFindCondition(HeldFindCondition, FactoryFindText, condition, QStringLiteral("廠商顯示查詢條件"));
+    if (HeldFindCondition.isEmpty())
         return;
-    const db::Statement q = FondSubQuery(FondCondition);
+    const db::Statement q = FindSubQuery(HeldFindCondition);
     if (!TrapDbErrors([&] {
             RecordList::Hold hold(List);
             List.Open(q.sql, q.params);
@@ -446,7 +449,7 @@ void FactorFrm::TabStrip1_Click()
     for (int i = 1; i <= 3; ++i)
         Picture3[i]->setVisible(i == tab);
     if (tab == 1 || tab == 2) {
-        const bool code = !vb::Trim(BoxText(0)).isEmpty();
+        const bool code = !vb::Trim(BoxText(kCategoryCode)).isEmpty();
         Command2[kChange]->setEnabled(code);
         Command2[kDelete]->setEnabled(code);
     }
@@ -557,7 +560,7 @@ void FactorFrm::Command3_Click(int index)
         break;
     case kHomePage:
     case kMail: {
-        const int box = index == kHomePage ? 17 : 18;
+        const int box = index == kHomePage ? kWebSite : kEmail;
         if (vb::Trim(BoxText(box)).isEmpty()) {
             ui::MsgBox(index == kHomePage ? QStringLiteral("網址是空的") : QStringLiteral("郵件地址是空的"));
             break;
@@ -621,9 +624,9 @@ void FactorFrm::Command2_Click(int index)
 {
     switch (index) {
     case kFind: {
-        FactorFond* find = FactorFond::Global();
+        FactorFind* find = FactorFind::Global();
         if (!find)
-            find = new FactorFond(this, Image1->pixmap());
+            find = new FactorFind(this, Image1->pixmap());
         ui::ShowModal(find);
         delete find;  // unloaded: the next opening starts empty
         break;
@@ -700,7 +703,7 @@ void FactorFrm::Form_Resize()
         Picture3[i]->setGeometry(Px(tabLeft), Px(pageTop), std::max(0, Px(tabWidth - 40)), Px(pageHeight));
     ManGrid->Grid()->setGeometry(0, 0, Picture3[3]->width(), Picture3[3]->height());
     // The remarks box takes the page's width and height left to it.
-    QWidget* memo = Text1[19];
+    QWidget* memo = Text1[kRemarks];
     memo->resize(std::max(Px(300), Picture3[1]->width() - memo->x() - Px(100)),
                  std::max(Px(300), Picture3[1]->height() - memo->y() - Px(100)));
 

@@ -36,6 +36,34 @@ public:
         kCancel = 6,     // 放棄
         kDeleteRow = 10, // 刪除一行 (a contact row)
     };
+    // The record boxes Text1(0..24), by what they hold: Text1[kNumber], BoxText(kShortName).
+    enum Box : int {
+        kCategoryCode = 0,     // RV110 類別編號
+        kNumber = 1,           // RV111 廠商編號
+        kShortName = 2,        // RV112 廠商簡稱
+        kFullName = 3,         // RV113 廠商全銜
+        kContact = 4,          // RV114 聯絡人
+        kPersonInCharge = 5,   // RV115 負責人
+        kMobile = 6,           // RV116 行動電話
+        kTaxNumber = 7,        // RV117 統一編號
+        kPaymentMethod = 8,    // RV118 付款方式
+        kCategoryName = 9,     // the category's name, shown only
+        kBankAccount = 10,     // RV1110 匯款帳號
+        kCompanyAddress = 11,  // RV1111 公司地址
+        kFactoryAddress = 12,  // RV1112 工廠地址
+        kTelephone = 13,       // RV1113 電話
+        kFax = 14,             // RV1114 傳真
+        kPayables = 15,        // RV1115 應付帳款
+        kStatus = 16,          // 廠商狀況
+        kWebSite = 17,         // RV1116 網址
+        kEmail = 18,           // RV1117 e-mail
+        kRemarks = 19,         // RV1118 備註說明, the multi-line box
+        kClosingDay = 20,      // 結帳日
+        kChequeTerm = 21,      // 付款票期
+        kDueDay = 22,          // 到期日
+        kTaxKind = 23,         // RV119 稅別
+        kLastTradeDay = 24,    // 最後交易日
+    };
     explicit FactorFrm(QWidget* parent = nullptr, const QPixmap& titlePicture = QPixmap());
     ~FactorFrm() override;
 
@@ -54,17 +82,17 @@ public:
     QTabBar* TabStrip1 = nullptr;            // "BasicData", "次類別", "聯絡人"
     QWidget* Picture5 = nullptr;             // record header above the pages
     std::array<QWidget*, 4> Picture3{};      // pages 1-3
-    std::vector<QWidget*> Text1;             // record boxes 0-24 (box 19 multi-line)
+    std::vector<QWidget*> Text1;             // record boxes by Box (kRemarks multi-line)
     std::vector<QLabel*> Label4;             // their labels
     std::array<QCheckBox*, 12> Check2{};     // trade flags
     std::array<QPushButton*, 11> Command2{}; // button bar (0-6, 10)
     AuditStrip* Picture2 = nullptr;          // audit strip: Label1 captions, Label2 values
     std::array<QLabel*, 4> Label1{};         // "建檔者:" ...
     std::array<QLabel*, 4> Label2{};         // their values
-    QComboBox* DataCombo1 = nullptr;         // category picker over box 0
-    QComboBox* Combo2 = nullptr;             // status pick list over box 16
-    QComboBox* Combo3 = nullptr;             // pick list shared by boxes 20-23
-    QLineEdit* FactoryFondText = nullptr;    // hidden: the find window's condition
+    QComboBox* DataCombo1 = nullptr;         // category picker over kCategoryCode
+    QComboBox* Combo2 = nullptr;             // status pick list over kStatus
+    QComboBox* Combo3 = nullptr;             // pick list shared by kClosingDay to kTaxKind
+    QLineEdit* FactoryFindText = nullptr;    // hidden: the find window's condition
     DetailGrid* ManGrid = nullptr;           // contact persons on page 3
 
     QString BoxText(int n) const;
@@ -81,16 +109,16 @@ public:
     bool IsEditing = false;
     QString ReportText;
     QString CurrentTypeCode;
-    FindCondition FondCondition;       // the condition FactoryFondText shows, with its values apart
-    PickList* CategoryList = nullptr;   // DataCombo1 over box 0
-    PickList* StatusList = nullptr;     // Combo2 over box 16
-    PickList* SharedList = nullptr;     // Combo3 over boxes 20-23
+    FindCondition HeldFindCondition;       // the condition FactoryFindText shows, with its values apart
+    PickList* CategoryList = nullptr;   // DataCombo1 over kCategoryCode
+    PickList* StatusList = nullptr;     // Combo2 over kStatus
+    PickList* SharedList = nullptr;     // Combo3 over kClosingDay to kTaxKind
 
     // ---- List and find (FactorFrm.cpp) -----------------------------------------------------
     void LoadLanguage();
     void LinkGridData1(const QString& categoryCode);
     void LineDataGridMain();
-    // Holds a condition handed over (FondCondition, its text in FactoryFondText) and re-reads
+    // Holds a condition handed over (HeldFindCondition, its text in FactoryFindText) and re-reads
     // the list with it.
     void SetFindCondition(const FindCondition& condition);
     // The category code of the current view: the current category in "分類顯示", else "".
@@ -131,14 +159,15 @@ public:
     void CancelEdit();
     void 刪除();
     void FileSave();
-    std::optional<SaveRefusal> CheckSaveFACTOR();  // the number and the widths
+    std::optional<SaveRefusal> SaveCheck();  // the number and the widths
     void Text1_Change(int index);
     void Text1_GotFocus(int index);
     void Text1_LostFocus(int index);
     // Keys of a record box; true = the key is consumed.
     bool Text1_Key(int index, QKeyEvent* key);
-    // The category picker over box 0 is left (Enter, Tab, a click elsewhere, a save while it is
-    // open): box 0 and box 9 take the category it names, and box 1 a number of that category.
+    // The category picker over the category code is left (Enter, Tab, a click elsewhere, a save
+    // while it is open): the code and name boxes take the category it names, and the number box
+    // a number of that category.
     void DataCombo1_LostFocus();
 
 protected:

@@ -80,7 +80,7 @@ void FactorFrm::CommandSty(bool editing)
         {kCancel, ButtonMode::Edit},   {kDeleteRow, ButtonMode::Edit},
     };
     ApplyButtonModes(std::vector<QPushButton*>(Command2.begin(), Command2.end()), kBar, editing);
-    Command3[0]->setVisible(browse);
+    Command3[kRefresh]->setVisible(browse);
     Picture4->setEnabled(browse);
     for (QCheckBox* flag : Check2)
         flag->setEnabled(!browse);
@@ -88,16 +88,16 @@ void FactorFrm::CommandSty(bool editing)
 
 void FactorFrm::CommandEnable(bool enabled)
 {
-    for (QWidget* w : {static_cast<QWidget*>(Command3[0]), static_cast<QWidget*>(Command3[1]),
+    for (QWidget* w : {static_cast<QWidget*>(Command3[kRefresh]), static_cast<QWidget*>(Command3[kCategoryView]),
                        static_cast<QWidget*>(DataCombo2[1]), static_cast<QWidget*>(Combo1)})
         w->setEnabled(enabled);
     // The category box stays off in the view of all vendors.
-    DataCombo2[0]->setEnabled(enabled && Command3[1]->text() == QStringLiteral("分類顯示"));
+    DataCombo2[0]->setEnabled(enabled && Command3[kCategoryView]->text() == QStringLiteral("分類顯示"));
 }
 
 void FactorFrm::saveButtonRule()
 {
-    Command2[kSave]->setEnabled(!vb::Trim(BoxText(1)).isEmpty() && !vb::Trim(BoxText(2)).isEmpty());
+    Command2[kSave]->setEnabled(!vb::Trim(BoxText(kNumber)).isEmpty() && !vb::Trim(BoxText(kShortName)).isEmpty());
 }
 
 // ---- Add, change, cancel, delete -----------------------------------------------------------------
@@ -134,14 +134,14 @@ void FactorFrm::AddNew()
     ReadMinDate(QString());
     ManGrid->ClearDeletedRowKeys();
 
-    SetBoxText(0, CurrentTypeCode);
+    SetBoxText(kCategoryCode, CurrentTypeCode);
     ui::DoEvents();
     if (vb::Val(ReadSetting(settings::FacotryAutoNO, settings::kMain, 0)) != 1)
-        SetBoxText(1, GetfactoryNewNo(BoxText(0)));
+        SetBoxText(kNumber, GetfactoryNewNo(BoxText(kCategoryCode)));
     else
-        SetBoxText(1, vb::Trim(BoxText(0)) + QStringLiteral("-"));
-    SetBoxText(16, QStringLiteral("尚未核准"));
-    FocusBox(Text1[0]);
+        SetBoxText(kNumber, vb::Trim(BoxText(kCategoryCode)) + QStringLiteral("-"));
+    SetBoxText(kStatus, QStringLiteral("尚未核准"));
+    FocusBox(Text1[kCategoryCode]);
     CommandEnable(false);
     DataChanged = false;
     saveButtonRule();
@@ -160,7 +160,7 @@ void FactorFrm::修改()
     DataChanged = false;
     Command2[kSave]->setEnabled(false);
     if (TabStrip1->currentIndex() == 0)
-        Text1[2]->setFocus(Qt::OtherFocusReason);
+        Text1[kShortName]->setFocus(Qt::OtherFocusReason);
     CommandEnable(false);
     SetStatusPanel(QStringLiteral("廠商修改資料"), 0);
     報告();
@@ -189,7 +189,7 @@ void FactorFrm::CancelEdit()
     IsEditing = false;
     DataChanged = false;
     CommandEnable(true);
-    SetBoxText(9, 取得廠商類別名稱(vb::Trim(BoxText(0))));
+    SetBoxText(kCategoryName, 取得廠商類別名稱(vb::Trim(BoxText(kCategoryCode))));
     // The stored contacts come back: cell edits of the abandoned edit are gone.
     ShowRecordSide();
     DataGrid1[1]->viewport()->update();
@@ -205,7 +205,7 @@ void FactorFrm::刪除()
         SetStatusPanel(QString(), 0);
         return;
     }
-    const QString number = vb::Trim(BoxText(1));
+    const QString number = vb::Trim(BoxText(kNumber));
     const db::Statement contacts = VendorContactsDeleteStatement(number);
     DeleteOutcome out;
     {
@@ -243,12 +243,12 @@ void FactorFrm::刪除()
 
 // ---- Save ----------------------------------------------------------------------------------------
 
-std::optional<SaveRefusal> FactorFrm::CheckSaveFACTOR()
+std::optional<SaveRefusal> FactorFrm::SaveCheck()
 {
     const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
     if (auto refused = RefuseVendorNumber([this](int box) { return BoxText(box); }, own)) {
         // Both refusals are about the number: its box takes the correction.
-        refused->box = Text1[1];
+        refused->box = Text1[kNumber];
         refused->guard = &guard_;
         return refused;
     }
@@ -274,7 +274,7 @@ void FactorFrm::FileSave()
     // written (the boxes' refusal); the contacts' open editor after it.
     // A category typed that names none has just been said; the picker holds it again.
     cycle.refusals = {[this] { return RefusedAlready(categoryRefused_ && CategoryList->IsOpen()); },
-                      [this] { return CheckSaveFACTOR(); }, boxes_, ManGrid};
+                      [this] { return SaveCheck(); }, boxes_, ManGrid};
     cycle.intoRow = [&] {
         if (added)
             Picture2->StoreRecord(FactoryRs());
@@ -282,13 +282,13 @@ void FactorFrm::FileSave()
             Picture2->StoreChange(FactoryRs(), gUserName, AuditToday());
     };
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
-        number = vb::Trim(BoxText(1));
+        number = vb::Trim(BoxText(kNumber));
         SetStatusPanel(QStringLiteral("廠商") + LoadResString(414), 0);
         return SaveInTransaction(gConn, kNotSaved, intoRow,
                                  DetailStatements(VendorContactsDef(), number, ManGrid->RowSet()), writeRow);
     };
     cycle.failed = [](const SaveOutcome& out) { ui::MsgBox(out.message); };
-    cycle.numberBox = Text1[1];
+    cycle.numberBox = Text1[kNumber];
     bool placed = false;
     cycle.place = showSaved(added, number, placed);
     cycle.mode = [this] { endEdit(); };
@@ -341,8 +341,8 @@ void FactorFrm::endEdit()
 
 void FactorFrm::Text1_Change(int index)
 {
-    if (index == 0)
-        SetBoxText(9, 取得廠商類別名稱(vb::Trim(BoxText(0))));
+    if (index == kCategoryCode)
+        SetBoxText(kCategoryName, 取得廠商類別名稱(vb::Trim(BoxText(kCategoryCode))));
     if (EditMode.isEmpty() || loading_)
         return;
     DataChanged = true;
@@ -356,17 +356,17 @@ void FactorFrm::Text1_GotFocus(int index)
     SetStatusText(tip);
     if (EditMode.isEmpty())
         return;
-    if (index == 9)
-        Text1[1]->setFocus(Qt::OtherFocusReason);
+    if (index == kCategoryName)
+        Text1[kNumber]->setFocus(Qt::OtherFocusReason);
     boxes_->SetFocused(index, true);
     if (QLineEdit* line = boxes_->Line(index))
         line->setCursorPosition(int(vb::Trim(line->text()).size()));
     SetStatusText(tip);
-    if (index == 0) {
+    if (index == kCategoryCode) {
         if (guard_.Returning())
             return;
         // The picker shows the box's code, selected: what is typed replaces it.
-        CategoryList->Open(Text1[0], Text1[1], {}, {}, true);
+        CategoryList->Open(Text1[kCategoryCode], Text1[kNumber], {}, {}, true);
         DataCombo1->lineEdit()->selectAll();
         return;
     }
@@ -393,33 +393,33 @@ void FactorFrm::Text1_LostFocus(int index)
         return;
     QString message;
     switch (index) {
-    case 1: {
-        QString bare = BoxText(1);
+    case kNumber: {
+        QString bare = BoxText(kNumber);
         bare.remove(QLatin1Char('-'));
-        if (BoxText(0) == bare) {
+        if (BoxText(kCategoryCode) == bare) {
             ui::MsgBox(LoadResString(427));
-            guard_.Return(Text1[1]);
+            guard_.Return(Text1[kNumber]);
             return;
         }
         const qint32 own = qint32(vb::Val(vb::Nz(db::ValueOrNull(FactoryRs(), QStringLiteral("總序")))));
         if (const auto taken = DuplicateNumberMessage(QStringLiteral("RV11"), QStringLiteral("RV111"),
-                                                      vb::Trim(BoxText(1)), own)) {
+                                                      vb::Trim(BoxText(kNumber)), own)) {
             ui::MsgBox(*taken);
-            guard_.Return(Text1[1]);
+            guard_.Return(Text1[kNumber]);
         }
         return;
     }
-    case 7:
-        if (!vb::Trim(BoxText(7)).isEmpty() && !IsValidTaxNo(BoxText(7), message)) {
+    case kTaxNumber:
+        if (!vb::Trim(BoxText(kTaxNumber)).isEmpty() && !IsValidTaxNo(BoxText(kTaxNumber), message)) {
             ui::MsgBox(message);
-            guard_.Return(Text1[7]);
+            guard_.Return(Text1[kTaxNumber]);
         }
         return;
-    case 18:
-        IsValidEmail(BoxText(18), message);
+    case kEmail:
+        IsValidEmail(BoxText(kEmail), message);
         if (!vb::Trim(message).isEmpty()) {
             ui::MsgBox(message);
-            guard_.Return(Text1[18]);
+            guard_.Return(Text1[kEmail]);
         }
         return;
     default:
@@ -436,7 +436,7 @@ bool FactorFrm::Text1_Key(int index, QKeyEvent* key)
             Text1[size_t(n)]->setFocus(Qt::OtherFocusReason);
     };
     // Keys going down: arrows and the function-key aids, in every mode (box 20 takes none).
-    if (index != 20) {
+    if (index != kClosingDay) {
         if (code == Qt::Key_Up || code == Qt::Key_Down) {
             focusBox(code == Qt::Key_Up ? VendorUpMap()(index) : VendorDownMap()(index));
             return true;
@@ -464,15 +464,15 @@ bool FactorFrm::Text1_Key(int index, QKeyEvent* key)
     if (!editing)
         return !enter ? false : true;  // the boxes are read-only while browsing
     if (enter) {
-        if (index == 19) {
-            int position = boxes_->Memo(19)->textCursor().position();
-            if (!CaretAfterLastLine(boxes_->Memo(19), position))
+        if (index == kRemarks) {
+            int position = boxes_->Memo(kRemarks)->textCursor().position();
+            if (!CaretAfterLastLine(boxes_->Memo(kRemarks), position))
                 return false;  // a line break inside the remarks
         }
         focusBox(VendorEnterMap()(index));
     }
-    if (index == 2 && printable)
-        SetBoxText(3, BoxText(3) + PrintableOnly(text));
+    if (index == kShortName && printable)
+        SetBoxText(kFullName, BoxText(kFullName) + PrintableOnly(text));
     if (VendorDigitsOnly(index) && !NumericKeyFilter(enter ? 13 : backspace ? 8 : text.at(0).unicode()))
         return true;
     if (VendorRefusesEveryKey(index)) {
@@ -492,7 +492,7 @@ void FactorFrm::DataCombo1_LostFocus()
 {
     if (EditMode.isEmpty())
         return;
-    const QString before = vb::Trim(BoxText(0));
+    const QString before = vb::Trim(BoxText(kCategoryCode));
     categoryRefused_ = !FontFactoryType();
     if (categoryRefused_) {
         // The vendor keeps its category and number; unless the edit is being given up, the user
@@ -503,8 +503,8 @@ void FactorFrm::DataCombo1_LostFocus()
     }
     // A fresh number of the picked category: always for a new vendor, for a changed one
     // only when the category really changed.
-    if (EditMode == ModeText::AddNew || vb::Trim(BoxText(0)) != before)
-        TrapDbErrors([&] { SetBoxText(1, GetfactoryNewNo(BoxText(0))); });
+    if (EditMode == ModeText::AddNew || vb::Trim(BoxText(kCategoryCode)) != before)
+        TrapDbErrors([&] { SetBoxText(kNumber, GetfactoryNewNo(BoxText(kCategoryCode))); });
 }
 
 // The category the picker's text names (the exact code, a code beginning with it, a name
@@ -528,8 +528,8 @@ bool FactorFrm::FontFactoryType()
             found = false;
             return;
         }
-        SetBoxText(0, vb::Nz(FactoryTypeRs.value(QStringLiteral("RV10"))));
-        SetBoxText(9, vb::Nz(FactoryTypeRs.value(QStringLiteral("RV11"))));
+        SetBoxText(kCategoryCode, vb::Nz(FactoryTypeRs.value(QStringLiteral("RV10"))));
+        SetBoxText(kCategoryName, vb::Nz(FactoryTypeRs.value(QStringLiteral("RV11"))));
         settingCategoryText_ = true;
         DataCombo2[0]->setEditText(vb::Nz(FactoryTypeRs.value(QStringLiteral("RV11"))));
         settingCategoryText_ = false;

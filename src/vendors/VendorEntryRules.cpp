@@ -1,6 +1,7 @@
 #include "vendors/VendorEntryRules.h"
 
 #include "core/Globals.h"
+#include "vendors/FactorFrm.h"
 #include "platform/text/VbText.h"
 
 #include <QRegularExpression>
@@ -19,25 +20,27 @@ QStringList Days()
 
 VendorPick VendorPickOf(int box)
 {
-    if (box == 16)
+    using W = FactorFrm;
+    if (box == W::kStatus)
         return VendorPick::Status;
-    if (box >= 20 && box <= 23)
+    if (box >= W::kClosingDay && box <= W::kTaxKind)
         return VendorPick::Shared;
     return VendorPick::None;
 }
 
 QStringList VendorPickItems(int box)
 {
+    using W = FactorFrm;
     switch (box) {
-    case 16:
+    case W::kStatus:
         return {QStringLiteral("尚未核准"), QStringLiteral("現用廠商"), QStringLiteral("次常用"), QStringLiteral("已無往來")};
-    case 20:
-    case 22:
+    case W::kClosingDay:
+    case W::kDueDay:
         return Days();
-    case 21:
+    case W::kChequeTerm:
         return {QStringLiteral("即期票"), QStringLiteral("一個月"), QStringLiteral("二個月"), QStringLiteral("三個月"),
                 QStringLiteral("四個月"), QStringLiteral("五個月"), QStringLiteral("六個月")};
-    case 23:
+    case W::kTaxKind:
         return {LoadResString(420), LoadResString(421), LoadResString(422)};
     default:
         return {};
@@ -46,12 +49,13 @@ QStringList VendorPickItems(int box)
 
 int VendorPickNextBox(int box)
 {
+    using W = FactorFrm;
     switch (box) {
-    case 16: return 23;
-    case 20: return 21;
-    case 21: return 22;
-    case 22: return 1;
-    case 23: return 10;
+    case W::kStatus: return W::kTaxKind;
+    case W::kClosingDay: return W::kChequeTerm;
+    case W::kChequeTerm: return W::kDueDay;
+    case W::kDueDay: return W::kNumber;
+    case W::kTaxKind: return W::kBankAccount;
     default: return -1;
     }
 }
@@ -63,37 +67,53 @@ QString UnknownCategoryMessage(const QString& typed)
 
 const BoxMap& VendorEnterMap()
 {
-    static const BoxMap map{{{8, 11}, {10, 20}, {14, 17}, {19, 15}}, [](int box) { return box + 1 > 20 ? 1 : box + 1; }};
+    using W = FactorFrm;
+    static const BoxMap map{{{W::kPaymentMethod, W::kCompanyAddress},
+                             {W::kBankAccount, W::kClosingDay},
+                             {W::kFax, W::kWebSite},
+                             {W::kRemarks, W::kPayables}},
+                            [](int box) { return box + 1 > W::kClosingDay ? W::kNumber : box + 1; }};
     return map;
 }
 
-// The arrows never lead into the category name (box 9) nor out of the closing day (box 20).
+// The arrows never lead into the category name nor out of the closing day.
 const BoxMap& VendorUpMap()
 {
-    static const BoxMap map{{{10, -1}, {20, -1}}, [](int box) { return std::max(1, box - 1); }};
+    using W = FactorFrm;
+    static const BoxMap map{{{W::kBankAccount, -1}, {W::kClosingDay, -1}},
+                            [](int box) { return std::max<int>(W::kNumber, box - 1); }};
     return map;
 }
 
 const BoxMap& VendorDownMap()
 {
-    static const BoxMap map{{{8, -1}, {20, -1}}, [](int box) { return box + 1 > 24 ? -1 : box + 1; }};
+    using W = FactorFrm;
+    static const BoxMap map{{{W::kPaymentMethod, -1}, {W::kClosingDay, -1}},
+                            [](int box) { return box + 1 > W::kLastTradeDay ? -1 : box + 1; }};
     return map;
 }
 
 const std::vector<StockText>& VendorStockTexts()
 {
+    using W = FactorFrm;
     static const std::vector<StockText> texts = {
-        {3, Qt::Key_F3, 345},   {3, Qt::Key_F4, 347},   {3, Qt::Key_F5, 348},
-        {11, Qt::Key_F3, 346},  {11, Qt::Key_F4, 346},  {12, Qt::Key_F3, 346},
-        {12, Qt::Key_F4, 346},  {12, Qt::Key_F5, 0, 11}, {17, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
-        {18, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
+        {W::kFullName, Qt::Key_F3, 345},
+        {W::kFullName, Qt::Key_F4, 347},
+        {W::kFullName, Qt::Key_F5, 348},
+        {W::kCompanyAddress, Qt::Key_F3, 346},
+        {W::kCompanyAddress, Qt::Key_F4, 346},
+        {W::kFactoryAddress, Qt::Key_F3, 346},
+        {W::kFactoryAddress, Qt::Key_F4, 346},
+        {W::kFactoryAddress, Qt::Key_F5, 0, W::kCompanyAddress},
+        {W::kWebSite, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
+        {W::kEmail, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
     };
     return texts;
 }
 
-bool VendorDigitsOnly(int box) { return box == 9 || box == 15; }
+bool VendorDigitsOnly(int box) { return box == FactorFrm::kCategoryName || box == FactorFrm::kPayables; }
 
-bool VendorRefusesEveryKey(int box) { return box == 24; }
+bool VendorRefusesEveryKey(int box) { return box == FactorFrm::kLastTradeDay; }
 
 bool VendorBoxFull(const QString& text, int maxLength)
 {

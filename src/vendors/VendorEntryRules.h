@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <optional>
 
-// The pick list laid over a box while editing: none, the status list (Combo2, box 16) or the
-// shared list (Combo3, boxes 20 to 23).
+// The pick list laid over a box while editing: none, the status list (Combo2 over the status) or
+// the shared list (Combo3, the closing day to the tax kind).
 enum class VendorPick { None, Status, Shared };
 VendorPick VendorPickOf(int box);
 // Its entries in order.
@@ -26,7 +26,7 @@ QString UnknownCategoryMessage(const QString& typed);
 const BoxMap& VendorEnterMap();
 const BoxMap& VendorUpMap();
 const BoxMap& VendorDownMap();
-// The F3/F4/F5 texts: F5 in the factory address (box 12) appends the company address (box 11).
+// The F3/F4/F5 texts: F5 in the factory address appends the company address.
 const std::vector<StockText>& VendorStockTexts();
 
 // Boxes that take digits, "." , Enter and Backspace only.

@@ -1,5 +1,7 @@
 #include "vendors/VendorFields.h"
 
+#include "vendors/FactorFrm.h"
+
 namespace {
 
 const QString kDayTip = QStringLiteral("跟廠商協議的結帳日期，通常是25 號或31號");
@@ -10,40 +12,44 @@ const QString kAccountTip =
 
 const std::vector<RecordField>& VendorFields()
 {
+    using W = FactorFrm;
     static const std::vector<RecordField> fields = {
-        {0, "RV110", 18, 378, "類別編號*", 10, true, ""},
-        {1, "RV111", 0, 360, "廠商編號*", 10, true, "廠商編號是以類別編號開頭"},
-        {2, "RV112", 5, 365, "廠商簡稱*", 10, true, "廠商的簡稱"},
-        {3, "RV113", 1, 361, "廠商全銜*", 50, true,
+        {W::kCategoryCode, "RV110", 18, 378, "類別編號*", 10, true, ""},
+        {W::kNumber, "RV111", 0, 360, "廠商編號*", 10, true, "廠商編號是以類別編號開頭"},
+        {W::kShortName, "RV112", 5, 365, "廠商簡稱*", 10, true, "廠商的簡稱"},
+        {W::kFullName, "RV113", 1, 361, "廠商全銜*", 50, true,
          "輸入廠商的全銜,或者是支票抬頭,按下 F3: 股份有限公司 / F4: 有限公司 /F5 科技股份有限公司\""},
-        {4, "RV114", 2, 362, "聯 絡 人", 20, true, "廠商的聯絡人"},
-        {5, "RV115", 6, 366, "負 責 人", 10, true, "廠商負責人姓名"},
-        {6, "RV116", 11, 371, "行動電話", 50, true, "聯絡人的行動電話"},
-        {7, "RV117", 12, 372, "統一編號", 10, true, "可以在選項中關閉檢查統一編號"},
-        {8, "RV118", 13, 373, "付款方式", 10, true, "例如 現金交易或是月結30天"},
-        {9, "", 19, 379, "類別名稱", 10, false, ""},
-        {10, "RV1110", 15, 375, "匯款帳號", 15, true, kAccountTip},
-        {11, "RV1111", 3, 363, "公司地址*", 50, true, "按下F3: 縣市區街路段巷弄號樓之\""},
-        {12, "RV1112", 4, 364, "工廠地址", 50, true, "按下 F5 : 複製公司地址 / F3: 縣市區街路段巷弄號樓之\""},
-        {13, "RV1113", 7, 367, "電    話", 30, true, "輸入廠商的聯絡電話"},
-        {14, "RV1114", 35, 0, "傳真", 30, true, "廠商的傳真機號碼"},
-        {15, "RV1115", 9, 369, "應付帳款", 8, true, ""},
-        {16, "廠商狀況", 20, 380, "狀態:", 8, true, ""},
-        {17, "RV1116", 16, 376, "網    址", 50, true, "廠商的首頁,按下F3 : .com.tw"},
-        {18, "RV1117", 17, 377, "e-mail", 50, true, "廠商聯絡的e-mail帳號,按下 F3 : .com.tw"},
-        {19, "RV1118", 10, 370, "備註說明", 300, true, "記載備註說明", RecordField::kMultiLine},
-        {20, "結帳日", 21, 0, "結帳日", 15, true, kDayTip},
-        {21, "付款票期", 22, 0, "付款票期", 15, true, kDayTip},
-        {22, "到期日", 8, 368, "到期日", 15, true, kDayTip},
-        {23, "RV119", 14, 374, "稅    別", 15, true, kAccountTip},
-        {24, "最後交易日", 23, 0, "最後交易日", 15, true, kDayTip},
+        {W::kContact, "RV114", 2, 362, "聯 絡 人", 20, true, "廠商的聯絡人"},
+        {W::kPersonInCharge, "RV115", 6, 366, "負 責 人", 10, true, "廠商負責人姓名"},
+        {W::kMobile, "RV116", 11, 371, "行動電話", 50, true, "聯絡人的行動電話"},
+        {W::kTaxNumber, "RV117", 12, 372, "統一編號", 10, true, "可以在選項中關閉檢查統一編號"},
+        {W::kPaymentMethod, "RV118", 13, 373, "付款方式", 10, true, "例如 現金交易或是月結30天"},
+        {W::kCategoryName, "", 19, 379, "類別名稱", 10, false, ""},
+        {W::kBankAccount, "RV1110", 15, 375, "匯款帳號", 15, true, kAccountTip},
+        {W::kCompanyAddress, "RV1111", 3, 363, "公司地址*", 50, true, "按下F3: 縣市區街路段巷弄號樓之\""},
+        {W::kFactoryAddress, "RV1112", 4, 364, "工廠地址", 50, true, "按下 F5 : 複製公司地址 / F3: 縣市區街路段巷弄號樓之\""},
+        {W::kTelephone, "RV1113", 7, 367, "電    話", 30, true, "輸入廠商的聯絡電話"},
+        {W::kFax, "RV1114", 35, 0, "傳真", 30, true, "廠商的傳真機號碼"},
+        {W::kPayables, "RV1115", 9, 369, "應付帳款", 8, true, ""},
+        {W::kStatus, "廠商狀況", 20, 380, "狀態:", 8, true, ""},
+        {W::kWebSite, "RV1116", 16, 376, "網    址", 50, true, "廠商的首頁,按下F3 : .com.tw"},
+        {W::kEmail, "RV1117", 17, 377, "e-mail", 50, true, "廠商聯絡的e-mail帳號,按下 F3 : .com.tw"},
+        {W::kRemarks, "RV1118", 10, 370, "備註說明", 300, true, "記載備註說明", RecordField::kMultiLine},
+        {W::kClosingDay, "結帳日", 21, 0, "結帳日", 15, true, kDayTip},
+        {W::kChequeTerm, "付款票期", 22, 0, "付款票期", 15, true, kDayTip},
+        {W::kDueDay, "到期日", 8, 368, "到期日", 15, true, kDayTip},
+        {W::kTaxKind, "RV119", 14, 374, "稅    別", 15, true, kAccountTip},
+        {W::kLastTradeDay, "最後交易日", 23, 0, "最後交易日", 15, true, kDayTip},
     };
     return fields;
 }
 
 VendorPage VendorPageOf(int box)
 {
-    return box == 0 || box == 1 || box == 2 || box == 9 || box == 16 ? VendorPage::Top : VendorPage::Basic;
+    using W = FactorFrm;
+    const bool header = box == W::kCategoryCode || box == W::kNumber || box == W::kShortName || box == W::kCategoryName ||
+                        box == W::kStatus;
+    return header ? VendorPage::Top : VendorPage::Basic;
 }
 
 int VendorMaxLength(int box)

@@ -15,7 +15,7 @@
 enum class VendorPage { Top, Basic };
 
 constexpr int kVendorBoxes = 25;
-// Boxes 0 to 24 in box order (Text1(box); labels Label4(label)).
+// The record boxes in box order (FactorFrm::Box; Text1(box), labels Label4(label)).
 const std::vector<RecordField>& VendorFields();
 // Where the box sits.
 VendorPage VendorPageOf(int box);
@@ -43,5 +43,6 @@ struct VendorListColumn {
 };
 const std::vector<VendorListColumn>& VendorListColumns();
 
-// The find window's boxes Text1(0..10): the RV11 column each searches, its caption, its limit.
+// The find window's boxes in box order (FactorFind::Box): the RV11 column each searches, its
+// caption, its limit.
 const std::vector<FindBox>& VendorFindBoxes();

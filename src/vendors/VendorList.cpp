@@ -34,7 +34,7 @@ FindWording VendorFindWording()
     return {QStringLiteral(" LIKE "), QStringLiteral("AND ")};
 }
 
-db::Statement FondSubQuery(const FindCondition& condition)
+db::Statement FindSubQuery(const FindCondition& condition)
 {
     return {QStringLiteral("select *from RV11 where ") + condition.sql, condition.params};
 }

@@ -24,4 +24,4 @@ db::Statement LinkGridData1Query(const QString& categoryCode, bool excludeInacti
 FindWording VendorFindWording();
 
 // The find's query: every vendor matching the condition, in the table's order.
-db::Statement FondSubQuery(const FindCondition& condition);
+db::Statement FindSubQuery(const FindCondition& condition);

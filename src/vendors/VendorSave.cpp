@@ -4,6 +4,7 @@
 #include "core/numbering/Numbering.h"
 #include "platform/text/VbText.h"
 #include "records/RecordExtras.h"
+#include "vendors/FactorFrm.h"
 #include "vendors/VendorFields.h"
 
 bool VendorNumberPrefixOk(const QString& categoryCode, const QString& number)
@@ -13,7 +14,14 @@ bool VendorNumberPrefixOk(const QString& categoryCode, const QString& number)
 
 const std::vector<int>& VendorWidthCheckedBoxes()
 {
-    static const std::vector<int> boxes = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    // From the number to the closing day in box order, the category name aside.
+    static const std::vector<int> boxes = [] {
+        std::vector<int> out;
+        for (int box = FactorFrm::kNumber; box <= FactorFrm::kClosingDay; ++box)
+            if (box != FactorFrm::kCategoryName)
+                out.push_back(box);
+        return out;
+    }();
     return boxes;
 }
 
@@ -24,9 +32,10 @@ QString VendorTooWideMessage(int maxLength)
 
 std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
 {
-    if (auto taken = DuplicateNumberMessage(QStringLiteral("rv11"), QStringLiteral("RV111"), vb::Trim(text(1)), ownSerial))
+    const QString number = text(FactorFrm::kNumber);
+    if (auto taken = DuplicateNumberMessage(QStringLiteral("rv11"), QStringLiteral("RV111"), vb::Trim(number), ownSerial))
         return SaveRefusal{.text = *taken};
-    if (!VendorNumberPrefixOk(text(0), text(1)))
+    if (!VendorNumberPrefixOk(text(FactorFrm::kCategoryCode), number))
         return SaveRefusal{.text = LoadResString(405)};
     return std::nullopt;
 }
@@ -38,16 +47,17 @@ db::Statement VendorContactsDeleteStatement(const QString& vendorNumber)
 
 QString VendorReportText(bool editing, const BoxTextFn& text)
 {
+    using W = FactorFrm;
     static const std::vector<BoxNote> kNotes = {
-        {0, "◆廠商代號 未輸入"},
-        {2, "◆廠商簡稱 未輸入"},
-        {3, "◆廠商全銜 未輸入,這會影響郵寄名單,以及支票開立等功能"},
-        {13, "◆電話 未輸入"},
-        {14, "◆傳真 未輸入"},
-        {11, "◆廠商的公司地址未輸入"},
-        {12, "◆廠商的工廠地址未輸入"},
-        {16, "◆廠商狀況未輸入: 相關系統有時候不顯示非現用廠商"},
-        {20, "◆廠商結帳日位輸入"},
+        {W::kCategoryCode, "◆廠商代號 未輸入"},
+        {W::kShortName, "◆廠商簡稱 未輸入"},
+        {W::kFullName, "◆廠商全銜 未輸入,這會影響郵寄名單,以及支票開立等功能"},
+        {W::kTelephone, "◆電話 未輸入"},
+        {W::kFax, "◆傳真 未輸入"},
+        {W::kCompanyAddress, "◆廠商的公司地址未輸入"},
+        {W::kFactoryAddress, "◆廠商的工廠地址未輸入"},
+        {W::kStatus, "◆廠商狀況未輸入: 相關系統有時候不顯示非現用廠商"},
+        {W::kClosingDay, "◆廠商結帳日位輸入"},
     };
     return RecordNotesText(editing, kNotes, text);
 }

@@ -13,11 +13,9 @@
 #include <functional>
 #include <optional>
 
-// The text of record box n.
-
 // The vendor number begins with the trimmed category code directly followed by "-".
 bool VendorNumberPrefixOk(const QString& categoryCode, const QString& number);
-// The boxes a save measures: 1 to 20, the category name (box 9) aside.
+// The boxes a save measures: the number to the closing day, the category name aside.
 const std::vector<int>& VendorWidthCheckedBoxes();
 // "欄位資料過長,請不要超過" limit "個字元(一個中文字算2個字元)".
 QString VendorTooWideMessage(int maxLength);

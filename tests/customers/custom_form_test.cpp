@@ -1,7 +1,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 #include "customers/CustomerNotes.h"
@@ -69,7 +69,7 @@ protected:
         return testsupport::ListedColumn(w.CustomerListRs, field);
     }
 
-    static QString current(CustomFrom& w) { return w.BoxText(0); }
+    static QString current(CustomFrom& w) { return w.BoxText(CustomFrom::kCode); }
 
     testsupport::RecordingSink sink;
 };
@@ -108,9 +108,12 @@ TEST(CustomerNotes, ItemsFollowTheModeTheEmptyBoxesAndTheContacts)
 {
     const auto empty = [](int) { return QString(); };
     const auto full = [](int) { return QStringLiteral("x"); };
-    // Boxes 3 and 19 empty, box 5 blanks only (counts as filled).
+    // The telephone and the category empty, the postcode blanks only (counts as filled).
     const auto some = [](int box) {
-        return box == 3 || box == 19 ? QString() : box == 5 ? QStringLiteral("  ") : QStringLiteral("x");
+        using W = CustomFrom;
+        return box == W::kTelephone || box == W::kCategory ? QString()
+               : box == W::kPostcode                       ? QStringLiteral("  ")
+                                                           : QStringLiteral("x");
     };
     struct Case {
         const char* name;
@@ -168,8 +171,8 @@ TEST_F(CustomerDb, OpensOnTheLastCustomerByShortNameWithItsUnboundFields)
     // Short names in stroke order: 中華 (4 strokes), 台塑 (5), 華碩 (12).
     EXPECT_EQ(listColumn(*w, "RV121"), (QStringList{"中華", "台塑", "華碩"}));
     EXPECT_EQ(current(*w), QStringLiteral("000001"));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("華碩股份有限公司"));
-    EXPECT_EQ(w->BoxText(18), QStringLiteral("隨貨附發票"));
+    EXPECT_EQ(w->BoxText(CustomFrom::kFullName), QStringLiteral("華碩股份有限公司"));
+    EXPECT_EQ(w->BoxText(CustomFrom::kInvoiceStatus), QStringLiteral("隨貨附發票"));
     EXPECT_EQ(w->Label2[1]->text(), QStringLiteral("20261201"));
     for (CustomFrom::Button b : {CustomFrom::kFind, CustomFrom::kChange, CustomFrom::kDelete})
         EXPECT_TRUE(w->Command2[b]->isEnabled()) << b;
@@ -185,7 +188,7 @@ TEST_F(CustomerDb, OpensOnTheLastCustomerByShortNameWithItsUnboundFields)
     // A click on a row shows that customer, its notes and its unbound fields.
     grid->setCurrentIndex(grid->model()->index(0, 0));
     EXPECT_EQ(current(*w), QStringLiteral("000002"));
-    EXPECT_EQ(w->BoxText(18), QStringLiteral("不詳"));
+    EXPECT_EQ(w->BoxText(CustomFrom::kInvoiceStatus), QStringLiteral("不詳"));
     EXPECT_TRUE(w->NotesText.contains(kNoContact));
     grid->setCurrentIndex(grid->model()->index(1, 0));
     EXPECT_EQ(current(*w), QStringLiteral("000003"));
@@ -199,8 +202,9 @@ TEST_F(CustomerDb, BrowsingRefusesTypingPastingAndDeleting)
     addThree();
     auto w = open();
     QApplication::clipboard()->setText(QStringLiteral("貼上"));
-    for (int box : {0, 1, 3, 15}) {
-        QLineEdit* e = w->Box(box);
+    using W = CustomFrom;
+    for (W::Box box : {W::kCode, W::kShortName, W::kTelephone, W::kWebSite}) {
+        QLineEdit* e = w->Line(box);
         const QString before = e->text();
         e->setFocus();
         QTest::keyClicks(e, QStringLiteral("xy"));
@@ -212,9 +216,9 @@ TEST_F(CustomerDb, BrowsingRefusesTypingPastingAndDeleting)
     EXPECT_EQ(w->CustomerRs.EditMode(), db::adEditNone);
     // Adding or changing opens the boxes.
     w->EditMode = QStringLiteral("change");
-    EXPECT_FALSE(w->Box(1)->isReadOnly());
+    EXPECT_FALSE(w->Line(CustomFrom::kShortName)->isReadOnly());
     w->EditMode.clear();
-    EXPECT_TRUE(w->Box(1)->isReadOnly());
+    EXPECT_TRUE(w->Line(CustomFrom::kShortName)->isReadOnly());
 }
 
 TEST_F(CustomerDb, SortChoiceIsKeptForTheNextOpening)
@@ -308,10 +312,10 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
     auto w = open();
     ScriptedResponder r;
     r.modal([](QDialog* d) {
-        auto* find = dynamic_cast<CustomFond*>(d);
+        auto* find = dynamic_cast<CustomFind*>(d);
         EXPECT_EQ(find->windowTitle(), QStringLiteral("客戶資料查詢"));
         EXPECT_FALSE(find->Command1[FindDialog::kOK]->isEnabled());
-        find->Text1[3]->setText(QStringLiteral("02"));
+        find->Text1[CustomFind::kTelephone]->setText(QStringLiteral("02"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
@@ -322,8 +326,8 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
 
     // A quote is just part of the value; nothing matches, so the whole list comes back.
     r.modal([](QDialog* d) {
-        auto* find = dynamic_cast<CustomFond*>(d);
-        find->Text1[1]->setText(QStringLiteral("O'"));
+        auto* find = dynamic_cast<CustomFind*>(d);
+        find->Text1[CustomFind::kShortName]->setText(QStringLiteral("O'"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
@@ -336,29 +340,29 @@ TEST_F(CustomerDb, FindWindowRequeriesWithTheConditionAndFallsBackWhenNothingMat
 
 TEST_F(CustomerDb, FindWindowBoxes)
 {
-    CustomFond find(nullptr);
+    CustomFind find(nullptr);
     find.show();
     find.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
     // Enter goes round the boxes.
-    find.Text1[11]->setFocus();
-    QTest::keyClick(find.Text1[11], Qt::Key_Return);
-    EXPECT_TRUE(find.Text1[0]->hasFocus());
+    find.Text1[CustomFind::kRemarks]->setFocus();
+    QTest::keyClick(find.Text1[CustomFind::kRemarks], Qt::Key_Return);
+    EXPECT_TRUE(find.Text1[CustomFind::kCode]->hasFocus());
     // The short name typed is copied onto the full name.
-    find.Text1[2]->setText(QStringLiteral("大 "));
-    find.Text1[1]->setFocus();
-    QTest::keyClicks(find.Text1[1], QStringLiteral("ab"));
-    EXPECT_EQ(find.Text1[2]->text(), QStringLiteral("大ab"));
+    find.Text1[CustomFind::kFullName]->setText(QStringLiteral("大 "));
+    find.Text1[CustomFind::kShortName]->setFocus();
+    QTest::keyClicks(find.Text1[CustomFind::kShortName], QStringLiteral("ab"));
+    EXPECT_EQ(find.Text1[CustomFind::kFullName]->text(), QStringLiteral("大ab"));
     EXPECT_TRUE(find.Command1[FindDialog::kOK]->isEnabled());
     // Receivables and closing day take digits only.
     ScriptedResponder r;
-    QTest::keyClicks(find.Text1[9], QStringLiteral("1a2.5"));
-    EXPECT_EQ(find.Text1[9]->text(), QStringLiteral("12.5"));
+    QTest::keyClicks(find.Text1[CustomFind::kReceivables], QStringLiteral("1a2.5"));
+    EXPECT_EQ(find.Text1[CustomFind::kReceivables]->text(), QStringLiteral("12.5"));
     EXPECT_EQ(r.beeps, 1);
     // Blanks alone do not enable OK.
     for (QLineEdit* box : find.Text1)
         box->clear();
-    find.Text1[4]->setText(QStringLiteral("  "));
+    find.Text1[CustomFind::kFax]->setText(QStringLiteral("  "));
     EXPECT_FALSE(find.Command1[FindDialog::kOK]->isEnabled());
     find.Command1[FindDialog::kCancel]->click();
     EXPECT_EQ(sink.panels[0].last(), QStringLiteral("客戶顯示全部內容"));
@@ -381,7 +385,7 @@ TEST_F(CustomerDb, WebSiteButtonOpensTheTrimmedAddress)
         ScriptedResponder r;
         if (!*c.opened)
             r.answer(ui::Answer::OK);
-        w->SetBoxText(15, QString::fromUtf8(c.box));
+        w->SetBoxText(CustomFrom::kWebSite, QString::fromUtf8(c.box));
         w->Command5[CustomFrom::kOpenWebSite]->click();
         if (*c.opened) {
             ASSERT_EQ(rec.calls.size(), 1u) << c.box;
@@ -402,7 +406,7 @@ TEST_F(CustomerDb, CommandLineOpensTheWindowOnTheNamedCustomer)
         CustomFrom* w = CustomFrom::Global();
         ASSERT_TRUE(w);
         EXPECT_EQ(w->DataCombo1[0]->currentText(), QStringLiteral("台塑"));
-        EXPECT_EQ(w->BoxText(0), QStringLiteral("000003"));
+        EXPECT_EQ(w->BoxText(CustomFrom::kCode), QStringLiteral("000003"));
         EXPECT_EQ(main.Text2->toPlainText().isEmpty(), false);
         EXPECT_EQ(main.Label6[1]->text(), QStringLiteral("客戶管理"));
         // Coming back to the window shows its notes again.
@@ -483,7 +487,7 @@ TEST_F(CustomerDb, FindWindowShowsEveryControlAtItsDesignSize)
     for (short offset : {short(0), short(10000)}) {
         SCOPED_TRACE(offset);
         gLangOffset = offset;
-        CustomFond find(nullptr);
+        CustomFind find(nullptr);
         find.show();
         for (QWidget* c : find.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (c->isHidden())

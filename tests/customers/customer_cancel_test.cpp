@@ -42,15 +42,16 @@ protected:
         w.reset();
         CustomerDb::TearDown();
     }
-    QLineEdit* box(int n) const { return w->Box(n); }
+    QLineEdit* box(CustomFrom::Box n) const { return w->Line(n); }
     void press(CustomFrom::Button button) { w->Command2[button]->click(); }
     // What the window shows of the current customer: boxes, unbound values, detail rows.
     QStringList shown() const
     {
-        return {box(0)->text(),         box(1)->text(),         box(3)->text(),
-                box(18)->text(),        w->Label2[0]->text(),   w->Label2[1]->text(),
-                w->Label2[2]->text(),   w->Label2[3]->text(),   QString::number(w->Grids->ManRowCount()),
-                QString::number(w->Grids->DeliveRowCount())};
+        return {box(CustomFrom::kCode)->text(),          box(CustomFrom::kShortName)->text(),
+                box(CustomFrom::kTelephone)->text(),     box(CustomFrom::kInvoiceStatus)->text(),
+                w->Label2[0]->text(),                    w->Label2[1]->text(),
+                w->Label2[2]->text(),                    w->Label2[3]->text(),
+                QString::number(w->Grids->ManRowCount()), QString::number(w->Grids->DeliveRowCount())};
     }
 
     std::unique_ptr<CustomFrom> w;
@@ -67,8 +68,8 @@ TEST_F(CancelTest, CancelAfterAnAddShowsTheListsCustomerWithItsOwnValues)
     press(CustomFrom::kAdd);
     ASSERT_EQ(QString(w->EditMode), QStringLiteral("addnew"));
     ASSERT_NE(shown(), kStored);  // the empty new customer with its defaults
-    box(1)->setFocus();
-    QTest::keyClicks(box(1), QStringLiteral("ABC"));
+    box(CustomFrom::kShortName)->setFocus();
+    QTest::keyClicks(box(CustomFrom::kShortName), QStringLiteral("ABC"));
 
     ScriptedResponder user;
     user.answer(ui::Answer::Yes);  // 放棄編輯 ?
@@ -84,8 +85,8 @@ TEST_F(CancelTest, CancelAfterAChangeShowsTheCustomerAsStoredNow)
 {
     press(CustomFrom::kChange);
     ASSERT_EQ(QString(w->EditMode), QStringLiteral("change"));
-    box(1)->setFocus();
-    QTest::keyClicks(box(1), QStringLiteral("X"));
+    box(CustomFrom::kShortName)->setFocus();
+    QTest::keyClicks(box(CustomFrom::kShortName), QStringLiteral("X"));
     // Meanwhile the customer is changed elsewhere (another computer on the same data folder).
     gConn.Execute(QStringLiteral("Update RV12 Set RV123 = '03-5555', 發票狀況 = 1, 修改者 = '小王', 修改日期 = 20261209 "
                                  "Where RV120 = '000001'"));

@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/WindowHelpers.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 #include "platform/db/Db.h"
@@ -72,9 +72,9 @@ protected:
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
-    QLineEdit* box(int n) const { return w->Box(n); }
+    QLineEdit* box(CustomFrom::Box n) const { return w->Line(n); }
     void press(CustomFrom::Button button) { w->Command2[button]->click(); }
-    void focus(int n)
+    void focus(CustomFrom::Box n)
     {
         w->Text1[size_t(n)]->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
@@ -94,10 +94,10 @@ protected:
     }
     void fillRequired(const QString& name)
     {
-        box(1)->setText(name);
-        box(2)->setText(name + K("股份有限公司"));
-        box(3)->setText(QStringLiteral("02-2592-1111"));
-        box(10)->setText(K("王小明"));
+        box(CustomFrom::kShortName)->setText(name);
+        box(CustomFrom::kFullName)->setText(name + K("股份有限公司"));
+        box(CustomFrom::kTelephone)->setText(QStringLiteral("02-2592-1111"));
+        box(CustomFrom::kSalesperson)->setText(K("王小明"));
     }
     // Types one grid row: a click on column 1 of the row, then each cell followed by Enter.
     void typeRow(FlexGrid* grid, QLineEdit* editor, int row, const QStringList& cells)
@@ -127,10 +127,10 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
     EXPECT_FALSE(w->Command2[CustomFrom::kChange]->isEnabled());
     press(CustomFrom::kAdd);
     EXPECT_EQ(mode(), "addnew");
-    EXPECT_EQ(box(0)->text(), "000001");
-    EXPECT_EQ(box(18)->text(), K("隨貨附發票"));
-    EXPECT_EQ(box(21)->text(), K("次月結"));
-    EXPECT_EQ(box(22)->text(), "60");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000001");
+    EXPECT_EQ(box(CustomFrom::kInvoiceStatus)->text(), K("隨貨附發票"));
+    EXPECT_EQ(box(CustomFrom::kPaymentTerms)->text(), K("次月結"));
+    EXPECT_EQ(box(CustomFrom::kPaymentDays)->text(), "60");
     EXPECT_FALSE(w->Command2[CustomFrom::kAdd]->isVisible());
     EXPECT_TRUE(w->Command2[CustomFrom::kSave]->isVisible());
     EXPECT_TRUE(w->Command2[CustomFrom::kCancel]->isVisible());
@@ -140,39 +140,39 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
     EXPECT_EQ(user.last().text, K("客戶簡稱必須輸入\r\n客戶全銜必須輸入\r\n客戶電話必須輸入\r\n負責的業務必須輸入\r\n"));
     EXPECT_EQ(mode(), "addnew");
 
-    focus(1);
+    focus(CustomFrom::kShortName);
     fillRequired(K("大同電子股份"));  // six Chinese characters, 12 bytes of 10, set by the program
-    EXPECT_EQ(box(1)->text(), K("大同電子股份"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("大同電子股份"));
     user.answer(ui::Answer::OK);
     press(CustomFrom::kSave);
     EXPECT_EQ(user.last().text, K("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
     EXPECT_EQ(user.last().icon, ui::Icon::Question);
     EXPECT_EQ(user.last().title, K("取消存檔"));
-    EXPECT_TRUE(box(1)->hasFocus());
-    EXPECT_EQ(box(1)->selectedText(), K("大同電子股份"));
+    EXPECT_TRUE(box(CustomFrom::kShortName)->hasFocus());
+    EXPECT_EQ(box(CustomFrom::kShortName)->selectedText(), K("大同電子股份"));
     EXPECT_EQ(mode(), "addnew");
     EXPECT_TRUE(rows("Select RV120 From RV12").isEmpty());
 
     // Typed or committed through the input method, the box takes keys while its text is under
     // its width: a Chinese character at one byte below it goes in, nothing after it.
-    box(1)->clear();
-    focus(1);
-    type(box(1), K("大同電子股份"));
-    EXPECT_EQ(box(1)->text(), K("大同電子股"));
-    type(box(1), "A");
-    EXPECT_EQ(box(1)->text(), K("大同電子股"));
-    box(1)->setText("abcdefghi");
-    type(box(1), K("中文"));
-    EXPECT_EQ(box(1)->text(), K("abcdefghi中"));
+    box(CustomFrom::kShortName)->clear();
+    focus(CustomFrom::kShortName);
+    type(box(CustomFrom::kShortName), K("大同電子股份"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("大同電子股"));
+    type(box(CustomFrom::kShortName), "A");
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("大同電子股"));
+    box(CustomFrom::kShortName)->setText("abcdefghi");
+    type(box(CustomFrom::kShortName), K("中文"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("abcdefghi中"));
     // A paste is not cut: the save names the width instead of storing part of it.
-    box(1)->clear();
+    box(CustomFrom::kShortName)->clear();
     QApplication::clipboard()->setText(K("超長名稱超長名稱"));
-    QTest::keySequence(box(1), QKeySequence::Paste);
-    EXPECT_EQ(box(1)->text(), K("超長名稱超長名稱"));
+    QTest::keySequence(box(CustomFrom::kShortName), QKeySequence::Paste);
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("超長名稱超長名稱"));
     user.answer(ui::Answer::OK);
     press(CustomFrom::kSave);
     EXPECT_EQ(user.last().text, K("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
-    EXPECT_EQ(box(1)->selectedText(), K("超長名稱超長名稱"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->selectedText(), K("超長名稱超長名稱"));
     EXPECT_EQ(mode(), "addnew");
     EXPECT_TRUE(rows("Select RV120 From RV12").isEmpty());
 
@@ -181,7 +181,7 @@ TEST_F(RecordTest, AddNumbersChecksRequiredFieldsAndWidths)
     press(CustomFrom::kCancel);
     WriteSetting(QStringLiteral("CustomAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
     press(CustomFrom::kAdd);
-    EXPECT_EQ(box(0)->text(), "");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "");
 }
 
 // A new customer saved with two contacts and a delivery row: one row each in the tables, all
@@ -191,11 +191,11 @@ TEST_F(RecordTest, SaveWritesTheCustomerWithContactsAndDeliveries)
     ScriptedResponder user;
     open(user, true);
     press(CustomFrom::kAdd);
-    box(0)->setText(QStringLiteral(" c01 "));
-    focus(1);
-    EXPECT_EQ(box(0)->text(), "C01");  // upper-cased and trimmed on leaving
+    box(CustomFrom::kCode)->setText(QStringLiteral(" c01 "));
+    focus(CustomFrom::kShortName);
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "C01");  // upper-cased and trimmed on leaving
     fillRequired(K("大同"));
-    box(12)->setText("25");
+    box(CustomFrom::kClosingDay)->setText("25");
     const size_t shown = user.messages.size();
 
     CustomerDetailGrids* g = w->Grids;
@@ -216,7 +216,7 @@ TEST_F(RecordTest, SaveWritesTheCustomerWithContactsAndDeliveries)
               (QStringList{K("C01|王大明|先生|經理|101|0912345678|w@x.com.tw|wang"), K("C01|林淑芬||||||")}));
     EXPECT_EQ(rows("Select RV12B0, 送貨名稱, RV12B2, RV12B3, RV12B4, RV12B5 From RV12B"),
               QStringList{K("C01|大同總倉|陳|02-1|02-2|台北市中山北路")});
-    EXPECT_EQ(box(0)->text(), "C01");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "C01");
     EXPECT_EQ(g->ManRowCount(), 2);
     EXPECT_FALSE(g->ManRowData().Key(1).isEmpty());
     EXPECT_EQ(g->DeliveRowCount(), 1);
@@ -233,19 +233,19 @@ TEST_F(RecordTest, LeaveChecksReturnTheFocusAndCancelStillWorks)
     ScriptedResponder user;
     open(user);
     press(CustomFrom::kAdd);
-    EXPECT_EQ(box(0)->text(), "000002");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000002");
 
     const struct {
-        int box;
+        CustomFrom::Box box;
         QString text;
         QString message;  // "" = accepted
     } cases[] = {
-        {12, "32", K("請輸入 1- 31 的數字")},
-        {12, "0.5", K("請輸入 1- 31 的數字")},
-        {12, "31", ""},
-        {12, "", ""},
-        {0, "000001", K("編號重複000001")},
-        {0, "000002", ""},
+        {CustomFrom::kClosingDay, "32", K("請輸入 1- 31 的數字")},
+        {CustomFrom::kClosingDay, "0.5", K("請輸入 1- 31 的數字")},
+        {CustomFrom::kClosingDay, "31", ""},
+        {CustomFrom::kClosingDay, "", ""},
+        {CustomFrom::kCode, "000001", K("編號重複000001")},
+        {CustomFrom::kCode, "000002", ""},
     };
     for (const auto& c : cases) {
         focus(c.box);
@@ -253,7 +253,7 @@ TEST_F(RecordTest, LeaveChecksReturnTheFocusAndCancelStillWorks)
         const size_t before = user.messages.size();
         if (!c.message.isEmpty())
             user.answer(ui::Answer::OK);
-        focus(c.box == 12 ? 13 : 5);
+        focus(c.box == CustomFrom::kClosingDay ? CustomFrom::kGrade : CustomFrom::kPostcode);
         if (c.message.isEmpty()) {
             EXPECT_EQ(user.messages.size(), before) << c.text.toStdString();
             EXPECT_FALSE(box(c.box)->hasFocus());
@@ -265,24 +265,24 @@ TEST_F(RecordTest, LeaveChecksReturnTheFocusAndCancelStillWorks)
         QApplication::processEvents();
     }
     // A wrong tax number is shown with the validator's reason.
-    focus(7);
-    box(7)->setText("12345678");
+    focus(CustomFrom::kTaxNumber);
+    box(CustomFrom::kTaxNumber)->setText("12345678");
     user.answer(ui::Answer::OK);
-    focus(8);
-    EXPECT_TRUE(box(7)->hasFocus());
-    box(7)->setText("04595257");
-    focus(8);
-    EXPECT_TRUE(box(8)->hasFocus());
+    focus(CustomFrom::kCompanyAddress);
+    EXPECT_TRUE(box(CustomFrom::kTaxNumber)->hasFocus());
+    box(CustomFrom::kTaxNumber)->setText("04595257");
+    focus(CustomFrom::kCompanyAddress);
+    EXPECT_TRUE(box(CustomFrom::kCompanyAddress)->hasFocus());
 
-    focus(12);
-    box(12)->setText("40");
+    focus(CustomFrom::kClosingDay);
+    box(CustomFrom::kClosingDay)->setText("40");
     const size_t before = user.messages.size();
     user.answer(ui::Answer::Yes);  // 放棄編輯 ?
     QTest::mouseClick(w->Command2[CustomFrom::kCancel], Qt::LeftButton);
     EXPECT_EQ(user.messages.size(), before + 1);
     EXPECT_EQ(user.last().text, K("放棄編輯 ?"));
     EXPECT_EQ(mode(), "");
-    EXPECT_EQ(box(0)->text(), "000001");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000001");
     EXPECT_EQ(rows("Select RV120 From RV12"), QStringList{"000001"});
 }
 
@@ -294,12 +294,12 @@ TEST_F(RecordTest, CancelAfterChangeRestoresTheStoredValues)
     addDetails("000001");
     ScriptedResponder user;
     open(user);
-    EXPECT_EQ(box(18)->text(), K("月結開發票"));
+    EXPECT_EQ(box(CustomFrom::kInvoiceStatus)->text(), K("月結開發票"));
     press(CustomFrom::kChange);
     EXPECT_EQ(mode(), "change");
     EXPECT_EQ(w->Label2[3]->text(), vb::Format(ui::Now(), "YYYYMMDD"));
-    box(1)->setText(K("中華"));
-    box(18)->setText(K("不開發票"));
+    box(CustomFrom::kShortName)->setText(K("中華"));
+    box(CustomFrom::kInvoiceStatus)->setText(K("不開發票"));
     w->TabStrip2->setCurrentIndex(1);
     w->Grids->ManGrid()->setRow(1);
     user.answer(ui::Answer::Yes);  // 確定刪除 … 這一行?
@@ -310,13 +310,13 @@ TEST_F(RecordTest, CancelAfterChangeRestoresTheStoredValues)
     press(CustomFrom::kCancel);
     EXPECT_EQ(user.last().text, K("放棄編輯 ?"));
     EXPECT_EQ(mode(), "change");
-    EXPECT_EQ(box(1)->text(), K("中華"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("中華"));
 
     user.answer(ui::Answer::Yes);
     press(CustomFrom::kCancel);
     EXPECT_EQ(mode(), "");
-    EXPECT_EQ(box(1)->text(), K("大同"));
-    EXPECT_EQ(box(18)->text(), K("月結開發票"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("大同"));
+    EXPECT_EQ(box(CustomFrom::kInvoiceStatus)->text(), K("月結開發票"));
     EXPECT_EQ(w->Label2[3]->text(), "");
     EXPECT_EQ(w->Grids->ManRowCount(), 1);
     EXPECT_EQ(w->Grids->ManDeletedRowKeys().Count(), 0);
@@ -334,7 +334,7 @@ TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
     addDetails("000001");
     ScriptedResponder user;
     open(user);
-    ASSERT_EQ(box(0)->text(), "000001");
+    ASSERT_EQ(box(CustomFrom::kCode)->text(), "000001");
     auto other = [&](const QString& sql) {
         QProcess shell;
         shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load " TESS_STROKE_EXTENSION), path, sql});
@@ -345,10 +345,10 @@ TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
             "UPDATE RV12A SET RV12A1 = '林淑芬' WHERE RV12A0 = '000001';"));
     press(CustomFrom::kChange);
     EXPECT_EQ(mode(), "change");
-    EXPECT_EQ(box(1)->text(), K("華碩電子"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("華碩電子"));
     ASSERT_EQ(w->Grids->ManRowCount(), 1);
     EXPECT_EQ(w->Grids->ManRowData().at(1, 1), K("林淑芬"));
-    box(3)->setText(QStringLiteral("02-9999"));
+    box(CustomFrom::kTelephone)->setText(QStringLiteral("02-9999"));
     press(CustomFrom::kSave);
     EXPECT_EQ(mode(), "");
     EXPECT_EQ(rows("Select RV121, RV123 From RV12 Where RV120 = '000001'"), QStringList{K("華碩電子|02-9999")});
@@ -360,7 +360,7 @@ TEST_F(RecordTest, ChangeStartsFromWhatAnotherComputerSaved)
     EXPECT_TRUE(user.last().text.startsWith(K("沒有目前的資料，可能已經被刪除。"))) << user.last().text.toStdString();
     EXPECT_TRUE(user.last().text.contains(K("3167"))) << user.last().text.toStdString();
     EXPECT_EQ(mode(), "");
-    EXPECT_EQ(box(0)->text(), "000002");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000002");
     EXPECT_EQ(w->Grids->ManRowCount(), 0);
 }
 
@@ -374,7 +374,7 @@ TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
     addDetails("000002");
     ScriptedResponder user;
     open(user);
-    ASSERT_EQ(box(0)->text(), "000001");  // the list is ordered by short name
+    ASSERT_EQ(box(CustomFrom::kCode)->text(), "000001");  // the list is ordered by short name
 
     user.answer(ui::Answer::No);
     press(CustomFrom::kDelete);
@@ -391,7 +391,7 @@ TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
         EXPECT_TRUE(user.last().text.endsWith(K("\r\n刪除失敗，資料並未刪除。"))) << user.last().text.toStdString();
         EXPECT_EQ(rows("Select RV12A0 From RV12A Order By RV12A0"), (QStringList{"000001", "000002"}));
         EXPECT_EQ(w->CustomerListRs.RecordCount(), 2);
-        EXPECT_EQ(box(0)->text(), "000001");
+        EXPECT_EQ(box(CustomFrom::kCode)->text(), "000001");
     }
 
     user.answer(ui::Answer::Yes);
@@ -399,7 +399,7 @@ TEST_F(RecordTest, DeleteRemovesTheCustomerWithItsDetails)
     EXPECT_EQ(rows("Select RV120 From RV12"), QStringList{"000002"});
     EXPECT_EQ(rows("Select RV12A0 From RV12A"), QStringList{"000002"});
     EXPECT_EQ(rows("Select RV12B0 From RV12B"), QStringList{"000002"});
-    EXPECT_EQ(box(0)->text(), "000002");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000002");
 
     user.answer(ui::Answer::Yes);
     press(CustomFrom::kDelete);
@@ -421,8 +421,8 @@ TEST_F(RecordTest, SaveWhileAnotherProgramHoldsTheDatabaseLosesNothing)
     ScriptedResponder user;
     open(user);
     press(CustomFrom::kChange);
-    box(1)->setText(K("大同電子"));
-    box(18)->setText(K("不開發票"));
+    box(CustomFrom::kShortName)->setText(K("大同電子"));
+    box(CustomFrom::kInvoiceStatus)->setText(K("不開發票"));
     CustomerDetailGrids* g = w->Grids;
     w->TabStrip2->setCurrentIndex(2);
     g->DeliveGrid()->setRow(1);
@@ -444,8 +444,8 @@ TEST_F(RecordTest, SaveWhileAnotherProgramHoldsTheDatabaseLosesNothing)
 
         EXPECT_TRUE(user.last().text.endsWith(K("\r\n資料並未存檔。"))) << hold;
         EXPECT_EQ(mode(), "change") << hold;
-        EXPECT_EQ(box(1)->text(), K("大同電子")) << hold;
-        EXPECT_EQ(box(18)->text(), K("不開發票")) << hold;
+        EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("大同電子")) << hold;
+        EXPECT_EQ(box(CustomFrom::kInvoiceStatus)->text(), K("不開發票")) << hold;
         EXPECT_EQ(g->ManRowCount(), 2) << hold;
         EXPECT_EQ(g->ManRowData().at(2, 1), K("林淑芬")) << hold;
         EXPECT_EQ(g->DeliveDeletedRowKeys().Count(), 1) << hold;
@@ -478,17 +478,17 @@ TEST_F(RecordTest, EntryKeysAndPickLists)
     press(CustomFrom::kAdd);
 
     const struct {
-        int box;
+        CustomFrom::Box box;
         Qt::Key key;
         QString before, after;
     } stock[] = {
-        {9, Qt::Key_F5, K("新"), K("新台北市")},
-        {2, Qt::Key_F3, K("大同"), K("大同股份有限公司")},
-        {2, Qt::Key_F4, K("大同"), K("大同有限公司")},
-        {8, Qt::Key_F3, K("台北市"), K("台北市縣市區街路段巷弄號樓之")},
-        {15, Qt::Key_F3, "abc", "abc.com.tw"},
+        {CustomFrom::kInvoiceAddress, Qt::Key_F5, K("新"), K("新台北市")},
+        {CustomFrom::kFullName, Qt::Key_F3, K("大同"), K("大同股份有限公司")},
+        {CustomFrom::kFullName, Qt::Key_F4, K("大同"), K("大同有限公司")},
+        {CustomFrom::kCompanyAddress, Qt::Key_F3, K("台北市"), K("台北市縣市區街路段巷弄號樓之")},
+        {CustomFrom::kWebSite, Qt::Key_F3, "abc", "abc.com.tw"},
     };
-    box(8)->setText(K("台北市"));
+    box(CustomFrom::kCompanyAddress)->setText(K("台北市"));
     for (const auto& s : stock) {
         focus(s.box);
         box(s.box)->setText(s.before);
@@ -496,44 +496,48 @@ TEST_F(RecordTest, EntryKeysAndPickLists)
         EXPECT_EQ(box(s.box)->text(), s.after) << s.box;
     }
 
+    using W = CustomFrom;
     const struct {
-        int from;
+        W::Box from;
         Qt::Key key;
-        int to;
+        W::Box to;
     } moves[] = {
-        {2, Qt::Key_Down, 3}, {0, Qt::Key_Up, 1}, {15, Qt::Key_Up, 13}, {9, Qt::Key_Return, 15},
-        {11, Qt::Key_Return, 12}, {22, Qt::Key_Return, 2}, {5, Qt::Key_Return, 6},
+        {W::kFullName, Qt::Key_Down, W::kTelephone},        {W::kCode, Qt::Key_Up, W::kShortName},
+        {W::kWebSite, Qt::Key_Up, W::kGrade},               {W::kInvoiceAddress, Qt::Key_Return, W::kWebSite},
+        {W::kReceivables, Qt::Key_Return, W::kClosingDay}, {W::kPaymentDays, Qt::Key_Return, W::kFullName},
+        {W::kPostcode, Qt::Key_Return, W::kPersonInCharge},
     };
     for (const auto& m : moves) {
         focus(m.from);
-        QTest::keyClick(w->Text1[size_t(m.from)], m.key);
+        QTest::keyClick(w->Text1[m.from], m.key);
         QApplication::processEvents();
-        if (m.to == 13)
+        if (m.to == W::kGrade)
             EXPECT_TRUE(w->Combo2->hasFocus()) << m.from;  // the grade box hands over to its list
         else
             EXPECT_TRUE(box(m.to)->hasFocus()) << m.from << " -> " << m.to;
     }
 
-    focus(11);
-    box(11)->clear();
+    focus(CustomFrom::kReceivables);
+    box(CustomFrom::kReceivables)->clear();
     const int beeps = user.beeps;
-    QTest::keyClicks(box(11), "12a.5");
-    EXPECT_EQ(box(11)->text(), "12.5");
+    QTest::keyClicks(box(CustomFrom::kReceivables), "12a.5");
+    EXPECT_EQ(box(CustomFrom::kReceivables)->text(), "12.5");
     EXPECT_EQ(user.beeps, beeps + 1);
 
     // Remarks: Enter breaks the line until it is pressed on an empty last line.
-    focus(16);
+    focus(CustomFrom::kRemarks);
     QTest::keyClicks(w->Remarks(), "ab");
     QTest::keyClick(w->Remarks(), Qt::Key_Return);
     QTest::keyClicks(w->Remarks(), "cd");
     QTest::keyClick(w->Remarks(), Qt::Key_Return);
     EXPECT_TRUE(w->Remarks()->hasFocus());
     QTest::keyClick(w->Remarks(), Qt::Key_Return);
-    EXPECT_TRUE(box(1)->hasFocus());
-    EXPECT_EQ(w->BoxText(16).split(QRegularExpression("\\r?\\n")).mid(0, 2), (QStringList{"ab", "cd"}));
+    EXPECT_TRUE(box(CustomFrom::kShortName)->hasFocus());
+    const QStringList lines = w->BoxText(CustomFrom::kRemarks).split(QRegularExpression("\\r?\\n"));
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"ab", "cd"}));
 
     // Invoice status: the four texts, the box's own text shown; Enter returns to the box.
-    focus(18);
+    focus(CustomFrom::kInvoiceStatus);
     EXPECT_TRUE(w->Combo2->isVisible());
     EXPECT_TRUE(w->Combo2->hasFocus());
     QStringList items;
@@ -544,43 +548,43 @@ TEST_F(RecordTest, EntryKeysAndPickLists)
     w->Combo2->setCurrentIndex(3);
     QTest::keyClick(w->Combo2, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_TRUE(box(18)->hasFocus());
+    EXPECT_TRUE(box(CustomFrom::kInvoiceStatus)->hasFocus());
     EXPECT_FALSE(w->Combo2->isVisible());
-    EXPECT_EQ(box(18)->text(), K("不開發票"));
+    EXPECT_EQ(box(CustomFrom::kInvoiceStatus)->text(), K("不開發票"));
 
     // Salespeople: employees still employed in a department whose name begins with 業務.
-    focus(10);
+    focus(CustomFrom::kSalesperson);
     ASSERT_TRUE(w->DataCombo1[1]->hasFocus());
     ASSERT_EQ(w->DataCombo1[1]->count(), 1);
     EXPECT_EQ(w->DataCombo1[1]->itemText(0), K("王小明"));
     w->DataCombo1[1]->setCurrentIndex(0);
     QTest::keyClick(w->DataCombo1[1], Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(box(10)->text(), K("王小明"));
-    EXPECT_TRUE(box(11)->hasFocus());
+    EXPECT_EQ(box(CustomFrom::kSalesperson)->text(), K("王小明"));
+    EXPECT_TRUE(box(CustomFrom::kReceivables)->hasFocus());
     EXPECT_FALSE(w->DataCombo1[1]->isVisible());
     // Each click reads the staff again: an unchanged list is left as it is, a salesperson added
     // meanwhile is offered at once.
     QSignalSpy refilled(w->DataCombo1[1]->model(), &QAbstractItemModel::rowsInserted);
-    focus(10);
+    focus(CustomFrom::kSalesperson);
     ASSERT_TRUE(w->DataCombo1[1]->isVisible());
     EXPECT_EQ(refilled.count(), 0);
-    focus(11);
+    focus(CustomFrom::kReceivables);
     gConn.Execute(K("Insert Into RV17A (RV17A0, RV17A2) Values ('01', '陳大同')"));
-    focus(10);
+    focus(CustomFrom::kSalesperson);
     const QStringList offered{w->DataCombo1[1]->itemText(0), w->DataCombo1[1]->itemText(1)};
     EXPECT_EQ(offered, (QStringList{K("王小明"), K("陳大同")}));
     EXPECT_EQ(w->DataCombo1[1]->count(), 2);
     EXPECT_EQ(w->DataCombo1[1]->currentText(), K("王小明"));
-    focus(11);
+    focus(CustomFrom::kReceivables);
 
     // Browsing: no key reaches a box.
     user.answer(ui::Answer::Yes);
     press(CustomFrom::kCancel);
-    focus(2);
-    QTest::keyClick(box(2), Qt::Key_F3);
-    QTest::keyClicks(box(2), "x");
-    EXPECT_EQ(box(2)->text(), "");
+    focus(CustomFrom::kFullName);
+    QTest::keyClick(box(CustomFrom::kFullName), Qt::Key_F3);
+    QTest::keyClicks(box(CustomFrom::kFullName), "x");
+    EXPECT_EQ(box(CustomFrom::kFullName)->text(), "");
 }
 
 // A code another customer holds gets past no save: the unique index refuses the row, nothing of
@@ -591,7 +595,7 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     ScriptedResponder user;
     open(user);
     press(CustomFrom::kAdd);
-    box(0)->setText("000001");
+    box(CustomFrom::kCode)->setText("000001");
     fillRequired(K("中華"));
     CustomerDetailGrids* g = w->Grids;
     w->TabStrip2->setCurrentIndex(1);  // leaving the page does not check the code box
@@ -603,13 +607,13 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     press(CustomFrom::kSave);
     EXPECT_TRUE(user.last().text.endsWith(K("\r\n資料並未存檔。"))) << user.last().text.toStdString();
     EXPECT_EQ(mode(), "addnew");
-    EXPECT_EQ(box(1)->text(), K("中華"));
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("中華"));
     EXPECT_EQ(g->ManRowData().at(1, 1), K("林淑芬"));
     EXPECT_EQ(rows("Select RV121 From RV12"), QStringList{K("大同")});
     EXPECT_TRUE(rows("Select RV12A1 From RV12A").isEmpty());
 
     // A reader keeps the commit from finishing: the new record is still being added afterwards.
-    box(0)->setText("000002");
+    box(CustomFrom::kCode)->setText("000002");
     {
         OtherProgram reader(path, "BEGIN; SELECT count(*) FROM RV12;");
         ASSERT_TRUE(reader.holding());
@@ -618,9 +622,9 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     }
     EXPECT_TRUE(user.last().text.endsWith(K("\r\n資料並未存檔。")));
     EXPECT_EQ(mode(), "addnew");
-    EXPECT_EQ(box(0)->text(), "000002");
-    EXPECT_EQ(box(1)->text(), K("中華"));
-    EXPECT_EQ(box(3)->text(), "02-2592-1111");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000002");
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("中華"));
+    EXPECT_EQ(box(CustomFrom::kTelephone)->text(), "02-2592-1111");
     EXPECT_EQ(g->ManRowCount(), 1);
     EXPECT_EQ(g->ManRowData().at(1, 1), K("林淑芬"));
     EXPECT_EQ(rows("Select RV121 From RV12"), QStringList{K("大同")});
@@ -630,7 +634,7 @@ TEST_F(RecordTest, CodeTheIndexRefusesRollsTheSaveBack)
     EXPECT_EQ(user.messages.size(), before);
     EXPECT_EQ(rows("Select RV120, RV121 From RV12 Order By RV120"), (QStringList{K("000001|大同"), K("000002|中華")}));
     EXPECT_EQ(rows("Select RV12A0, RV12A1 From RV12A"), QStringList{K("000002|林淑芬")});
-    EXPECT_EQ(box(0)->text(), "000002");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000002");
 }
 
 // The button bar's own error handling: changing with no customer to change says so; a database
@@ -716,15 +720,15 @@ TEST_F(RecordTest, SavedCustomerOutsideTheFilterIsShownWithItsOwnDetails)
 
     press(CustomFrom::kAdd);
     fillRequired(K("新光"));
-    box(19)->setText(K("紡織業"));
+    box(CustomFrom::kCategory)->setText(K("紡織業"));
     w->TabStrip2->setCurrentIndex(1);
     typeRow(w->Grids->ManGrid(), w->Grids->ManGridTxt(), 1, {K("李四")});
     w->TabStrip2->setCurrentIndex(0);
     press(CustomFrom::kSave);
 
     EXPECT_EQ(mode(), "");
-    EXPECT_EQ(box(0)->text(), "000002");
-    EXPECT_EQ(box(1)->text(), K("新光"));
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000002");
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), K("新光"));
     EXPECT_EQ(w->Grids->ManRowCount(), 1);
     EXPECT_EQ(w->Grids->ManRowData().at(1, 1), K("李四"));
     EXPECT_EQ(w->Grids->DeliveRowCount(), 0);
@@ -745,20 +749,20 @@ TEST_F(RecordTest, AValueANumberColumnCannotTakeStopsTheSave)
     for (const char* text : {"abc", "nan", "inf", "1e20", "3000000000"}) {
         SCOPED_TRACE(text);
         press(CustomFrom::kChange);
-        box(22)->setText(text);  // 付款條件日, an Integer column
+        box(CustomFrom::kPaymentDays)->setText(text);  // 付款條件日, an Integer column
         user.answer(ui::Answer::OK);
         press(CustomFrom::kSave);
         EXPECT_TRUE(user.last().text.contains(K("付款條件日"))) << user.last().text.toStdString();
         EXPECT_TRUE(user.last().text.contains(text));
         EXPECT_EQ(mode(), "change");
-        EXPECT_EQ(box(22)->text(), text);
+        EXPECT_EQ(box(CustomFrom::kPaymentDays)->text(), text);
         EXPECT_EQ(rows("Select 付款條件日 From RV12"), QStringList{""});
         user.answer(ui::Answer::Yes);  // 放棄編輯 ?
         press(CustomFrom::kCancel);
         EXPECT_EQ(mode(), "");
     }
     press(CustomFrom::kChange);
-    box(22)->setText("30");
+    box(CustomFrom::kPaymentDays)->setText("30");
     press(CustomFrom::kSave);
     EXPECT_EQ(rows("Select 付款條件日 From RV12"), QStringList{"30"});
 }
@@ -787,11 +791,11 @@ TEST_F(RecordTest, ReceivablesTakeTheNumberRuleOnlyWhenChanged)
         w->LinkDataGrid();
         press(CustomFrom::kChange);
         ASSERT_EQ(mode(), "change");
-        ASSERT_EQ(box(11)->text(), K(c.stored));
+        ASSERT_EQ(box(CustomFrom::kReceivables)->text(), K(c.stored));
         if (c.typed)
-            box(11)->setText(K(c.typed));
+            box(CustomFrom::kReceivables)->setText(K(c.typed));
         else
-            box(3)->setText(QStringLiteral("02-9999"));
+            box(CustomFrom::kTelephone)->setText(QStringLiteral("02-9999"));
         const int said = int(user.messages.size());
         if (!c.saved)
             user.answer(ui::Answer::OK);
@@ -805,8 +809,8 @@ TEST_F(RecordTest, ReceivablesTakeTheNumberRuleOnlyWhenChanged)
         ASSERT_EQ(int(user.messages.size()), said + 1);
         EXPECT_EQ(user.last().text, K("「應收帳款」不能存入「") + K(c.typed) + K("」,請輸入正確的數值。\r\n資料並未存檔。"));
         EXPECT_EQ(mode(), "change");
-        EXPECT_EQ(QApplication::focusWidget(), box(11));
-        EXPECT_EQ(box(11)->selectedText(), K(c.typed));
+        EXPECT_EQ(QApplication::focusWidget(), box(CustomFrom::kReceivables));
+        EXPECT_EQ(box(CustomFrom::kReceivables)->selectedText(), K(c.typed));
         EXPECT_EQ(rows("Select RV1211 From RV12"), QStringList{K(c.stored)});
         user.answer(ui::Answer::Yes);  // 放棄編輯 ?
         press(CustomFrom::kCancel);
@@ -814,7 +818,7 @@ TEST_F(RecordTest, ReceivablesTakeTheNumberRuleOnlyWhenChanged)
     }
     // A new customer's box is the user's: empty, it is written as 0.
     press(CustomFrom::kAdd);
-    box(0)->setText(QStringLiteral("000002"));
+    box(CustomFrom::kCode)->setText(QStringLiteral("000002"));
     fillRequired(K("新光"));
     press(CustomFrom::kSave);
     EXPECT_EQ(rows("Select RV1211 From RV12 Where RV120 = '000002'"), QStringList{"0"});
@@ -827,12 +831,12 @@ TEST_F(RecordTest, AnOpenPickListIsCommittedBeforeTheSave)
     ScriptedResponder user;
     open(user);
     press(CustomFrom::kChange);
-    focus(19);
+    focus(CustomFrom::kCategory);
     ASSERT_TRUE(w->Combo2->isVisible());
     w->Combo2->setEditText(K("VIP"));
     press(CustomFrom::kSave);  // a click that leaves the focus in the list
     EXPECT_EQ(mode(), "");
-    EXPECT_EQ(box(19)->text(), K("VIP"));
+    EXPECT_EQ(box(CustomFrom::kCategory)->text(), K("VIP"));
     EXPECT_EQ(rows("Select 類別 From RV12"), QStringList{K("VIP")});
 }
 
@@ -845,16 +849,16 @@ TEST_F(RecordTest, AddStartsEveryListAndBoxEmpty)
     ScriptedResponder user;
     open(user);
     press(CustomFrom::kChange);
-    focus(10);
+    focus(CustomFrom::kSalesperson);
     ASSERT_TRUE(w->DataCombo1[1]->isVisible());
     EXPECT_EQ(w->DataCombo1[1]->currentText(), K("王"));
-    focus(12);
+    focus(CustomFrom::kClosingDay);
     press(CustomFrom::kCancel);
     press(CustomFrom::kAdd);
     for (int b = 0; b < CustomFrom::kBoxes; ++b)
         if (b != 0 && b != 18 && b != 21 && b != 22)
             EXPECT_EQ(w->BoxText(b), "") << b;
-    focus(10);
+    focus(CustomFrom::kSalesperson);
     ASSERT_TRUE(w->DataCombo1[1]->isVisible());
     EXPECT_EQ(w->DataCombo1[1]->currentText(), "");
     QTest::keyClicks(w->DataCombo1[1], "X");
@@ -873,17 +877,17 @@ TEST_F(RecordTest, TabLeavesTheListAndAltDownOrF4OpenPickLists)
     ScriptedResponder user;
     open(user);
     QTableView* list = w->DataGrid1[0];
-    const QString shown = box(0)->text();
+    const QString shown = box(CustomFrom::kCode)->text();
     for (auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
         list->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
         QTest::keyClick(list, modifier == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifier);
         EXPECT_FALSE(list->hasFocus());
-        EXPECT_EQ(box(0)->text(), shown);
+        EXPECT_EQ(box(CustomFrom::kCode)->text(), shown);
     }
 
     press(CustomFrom::kChange);
-    focus(19);
+    focus(CustomFrom::kCategory);
     QComboBox* pick = w->Combo2;
     ASSERT_TRUE(pick->isVisible());
     // The offscreen platform shows a combo box's very first drop-down a frame late.
@@ -918,7 +922,7 @@ TEST_F(RecordTest, QuickFindLeavesExactlyOneSelectedRow)
                      });
     const int before = list->selectionModel()->selectedRows().value(0).row();
     w->SetQuickFindText("000001");
-    EXPECT_EQ(box(0)->text(), "000001");
+    EXPECT_EQ(box(CustomFrom::kCode)->text(), "000001");
     const QModelIndexList selected = list->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].row(), 0);
@@ -1036,7 +1040,7 @@ TEST_F(RecordTest, FirstDropDownOfAPickListStaysOpen)
         ScriptedResponder user;
         open(user);
         press(CustomFrom::kChange);
-        focus(21);
+        focus(CustomFrom::kPaymentTerms);
         QComboBox* pick = w->Combo2;
         ASSERT_TRUE(pick->isVisible());
         ASSERT_TRUE(pick->hasFocus());
@@ -1127,7 +1131,7 @@ TEST_F(RecordTest, EveryWayACellChangesIsStoredBySaveAfterSave)
          {K("總倉")}},
         {"a delivery row made from the company address",
          [&](ScriptedResponder&) {
-             box(8)->setText(K("台北市中山北路"));
+             box(CustomFrom::kCompanyAddress)->setText(K("台北市中山北路"));
              w->TabStrip2->setCurrentIndex(2);
              w->AddressCom->click();
          },
@@ -1137,7 +1141,7 @@ TEST_F(RecordTest, EveryWayACellChangesIsStoredBySaveAfterSave)
          [&](ScriptedResponder& user) {
              edit(g->Man(), 2, 4);
              type(g->ManGridTxt(), "12");
-             box(1)->setText(K("大同電子"));
+             box(CustomFrom::kShortName)->setText(K("大同電子"));
              user.answer(ui::Answer::Yes);  // 放棄編輯 ?
              press(CustomFrom::kCancel);
              ASSERT_EQ(mode(), "");
@@ -1257,7 +1261,7 @@ TEST_F(RecordTest, OnlyAnAddressTheUserTypedStopsASave)
     const QStringList asStored{K("甲||x@y.info"), K("乙||x@y.c0m"), K("丙||")};
 
     press(CustomFrom::kChange);
-    box(3)->setText(QStringLiteral("02-2592-2222"));
+    box(CustomFrom::kTelephone)->setText(QStringLiteral("02-2592-2222"));
     click(2, 6);  // into 乙's address and out again
     click(3, 4);
     type(g->ManGridTxt(), "34");
@@ -1303,7 +1307,7 @@ TEST_F(RecordTest, ASaveFailureOfTheDatabaseIsToldInChinese)
         ScriptedResponder user;
         open(user);
         press(CustomFrom::kChange);
-        box(1)->setText(K("大同電子"));
+        box(CustomFrom::kShortName)->setText(K("大同電子"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV12 SET RV121 = '他的';");
         user.answer(ui::Answer::OK);
         press(CustomFrom::kSave);
@@ -1336,20 +1340,20 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
         bool selected;
     };
     // The required fields' message hands the first box it names the focus.
-    const auto shortName = [this] { return static_cast<QWidget*>(box(1)); };
+    const auto shortName = [this] { return static_cast<QWidget*>(box(CustomFrom::kShortName)); };
     const Row table[] = {
         {"nothing typed", true, [] {},
          K("客戶簡稱必須輸入\r\n客戶全銜必須輸入\r\n客戶電話必須輸入\r\n負責的業務必須輸入\r\n"), none, ui::Icon::None,
          shortName, false},
         {"blanks for the short name, an address too wide", false,
          [&] {
-             box(1)->setText("   ");
-             box(8)->setText(wideAddress);
+             box(CustomFrom::kShortName)->setText("   ");
+             box(CustomFrom::kCompanyAddress)->setText(wideAddress);
          },
          K("客戶簡稱必須輸入\r\n"), none, ui::Icon::None, shortName, true},
         {"a contact's e-mail beginning with @, an address too wide", false,
          [&] {
-             box(8)->setText(wideAddress);
+             box(CustomFrom::kCompanyAddress)->setText(wideAddress);
              w->TabStrip2->setCurrentIndex(1);
              typeRow(w->Grids->ManGrid(), w->Grids->ManGridTxt(), 1, {K("王大明"), "", "", "", ""});
              type(w->Grids->ManGridTxt(), "@mail.com.tw");  // still in its cell
@@ -1358,20 +1362,21 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
         {"the short name too wide", true,
          [&] {
              fillRequired(K("大同電子股份"));
-             box(8)->setText(wideAddress);
-             box(22)->setText("abc");
+             box(CustomFrom::kCompanyAddress)->setText(wideAddress);
+             box(CustomFrom::kPaymentDays)->setText("abc");
          },
          K("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
-         [this] { return static_cast<QWidget*>(box(1)); }, true},
-        {"the company address too wide", false, [&] { box(8)->setText(wideAddress); },
+         [this] { return static_cast<QWidget*>(box(CustomFrom::kShortName)); }, true},
+        {"the company address too wide", false, [&] { box(CustomFrom::kCompanyAddress)->setText(wideAddress); },
          K("'欄位資料過長,請不要超過50個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
-         [this] { return static_cast<QWidget*>(box(8)); }, true},
-        {"an invoice status its list does not hold", false, [&] { w->SetBoxText(18, K("月結開發票隨貨附發票")); },
+         [this] { return static_cast<QWidget*>(box(CustomFrom::kCompanyAddress)); }, true},
+        {"an invoice status its list does not hold", false,
+         [&] { w->SetBoxText(CustomFrom::kInvoiceStatus, K("月結開發票隨貨附發票")); },
          K("發票狀況只能是清單中的一項: 隨貨附發票、月結開發票、隨訂單開發票、不開發票"), none, ui::Icon::None,
          [this] { return static_cast<QWidget*>(w->Combo2); }, false},
-        {"a letter in the payment day", false, [&] { box(22)->setText("abc"); },
+        {"a letter in the payment day", false, [&] { box(CustomFrom::kPaymentDays)->setText("abc"); },
          K("「付款條件日」不能存入「abc」,請輸入正確的數值。\r\n資料並未存檔。"), none, ui::Icon::None,
-         [this] { return static_cast<QWidget*>(box(22)); }, true},
+         [this] { return static_cast<QWidget*>(box(CustomFrom::kPaymentDays)); }, true},
     };
     const QString customers = QStringLiteral("Select * From RV12 Order By 總序");
     const QStringList stored = rows(customers);
@@ -1381,7 +1386,7 @@ TEST_F(RecordTest, EveryRefusalOfTheSaveThroughItsButton)
         ScriptedResponder user;
         open(user);
         press(row.adding ? CustomFrom::kAdd : CustomFrom::kChange);
-        focus(4);
+        focus(CustomFrom::kFax);
         row.type();
         user.answer(ui::Answer::OK);
         press(CustomFrom::kSave);
@@ -1415,7 +1420,7 @@ TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
     EXPECT_GT(w->CustomerListRs.KeysToRead(), 0) << "the keys between the ends are not read yet";
     QTableView* list = w->DataGrid1[0];
     const auto shows = [&](const QString& code, int row) {
-        EXPECT_EQ(box(0)->text(), code);
+        EXPECT_EQ(box(CustomFrom::kCode)->text(), code);
         EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), code);
         const QModelIndexList selected = list->selectionModel()->selectedRows();
         ASSERT_EQ(selected.size(), 1);
@@ -1436,16 +1441,16 @@ TEST_F(RecordTest, AListReadByItsEndsLandsOnTheRightRow)
     EXPECT_EQ(mode(), "");
     names.insert(50, QStringLiteral("N050A"));
     EXPECT_EQ(testsupport::ListedColumn(w->CustomerListRs, "RV121"), names);
-    shows(box(0)->text(), 50);
-    EXPECT_EQ(box(1)->text(), QStringLiteral("N050A"));
+    shows(box(CustomFrom::kCode)->text(), 50);
+    EXPECT_EQ(box(CustomFrom::kShortName)->text(), QStringLiteral("N050A"));
 
     user.modal([](QDialog* d) {
-        auto* find = dynamic_cast<CustomFond*>(d);
-        find->Text1[1]->setText(QStringLiteral("N05"));
-        find->Command1[0]->click();
+        auto* find = dynamic_cast<CustomFind*>(d);
+        find->Text1[CustomFind::kShortName]->setText(QStringLiteral("N05"));
+        find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     press(CustomFrom::kFind);
     EXPECT_EQ(testsupport::ListedColumn(w->CustomerListRs, "RV121"), names.mid(49, 11));
-    EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), box(0)->text());
+    EXPECT_EQ(w->CustomerListRs.value("RV120").toString(), box(CustomFrom::kCode)->text());
 }

@@ -35,35 +35,42 @@ protected:
 TEST(CustomerSaveChecks, MissingFieldsInOneMessageInBoxOrder)
 {
     gLangOffset = 0;
+    using W = CustomFrom;
     const struct {
         QMap<int, QString> texts;
         QString message;
     } cases[] = {
         {{}, "客戶代號必須輸入\r\n客戶簡稱必須輸入\r\n客戶全銜必須輸入\r\n客戶電話必須輸入\r\n負責的業務必須輸入\r\n"},
-        {{{0, "000001"}, {1, "  "}, {2, "大同股份有限公司"}, {3, "02"}, {10, "王"}}, "客戶簡稱必須輸入\r\n"},
-        {{{0, "000001"}, {1, "大同"}, {2, "大同股份有限公司"}, {3, "02"}, {10, "王"}}, ""},
+        {{{W::kCode, "000001"}, {W::kShortName, "  "}, {W::kFullName, "大同股份有限公司"}, {W::kTelephone, "02"},
+          {W::kSalesperson, "王"}},
+         "客戶簡稱必須輸入\r\n"},
+        {{{W::kCode, "000001"}, {W::kShortName, "大同"}, {W::kFullName, "大同股份有限公司"}, {W::kTelephone, "02"},
+          {W::kSalesperson, "王"}},
+         ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MissingFieldsMessage([&](int box) { return c.texts.value(box); }), c.message);
 }
 
-TEST(CustomerSaveChecks, WidthsCountChineseAsTwoBytesInBoxesZeroToTwelve)
+TEST(CustomerSaveChecks, WidthsCountChineseAsTwoBytesFromTheCodeToTheClosingDay)
 {
     gLangOffset = 0;
+    using W = CustomFrom;
     const struct {
         int box;
         QString text;
         int tooWide;
     } cases[] = {
-        {1, "大同電子股份", 1},        // six Chinese characters: 12 bytes of 10
-        {1, "大同電子股", -1},         // 10 bytes
-        {0, "ABCDEFGHIJKLMNO", 0},     // 15 of 14
-        {12, "12345678901", 12},
-        {13, "潛在新客戶潛在新客戶潛在", -1},  // boxes past 12 are not measured here
-        {16, QString(300, QChar(0x5927)), -1},
+        {W::kShortName, "大同電子股份", W::kShortName},    // six Chinese characters: 12 bytes of 10
+        {W::kShortName, "大同電子股", -1},                 // 10 bytes
+        {W::kCode, "ABCDEFGHIJKLMNO", W::kCode},           // 15 of 14
+        {W::kClosingDay, "12345678901", W::kClosingDay},
+        {W::kGrade, "潛在新客戶潛在新客戶潛在", -1},        // boxes past the closing day are not measured here
+        {W::kRemarks, QString(300, QChar(0x5927)), -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FirstTooWideBox(CustomerFields(), WidthCheckedBoxes(), [&](int box) { return box == c.box ? c.text : QString(); }),
+        EXPECT_EQ(FirstTooWideBox(CustomerFields(), WidthCheckedBoxes(),
+                                  [&](int box) { return box == c.box ? c.text : QString(); }),
                   c.tooWide)
             << c.box;
     EXPECT_EQ(TooWideMessage(10), QStringLiteral("'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"));
@@ -199,12 +206,21 @@ TEST_F(SaveDb, DeleteRemovesTheDetailsOfTheCodeOnlyOrNothing)
 
 TEST(CustomerEntryRules, EnterAndArrowMaps)
 {
+    using W = CustomFrom;
     const struct {
         int box, enter, down, up;
     } cases[] = {
-        {0, 1, 1, 1},     {1, 2, 2, 0},    {2, 19, 3, 1},   {9, 15, 10, 8},  {11, 12, 12, 10},
-        {13, 14, 1, 12},  {15, 19, 16, 13}, {16, 1, -1, -1}, {19, 10, 20, 18}, {22, 2, 23, 21},
-        {23, 2, -1, 22},
+        {W::kCode, W::kShortName, W::kShortName, W::kShortName},
+        {W::kShortName, W::kFullName, W::kFullName, W::kCode},
+        {W::kFullName, W::kCategory, W::kTelephone, W::kShortName},
+        {W::kInvoiceAddress, W::kWebSite, W::kSalesperson, W::kCompanyAddress},
+        {W::kReceivables, W::kClosingDay, W::kClosingDay, W::kSalesperson},
+        {W::kGrade, W::kBillingCode, W::kShortName, W::kClosingDay},
+        {W::kWebSite, W::kCategory, W::kRemarks, W::kGrade},
+        {W::kRemarks, W::kShortName, -1, -1},
+        {W::kCategory, W::kSalesperson, W::kBillingMethod, W::kInvoiceStatus},
+        {W::kPaymentDays, W::kFullName, W::kAccount, W::kPaymentTerms},
+        {W::kAccount, W::kFullName, -1, W::kPaymentDays},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CustomerEnterMap()(c.box), c.enter) << c.box;
@@ -216,16 +232,25 @@ TEST(CustomerEntryRules, EnterAndArrowMaps)
 TEST(CustomerEntryRules, StockTextsClosingDayAndCodes)
 {
     gLangOffset = 0;
+    using W = CustomFrom;
     const struct {
         int box, key;
         std::optional<QString> text;
     } keys[] = {
-        {2, Qt::Key_F3, "股份有限公司"}, {2, Qt::Key_F4, "有限公司"}, {2, Qt::Key_F5, "科技股份有限公司"},
-        {8, Qt::Key_F3, "縣市區街路段巷弄號樓之"}, {8, Qt::Key_F4, "縣市區街路段巷弄號樓之"}, {8, Qt::Key_F5, std::nullopt},
-        {9, Qt::Key_F5, "台北市中山北路"}, {15, Qt::Key_F3, ".com.tw"}, {15, Qt::Key_F4, std::nullopt}, {1, Qt::Key_F3, std::nullopt},
+        {W::kFullName, Qt::Key_F3, "股份有限公司"},
+        {W::kFullName, Qt::Key_F4, "有限公司"},
+        {W::kFullName, Qt::Key_F5, "科技股份有限公司"},
+        {W::kCompanyAddress, Qt::Key_F3, "縣市區街路段巷弄號樓之"},
+        {W::kCompanyAddress, Qt::Key_F4, "縣市區街路段巷弄號樓之"},
+        {W::kCompanyAddress, Qt::Key_F5, std::nullopt},
+        {W::kInvoiceAddress, Qt::Key_F5, "台北市中山北路"},
+        {W::kWebSite, Qt::Key_F3, ".com.tw"},
+        {W::kWebSite, Qt::Key_F4, std::nullopt},
+        {W::kShortName, Qt::Key_F3, std::nullopt},
     };
     for (const auto& k : keys)
-        EXPECT_EQ(StockTextFor(CustomerStockTexts(), k.box, k.key, [](int) { return QStringLiteral("台北市中山北路"); }), k.text)
+        EXPECT_EQ(StockTextFor(CustomerStockTexts(), k.box, k.key, [](int) { return QStringLiteral("台北市中山北路"); }),
+                  k.text)
             << k.box << " " << k.key;
 
     for (const char* ok : {"", "0", "1", "31", "25日"})
@@ -246,13 +271,19 @@ TEST(CustomerEntryRules, StockTextsClosingDayAndCodes)
         const char* text;
         bool refused;
     } listTexts[] = {
-        {18, "月結開發票", false}, {18, "不詳", false},      {18, "月結開發票隨貨附發票", true},
-        {18, "", false},           {18, "月結開發票 ", true}, {20, "分批請款", false},
-        {20, "分批", true},        {21, "隨便", false},        {19, "任何類別", false},
+        {W::kInvoiceStatus, "月結開發票", false},
+        {W::kInvoiceStatus, "不詳", false},
+        {W::kInvoiceStatus, "月結開發票隨貨附發票", true},
+        {W::kInvoiceStatus, "", false},
+        {W::kInvoiceStatus, "月結開發票 ", true},
+        {W::kBillingMethod, "分批請款", false},
+        {W::kBillingMethod, "分批", true},
+        {W::kPaymentTerms, "隨便", false},
+        {W::kCategory, "任何類別", false},
     };
     for (const auto& t : listTexts)
         EXPECT_EQ(NotAListItemMessage(t.box, QString::fromUtf8(t.text)).has_value(), t.refused) << t.box << t.text;
-    EXPECT_EQ(NotAListItemMessage(20, "X"), QStringLiteral("請款方式只能是清單中的一項: 一次請款、分批請款"));
+    EXPECT_EQ(NotAListItemMessage(W::kBillingMethod, "X"), QStringLiteral("請款方式只能是清單中的一項: 一次請款、分批請款"));
     EXPECT_EQ(GradeListText(QStringLiteral("甲\r\n乙\r\n丙")), QStringLiteral("甲\r\n乙\r\n丙"));
     EXPECT_EQ(GradeListText(QStringLiteral("  ")),
               QStringLiteral("潛在新客戶\r\nA級客戶\r\nB級客戶\r\nC級客戶\r\n失聯客戶"));

@@ -37,8 +37,8 @@ TEST_F(KeysReplay, AccessKeysGoToTheActiveRecordWindowBeforeTheMenus)
     openFromDataMenu(0, "CustomFrom");
     // 查詢(&F): the find window.
     Key("alt+f");
-    s = waitModal("CustomFond");
-    ASSERT_TRUE(s.modal.contains("CustomFond")) << STATE_MSG(s);
+    s = waitModal("CustomFind");
+    ASSERT_TRUE(s.modal.contains("CustomFind")) << STATE_MSG(s);
     Key("alt+c");
     s = waitNoModal();
     EXPECT_TRUE(s.FocusIn("CustomFrom")) << STATE_MSG(s);
@@ -93,7 +93,7 @@ TEST_F(KeysReplay, EveryRecordWindowTakesItsButtonKeys)
         const char* check;       // one row holds what was typed after the save
     };
     const Case cases[] = {
-        {1, "FactorFrm", "RV11", "FactorFond", "alt+m", "Text1_4", "Zed", "Select RV111 From RV11 Where RV114 = 'Zed'"},
+        {1, "FactorFrm", "RV11", "FactorFind", "alt+m", "Text1_4", "Zed", "Select RV111 From RV11 Where RV114 = 'Zed'"},
         {2, "PersonnelFrm", "RV17A", "", "alt+g", "Text1_15", "zed@abc.com.tw",
          "Select RV17A1 From RV17A Where RV17A5 = 'zed@abc.com.tw'"},
         {3, "OtherFrm", "RV18A", "OtherFindFrm", "alt+m", "Text1_3", "Zed", "Select RV18A1 From RV18A Where RV18A3 = 'Zed'"},

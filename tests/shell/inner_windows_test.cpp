@@ -1,7 +1,7 @@
 // The main window with a real customer window inside it: the customer window's button access
 // keys win over the menus while it is active, and cascading keeps every window's own size.
 #include "core/Globals.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "platform/strings/Strings.h"
 #include "platform/ui/Ui.h"
@@ -81,7 +81,7 @@ TEST_F(InnerWindows, ButtonAccessKeysOfTheActiveRecordWindowWinOverTheMenus)
         ScriptedResponder user;
         bool findShown = false;
         user.modal([&](QDialog* d) {
-            findShown = dynamic_cast<CustomFond*>(d) != nullptr;
+            findShown = dynamic_cast<CustomFind*>(d) != nullptr;
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             return 0;
         });
@@ -163,13 +163,13 @@ TEST_F(InnerWindows, ALeaveCheckThatRefusesKeepsTheButtonUnpressed)
     altKey('M');
     ASSERT_EQ(QString(w->EditMode), QStringLiteral("change"));
     // A tax number that fails its check: leaving the box is refused, so 存檔(S) is not pressed.
-    w->Box(7)->setFocus();
-    w->Box(7)->setText(QStringLiteral("12345678"));
+    w->Line(CustomFrom::kTaxNumber)->setFocus();
+    w->Line(CustomFrom::kTaxNumber)->setText(QStringLiteral("12345678"));
     ScriptedResponder user;
     user.answer(ui::Answer::OK);
     altKey('S');
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_TRUE(w->Box(7)->hasFocus());
+    EXPECT_TRUE(w->Line(CustomFrom::kTaxNumber)->hasFocus());
     EXPECT_EQ(QString(w->EditMode), QStringLiteral("change"));
     EXPECT_EQ(rows(QStringLiteral("Select RV120 From RV12 Order By RV120")), (QStringList{"000001", "000002"}));
 }

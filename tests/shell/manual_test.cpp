@@ -1,7 +1,7 @@
 // The user manual names only what the program shows: every 〔caption〕 in a section of the manual
 // is a button, menu item or tab page of the windows that section walks through.
 #include "core/Globals.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/strings/Strings.h"
@@ -72,7 +72,7 @@ TEST_F(Manual, EveryCaptionItNamesIsOnTheWindowsItsSectionUses)
     user.answer(ui::Answer::OK);  // the customer window's note on an empty customer table
     MDIForm1 main;
     CustomFrom customers;
-    CustomFond find(&customers);
+    CustomFind find(&customers);
     frmOptions options;
     bkmdbfrm backup;
     const report::Report noReport{QString()};

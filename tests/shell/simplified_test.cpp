@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/schema/SchemaCheck.h"
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 #include "customers/CustomFrom.h"
 #include "output/AdjustLabelFrm.h"
 #include "platform/strings/Strings.h"
@@ -16,7 +16,7 @@
 #include "shell/frmOptions.h"
 #include "support/CustomerDb.h"
 #include "support/Responder.h"
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 #include "vendors/FactorFrm.h"
 #include "vendors/VendorList.h"
 
@@ -198,8 +198,8 @@ protected:
             ((*main).*open)();
         // The find, offsets and options windows.
         std::vector<std::unique_ptr<QWidget>> more;
-        more.emplace_back(new CustomFond(CustomFrom::Global()));
-        more.emplace_back(new FactorFond(FactorFrm::Global()));
+        more.emplace_back(new CustomFind(CustomFrom::Global()));
+        more.emplace_back(new FactorFind(FactorFrm::Global()));
         more.emplace_back(new OtherFindFrm(OtherFrm::Global()));
         more.emplace_back(new AdjustLabelFrm);
         more.emplace_back(new frmOptions);
@@ -273,7 +273,7 @@ TEST_F(Simplified, DesignCaptionsStayBesideSwitchedOnes)
         {"FactorFrm", "結帳日"}, {"FactorFrm", "付款票期"}, {"FactorFrm", "最後交易日"}, {"FactorFrm", "傳真"},
         {"FactorFrm", "印前(設計、攝影、分色)"}, {"FactorFrm", "裝裁(裝訂、裁切、摺紙)"}, {"FactorFrm", "次類別"},
         {"DBtable_fm", "會員編號"}, {"DBtable_fm", "狀態:"}, {"DBtable_fm", "新增(&N)"}, {"DBtable_fm", "刪除(&D)"},
-        {"FactorFond", "厂商资料查询"}, {"FactorFond", "确定(&Y)"},
+        {"FactorFind", "厂商资料查询"}, {"FactorFind", "确定(&Y)"},
     };
     for (const auto& [window, text] : shown)
         EXPECT_TRUE(has(window, text)) << window << " does not show " << text << ":\n"

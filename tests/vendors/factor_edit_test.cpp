@@ -76,8 +76,8 @@ TEST_F(VendorEdit, TaxNumberCheckedWhenItsBoxIsLeft)
         {"04595257", ""},
         {"123456789", "營利事業統一編號必須是八碼。"},
     };
-    auto* box = static_cast<QLineEdit*>(w->Text1[7]);
-    auto* next = static_cast<QLineEdit*>(w->Text1[8]);
+    auto* box = static_cast<QLineEdit*>(w->Text1[FactorFrm::kTaxNumber]);
+    auto* next = static_cast<QLineEdit*>(w->Text1[FactorFrm::kPaymentMethod]);
     for (const auto& c : cases) {
         const QString message = QString::fromUtf8(c.message);
         box->setFocus();
@@ -89,7 +89,7 @@ TEST_F(VendorEdit, TaxNumberCheckedWhenItsBoxIsLeft)
         QApplication::processEvents();
         EXPECT_EQ(r.texts(), message.isEmpty() ? QStringList{} : QStringList{message}) << c.typed;
         EXPECT_EQ(box->hasFocus(), !message.isEmpty()) << c.typed;
-        EXPECT_EQ(w->BoxText(7), QString::fromUtf8(c.typed)) << c.typed;
+        EXPECT_EQ(w->BoxText(FactorFrm::kTaxNumber), QString::fromUtf8(c.typed)) << c.typed;
     }
     // Browsing checks nothing, not even a stored number the check would refuse.
     box->setText(QString());
@@ -102,7 +102,7 @@ TEST_F(VendorEdit, TaxNumberCheckedWhenItsBoxIsLeft)
     ASSERT_TRUE(w->EditMode.isEmpty());
     gConn.Execute(QStringLiteral("Update RV11 Set RV117 = '1234567'"));
     w->Command3[FactorFrm::kRefresh]->click();  // 重整
-    ASSERT_EQ(w->BoxText(7), QStringLiteral("1234567"));
+    ASSERT_EQ(w->BoxText(FactorFrm::kTaxNumber), QStringLiteral("1234567"));
     box->setFocus();
     next->setFocus();
     EXPECT_TRUE(next->hasFocus());
@@ -116,31 +116,31 @@ TEST_F(VendorEdit, AddAbandonedAtOnceAsksNothingAndLeavesNoRow)
     addCategory("001", "印刷");
     addVendor("001", "001-001", "甲");
     auto w = open();
-    ASSERT_EQ(w->BoxText(1), QStringLiteral("001-001"));
+    ASSERT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-001"));
     {
         ScriptedResponder r;  // no answers: any question fails the test
         w->Command2[FactorFrm::kAdd]->click();
         ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
-        EXPECT_EQ(w->BoxText(1), QStringLiteral("001-002"));
+        EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-002"));
         w->Command2[FactorFrm::kCancel]->click();
         EXPECT_TRUE(r.texts().isEmpty());
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_TRUE(w->Command2[FactorFrm::kAdd]->isVisible());
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("甲"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-001"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kShortName), QStringLiteral("甲"));
     EXPECT_EQ(w->FactoryGridRs().RecordCount(), 1);
     EXPECT_EQ(count(QStringLiteral("RV11")), 1);
 
     w->Command2[FactorFrm::kChange]->click();
-    w->SetBoxText(3, QStringLiteral("甲股份有限公司"));
+    w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲股份有限公司"));
     w->Command2[FactorFrm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV111, RV112, RV113 From RV11")), QStringList{"001-001|甲|甲股份有限公司"});
 
     // Typed into, the add is confirmed before it is dropped.
     w->Command2[FactorFrm::kAdd]->click();
-    w->SetBoxText(2, QStringLiteral("乙"));
+    w->SetBoxText(FactorFrm::kShortName, QStringLiteral("乙"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
@@ -148,14 +148,14 @@ TEST_F(VendorEdit, AddAbandonedAtOnceAsksNothingAndLeavesNoRow)
         EXPECT_EQ(r.texts(), QStringList{"放棄編輯? "});
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("乙"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kShortName), QStringLiteral("乙"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
         w->Command2[FactorFrm::kCancel]->click();
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-001"));
     EXPECT_EQ(count(QStringLiteral("RV11")), 1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(VendorEdit, ContactRowRemovedWithDeleteRowIsDeletedByItsKeyOnce)
     }
     EXPECT_EQ(contactNames(*w), (QStringList{"王", "林"}));
     w->Command2[FactorFrm::kChange]->click();
-    w->SetBoxText(3, QStringLiteral("甲公司"));
+    w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲公司"));
     w->Command2[FactorFrm::kSave]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(storedContacts(), (QStringList{"001-001|王|1", "001-002|林|3", "001-001|林|4"}));

@@ -16,7 +16,7 @@
 #include "support/Responder.h"
 #include "support/ShowActive.h"
 #include "support/UserKeys.h"
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 #include "vendors/FactorFrm.h"
 #include "vendors/VendorDb.h"
 
@@ -121,7 +121,7 @@ TEST_F(VendorWindow, MailButtonWithoutAMailProgramSaysSo)
     addCategory(QStringLiteral("001"), QStringLiteral("類別"));
     addVendor(QStringLiteral("001"), QStringLiteral("001-001"), QStringLiteral("甲"), QStringLiteral("現用廠商"));
     auto w = open();
-    w->SetBoxText(18, QStringLiteral("sales@vendor.com.tw"));
+    w->SetBoxText(FactorFrm::kEmail, QStringLiteral("sales@vendor.com.tw"));
     {
         shellsvc::Recorder shell;
         ScriptedResponder quiet;
@@ -215,15 +215,15 @@ TEST_F(VendorWindow, FiveHundredVendorsByCategoryFilterSortAndTypeAhead)
     // Vendor type-ahead: the number first, then the short name; the contacts follow.
     click(w->Command3[FactorFrm::kCategoryView]);  // all vendors
     w->DataCombo2[1]->setEditText(QStringLiteral("001-002"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-002"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-002"));
     EXPECT_EQ(sink.status, QStringLiteral("找到員工[ 廠商0002]"));
     EXPECT_EQ(contactNames(*w), QStringList{"乙聯絡人"});
     w->DataCombo2[1]->setEditText(QStringLiteral("O'N"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("003-005"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("003-005"));
     EXPECT_TRUE(contactNames(*w).isEmpty());
     w->DataCombo2[1]->setEditText(QStringLiteral("無此廠商"));
     EXPECT_EQ(sink.status, QStringLiteral("沒找到"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("003-005"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("003-005"));
     std::cout << "[ MEASURE  ] open with 504 vendors " << openMs << " ms; view, filter and sort " << switchMs
               << " ms" << std::endl;
     EXPECT_LT(openMs, 3000);
@@ -247,11 +247,11 @@ TEST_F(VendorWindow, ViewIsKeptAndAMouseClickLoadsAVendor)
     QTableView* grid = w->DataGrid1[1];
     w->ListSyncArmed = false;
     grid->setCurrentIndex(grid->model()->index(3, 0));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-001"));
     const QRect cell = grid->visualRect(grid->model()->index(3, grid->currentIndex().column()));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     grid->setCurrentIndex(grid->model()->index(3, 0));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("002-001"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("002-001"));
     EXPECT_EQ(contactNames(*w), QStringList{"丙"});
 }
 
@@ -267,9 +267,9 @@ TEST_F(VendorWindow, FindWindowByShortNameWithAQuoteShowsTheFoundVendorsContacts
     EXPECT_EQ(contactNames(*w), QStringList{"大同的人"});
     ScriptedResponder r;
     r.modal([](QDialog* d) {
-        auto* find = static_cast<FactorFond*>(d);
-        QTest::keyClicks(find->Text1[1], QStringLiteral("O'Ne"));
-        EXPECT_EQ(find->Text1[2]->text(), QStringLiteral("O'Ne"));
+        auto* find = static_cast<FactorFind*>(d);
+        QTest::keyClicks(find->Text1[FactorFind::kShortName], QStringLiteral("O'Ne"));
+        EXPECT_EQ(find->Text1[FactorFind::kFullName]->text(), QStringLiteral("O'Ne"));
         EXPECT_TRUE(find->Command1[FindDialog::kOK]->isEnabled());
         find->Command1[FindDialog::kOK]->click();
         return 1;
@@ -290,25 +290,25 @@ TEST_F(VendorWindow, CommandLineOpensTheWindowWithTheFindWindowWaiting)
     MDIForm1 main(QStringLiteral("2/ O'Neil "));
     QPointer<FactorFrm> w = FactorFrm::Global();
     ASSERT_TRUE(w);
-    ASSERT_TRUE(FactorFond::Global());
-    EXPECT_FALSE(FactorFond::Global()->isVisible());
+    ASSERT_TRUE(FactorFind::Global());
+    EXPECT_FALSE(FactorFind::Global()->isVisible());
     EXPECT_EQ(listed(*w).size(), 2);
     ScriptedResponder r;
     r.modal([](QDialog* d) {
-        auto* f = static_cast<FactorFond*>(d);
-        EXPECT_EQ(f->Text1[1]->text(), QStringLiteral("O'Neil"));
-        EXPECT_EQ(f->Text1[2]->text(), QString());
+        auto* f = static_cast<FactorFind*>(d);
+        EXPECT_EQ(f->Text1[FactorFind::kShortName]->text(), QStringLiteral("O'Neil"));
+        EXPECT_EQ(f->Text1[FactorFind::kFullName]->text(), QString());
         EXPECT_TRUE(f->Command1[FindDialog::kOK]->isEnabled());
         f->Command1[FindDialog::kOK]->click();
         return 1;
     });
     click(w->Command2[FactorFrm::kFind]);
     EXPECT_EQ(listed(*w), QStringList{"001-002"});
-    EXPECT_FALSE(FactorFond::Global());
+    EXPECT_FALSE(FactorFind::Global());
     // Opened again, the find window starts empty; 取消 leaves the list as it is.
     r.modal([](QDialog* d) {
-        auto* f = static_cast<FactorFond*>(d);
-        EXPECT_EQ(f->Text1[1]->text(), QString());
+        auto* f = static_cast<FactorFind*>(d);
+        EXPECT_EQ(f->Text1[FactorFind::kShortName]->text(), QString());
         EXPECT_FALSE(f->Command1[FindDialog::kOK]->isEnabled());
         f->Command1[FindDialog::kCancel]->click();
         return 0;
@@ -333,25 +333,25 @@ TEST_F(VendorWindow, RefreshOffersANewCategoryAndThePickerRenumbersOnARealChange
 
     activate(*w);
     click(w->Command2[FactorFrm::kChange]);
-    w->Text1[0]->setFocus(Qt::OtherFocusReason);
+    w->Text1[FactorFrm::kCategoryCode]->setFocus(Qt::OtherFocusReason);
     EXPECT_TRUE(w->DataCombo1->isVisible());
     w->DataCombo1->setEditText(QStringLiteral("001"));
-    w->Text1[2]->setFocus(Qt::OtherFocusReason);
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-001"));
-    w->Text1[0]->setFocus(Qt::OtherFocusReason);
+    w->Text1[FactorFrm::kShortName]->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-001"));
+    w->Text1[FactorFrm::kCategoryCode]->setFocus(Qt::OtherFocusReason);
     w->DataCombo1->setEditText(QStringLiteral("製"));
-    w->Text1[2]->setFocus(Qt::OtherFocusReason);
+    w->Text1[FactorFrm::kShortName]->setFocus(Qt::OtherFocusReason);
     EXPECT_FALSE(w->DataCombo1->isVisible());
-    EXPECT_EQ(w->BoxText(0), QStringLiteral("002"));
-    EXPECT_EQ(w->BoxText(9), QStringLiteral("製版"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("002-001"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kCategoryCode), QStringLiteral("002"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kCategoryName), QStringLiteral("製版"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("002-001"));
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV110, RV111 From RV11"), QStringList{"002|002-001"});
 
     // A new vendor saved with the picker still open, as Alt+S does, goes to the typed category.
     click(w->Command2[FactorFrm::kAdd]);
-    w->SetBoxText(2, QStringLiteral("乙"));
-    w->Text1[0]->setFocus(Qt::OtherFocusReason);
+    w->SetBoxText(FactorFrm::kShortName, QStringLiteral("乙"));
+    w->Text1[FactorFrm::kCategoryCode]->setFocus(Qt::OtherFocusReason);
     w->DataCombo1->setEditText(QStringLiteral("印"));
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_FALSE(w->DataCombo1->isVisible());
@@ -367,22 +367,22 @@ TEST_F(VendorWindow, ManualNumberLeaveChecksAndTheStatusList)
     WriteSetting(QStringLiteral("FacotryAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
     auto w = open();
     click(w->Command2[FactorFrm::kAdd]);
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("A1-"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("A1-"));
     ScriptedResponder r;
     r.answer(ui::Answer::OK).answer(ui::Answer::OK);
     w->Text1_LostFocus(1);
     EXPECT_EQ(r.last().text, QStringLiteral("沒有輸入廠商編號, 廠商編號的組成為 [類別代號]  + [-] + [數字編號] 如: A1-001"));
-    w->SetBoxText(1, QStringLiteral("A1-001"));
+    w->SetBoxText(FactorFrm::kNumber, QStringLiteral("A1-001"));
     w->Text1_LostFocus(1);
     EXPECT_EQ(r.last().text, QStringLiteral("編號重複A1-001"));
-    w->SetBoxText(1, QStringLiteral("A1-002"));
-    w->SetBoxText(16, QString());
+    w->SetBoxText(FactorFrm::kNumber, QStringLiteral("A1-002"));
+    w->SetBoxText(FactorFrm::kStatus, QString());
     w->Text1_GotFocus(16);
     EXPECT_TRUE(w->Combo2->isVisible());
-    EXPECT_EQ(w->BoxText(16), QStringLiteral("尚未核准"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kStatus), QStringLiteral("尚未核准"));
     w->Combo2->setEditText(QStringLiteral("次常用"));
-    EXPECT_EQ(w->BoxText(16), QStringLiteral("次常用"));
-    EXPECT_EQ(w->StatusList->NextBox(), w->Text1[23]);
+    EXPECT_EQ(w->BoxText(FactorFrm::kStatus), QStringLiteral("次常用"));
+    EXPECT_EQ(w->StatusList->NextBox(), w->Text1[FactorFrm::kTaxKind]);
 }
 
 TEST_F(VendorWindow, AddNumbersByNumericSerialWithContactsInOneSave)
@@ -392,12 +392,12 @@ TEST_F(VendorWindow, AddNumbersByNumericSerialWithContactsInOneSave)
     auto addOne = [&](const QString& name, const QStringList& contacts) {
         click(w->Command2[FactorFrm::kAdd]);
         EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-        EXPECT_EQ(w->BoxText(16), QStringLiteral("尚未核准"));
-        w->SetBoxText(2, name);
+        EXPECT_EQ(w->BoxText(FactorFrm::kStatus), QStringLiteral("尚未核准"));
+        w->SetBoxText(FactorFrm::kShortName, name);
         int row = 1;
         for (const QString& c : contacts)
             typeCell(*w, row++, 1, c);
-        const QString number = w->BoxText(1);
+        const QString number = w->BoxText(FactorFrm::kNumber);
         click(w->Command2[FactorFrm::kSave]);
         EXPECT_TRUE(w->EditMode.isEmpty());
         return number;
@@ -408,7 +408,7 @@ TEST_F(VendorWindow, AddNumbersByNumericSerialWithContactsInOneSave)
     EXPECT_EQ(rows("Select 廠商編號, 聯絡人 From 廠商聯絡人 Where 廠商編號 = '001-002' Order By 總序"),
               (QStringList{"001-002|乙一", "001-002|O'Neil"}));
     EXPECT_EQ(rows("Select 建檔日期, 廠商狀況 From RV11 Where RV111 = '001-003'"), QStringList{"20261210|尚未核准"});
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001-003"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-003"));
     EXPECT_EQ(contactNames(*w), (QStringList{"丙一", "丙二"}));
     addVendor("001", "001-999", "舊");
     EXPECT_EQ(addOne("丁", {}), QStringLiteral("001-1000"));
@@ -420,7 +420,7 @@ TEST_F(VendorWindow, TooLongShortNameIsRefusedWithTheWidthMessage)
     addCategory("001", "印刷");
     auto w = open();
     click(w->Command2[FactorFrm::kAdd]);
-    w->SetBoxText(2, QStringLiteral("大同電子股份"));
+    w->SetBoxText(FactorFrm::kShortName, QStringLiteral("大同電子股份"));
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
     click(w->Command2[FactorFrm::kSave]);
@@ -446,7 +446,7 @@ TEST_F(VendorWindow, CancelShowsTheStoredContactsAgainAndDeleteTakesThemAlong)
     EXPECT_EQ(contactNames(*w), (QStringList{"王大明", "林淑芬"}));
     // The next save writes nothing of the abandoned cell.
     click(w->Command2[FactorFrm::kChange]);
-    w->SetBoxText(3, QStringLiteral("甲股份有限公司"));
+    w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲股份有限公司"));
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select 聯絡人 From 廠商聯絡人 Order By 總序"), (QStringList{"王大明", "林淑芬"}));
 
@@ -465,14 +465,14 @@ TEST_F(VendorWindow, FailedSaveLosesNothingTyped)
     addCategory("001", "印刷");
     auto w = open();
     click(w->Command2[FactorFrm::kAdd]);
-    w->SetBoxText(2, QStringLiteral("甲"));
+    w->SetBoxText(FactorFrm::kShortName, QStringLiteral("甲"));
     typeCell(*w, 1, 1, QString(25, QChar('x')));
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_TRUE(r.last().text.endsWith(QStringLiteral("資料並未儲存。")));
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("甲"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kShortName), QStringLiteral("甲"));
     EXPECT_EQ(count("RV11"), 0);
     typeCell(*w, 1, 1, QStringLiteral("王大明"));
     click(w->Command2[FactorFrm::kSave]);
@@ -486,14 +486,14 @@ TEST_F(VendorWindow, KeysMirrorPrintablesAndBrowseAidsNeverReachTheRow)
     addCategory("001", "印刷");
     addVendor("001", "001-001", "甲");
     auto w = open();
-    auto* web = static_cast<QLineEdit*>(w->Text1[17]);
+    auto* web = static_cast<QLineEdit*>(w->Text1[FactorFrm::kWebSite]);
     web->setFocus();
     QTest::keyClick(web, Qt::Key_F3);
     EXPECT_EQ(web->text(), QStringLiteral(".com.tw"));
     EXPECT_EQ(w->FactoryRs().EditMode(), db::adEditNone);
     click(w->Command2[FactorFrm::kChange]);
-    auto* shortName = static_cast<QLineEdit*>(w->Text1[2]);
-    auto* full = static_cast<QLineEdit*>(w->Text1[3]);
+    auto* shortName = static_cast<QLineEdit*>(w->Text1[FactorFrm::kShortName]);
+    auto* full = static_cast<QLineEdit*>(w->Text1[FactorFrm::kFullName]);
     shortName->setFocus();
     shortName->end(false);
     QTest::keyClicks(shortName, QStringLiteral("ab"));
@@ -517,11 +517,11 @@ TEST_F(VendorWindow, ChangeDateShowsOnlyOnceTheChangeIsSaved)
     r.answer(ui::Answer::Yes);
     click(w->Command2[FactorFrm::kChange]);
     EXPECT_EQ(w->Label2[3]->text(), QString());
-    w->SetBoxText(3, QStringLiteral("甲公司"));
+    w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲公司"));
     click(w->Command2[FactorFrm::kCancel]);
     EXPECT_EQ(w->Label2[3]->text(), QString());
     click(w->Command2[FactorFrm::kChange]);
-    w->SetBoxText(3, QStringLiteral("甲公司"));
+    w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲公司"));
     EXPECT_EQ(w->Label2[3]->text(), QString());
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV113, 修改日期 From RV11"), QStringList{"甲公司|20261210"});
@@ -535,8 +535,8 @@ TEST_F(VendorWindow, ALetterInTheClosingDayIsRefusedWithTheBoxNamed)
     addVendor("001", "001-001", "甲");
     auto w = open();
     click(w->Command2[FactorFrm::kChange]);
-    w->SetBoxText(20, QStringLiteral("abc"));
-    w->SetBoxText(3, QStringLiteral("甲公司"));
+    w->SetBoxText(FactorFrm::kClosingDay, QStringLiteral("abc"));
+    w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲公司"));
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
     click(w->Command2[FactorFrm::kSave]);
@@ -549,7 +549,7 @@ TEST_F(VendorWindow, ALetterInTheClosingDayIsRefusedWithTheBoxNamed)
     if (w->SharedList->IsOpen())
         w->Combo3->setEditText(QStringLiteral("25"));
     else
-        w->SetBoxText(20, QStringLiteral("25"));
+        w->SetBoxText(FactorFrm::kClosingDay, QStringLiteral("25"));
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV113, 結帳日 From RV11"), QStringList{"甲公司|25"});
 }
@@ -565,14 +565,16 @@ TEST_F(VendorWindow, PickListsDropDownEveryTimeAndHideWhenLeft)
     auto w = open();
     activate(*w);
     click(w->Command2[FactorFrm::kChange]);  // 修改
+    using W = FactorFrm;
     const struct {
-        int box;
+        W::Box box;
         QComboBox* list;
         PickList* pick;
-    } lists[] = {{0, w->DataCombo1, w->CategoryList}, {16, w->Combo2, w->StatusList}, {20, w->Combo3, w->SharedList},
-                 {21, w->Combo3, w->SharedList},      {22, w->Combo3, w->SharedList}, {23, w->Combo3, w->SharedList}};
+    } lists[] = {{W::kCategoryCode, w->DataCombo1, w->CategoryList}, {W::kStatus, w->Combo2, w->StatusList},
+                 {W::kClosingDay, w->Combo3, w->SharedList},         {W::kChequeTerm, w->Combo3, w->SharedList},
+                 {W::kDueDay, w->Combo3, w->SharedList},             {W::kTaxKind, w->Combo3, w->SharedList}};
     for (const auto& l : lists) {
-        w->Text1[size_t(l.box)]->setFocus(Qt::OtherFocusReason);
+        w->Text1[l.box]->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
         QComboBox* list = l.list;
         ASSERT_TRUE(list->isVisible()) << l.box;
@@ -591,12 +593,12 @@ TEST_F(VendorWindow, PickListsDropDownEveryTimeAndHideWhenLeft)
         QTest::keyClick(list, Qt::Key_Tab);
         // Gone with the focus, or laid over the box Tab went to (the day list over 結帳日 moves
         // on to 付款票期 as the shared list).
-        EXPECT_TRUE(!list->hasFocus() || l.pick->TargetBox() != w->Text1[size_t(l.box)]) << l.box;
-        EXPECT_TRUE(!list->isVisible() || l.pick->TargetBox() != w->Text1[size_t(l.box)]) << l.box;
+        EXPECT_TRUE(!list->hasFocus() || l.pick->TargetBox() != w->Text1[l.box]) << l.box;
+        EXPECT_TRUE(!list->isVisible() || l.pick->TargetBox() != w->Text1[l.box]) << l.box;
     }
-    EXPECT_EQ(w->BoxText(0), QStringLiteral("A1"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("A1-001"));
-    EXPECT_EQ(w->BoxText(16), QStringLiteral("現用廠商"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kCategoryCode), QStringLiteral("A1"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("A1-001"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kStatus), QStringLiteral("現用廠商"));
 }
 
 // However the category is chosen in the picker over the category box -- a code or a name
@@ -645,7 +647,7 @@ TEST_F(VendorWindow, CategoryPickerTakesTheChosenCategoryHoweverChosen)
          [&] {
              PressKey(Qt::Key_F4);
              ClickDropDownEntry(picker, 2);
-             w->Text1[2]->setFocus(Qt::MouseFocusReason);
+             w->Text1[FactorFrm::kShortName]->setFocus(Qt::MouseFocusReason);
          },
          "003", "貨運", "003-004", false},
         {"code, Alt+S", [] { TypeKeys("002"); }, "002", "製版", "002-004", true},
@@ -656,9 +658,9 @@ TEST_F(VendorWindow, CategoryPickerTakesTheChosenCategoryHoweverChosen)
         const QString name = QStringLiteral("新%1").arg(++n);
         // The current category is proposed: 001 at first, then the one picked last.
         click(w->Command2[FactorFrm::kAdd]);
-        ASSERT_NE(w->BoxText(0), QString::fromUtf8(way.code));
+        ASSERT_NE(w->BoxText(FactorFrm::kCategoryCode), QString::fromUtf8(way.code));
         ASSERT_TRUE(picker->hasFocus());
-        w->SetBoxText(2, name);
+        w->SetBoxText(FactorFrm::kShortName, name);
         way.choose();
         if (way.altS) {
             // The save starts with the picker open and focused, as Alt+S starts it.
@@ -667,17 +669,17 @@ TEST_F(VendorWindow, CategoryPickerTakesTheChosenCategoryHoweverChosen)
         } else {
             EXPECT_FALSE(picker->isVisible());
             EXPECT_FALSE(picker->hasFocus());
-            EXPECT_EQ(w->BoxText(0), QString::fromUtf8(way.code));
-            EXPECT_EQ(w->BoxText(9), QString::fromUtf8(way.name));
-            EXPECT_EQ(w->BoxText(1), QString::fromUtf8(way.number));
+            EXPECT_EQ(w->BoxText(FactorFrm::kCategoryCode), QString::fromUtf8(way.code));
+            EXPECT_EQ(w->BoxText(FactorFrm::kCategoryName), QString::fromUtf8(way.name));
+            EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QString::fromUtf8(way.number));
             click(w->Command2[FactorFrm::kSave]);
         }
         EXPECT_TRUE(w->EditMode.isEmpty());
         EXPECT_EQ(rows("Select RV110, RV111 From RV11 Where RV112 = '" + name + "'"),
                   QStringList{QString::fromUtf8(way.code) + "|" + way.number});
         // The saved vendor is shown with its category's name.
-        EXPECT_EQ(w->BoxText(1), QString::fromUtf8(way.number));
-        EXPECT_EQ(w->BoxText(9), QString::fromUtf8(way.name));
+        EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QString::fromUtf8(way.number));
+        EXPECT_EQ(w->BoxText(FactorFrm::kCategoryName), QString::fromUtf8(way.name));
     }
 }
 
@@ -699,14 +701,14 @@ TEST_F(VendorWindow, NewVendorOutsideAFindsResultBringsItsCategorysList)
     w->SetFindCondition(find);
     ASSERT_EQ(listed(*w), QStringList{"A-002"});
     click(w->Command2[FactorFrm::kAdd]);
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("A-003"));
-    w->SetBoxText(2, QStringLiteral("大新"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("A-003"));
+    w->SetBoxText(FactorFrm::kShortName, QStringLiteral("大新"));
     click(w->Command2[FactorFrm::kSave]);
     EXPECT_EQ(rows("Select RV110, RV111 From RV11 Where RV112 = '大新'"), QStringList{"A|A-003"});
     QStringList shown = listed(*w);
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"A-001", "A-002", "A-003"}));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("A-003"));
+    EXPECT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("A-003"));
 }
 
 // Every fault of the database layer a save can meet on a shared data folder is told in Chinese,
@@ -718,7 +720,7 @@ TEST_F(VendorWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
         click(w->Command2[FactorFrm::kChange]);
-        w->SetBoxText(3, QStringLiteral("甲公司"));
+        w->SetBoxText(FactorFrm::kFullName, QStringLiteral("甲公司"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV11 SET RV113 = '乙公司';");
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -745,48 +747,50 @@ TEST_F(VendorWindow, EveryRefusalOfTheSaveThroughItsButton)
     const QString wideMemo(151, QChar(0x5927));                   // 302 bytes of 300
     const QString width10 = QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)");
     const QString prefix = QStringLiteral("廠商編號的開頭必須是類別編號+[-]");
+    using W = FactorFrm;
     struct Row {
         const char* what;
         bool adding;
-        int typingIn;                        // the box the user types in last
-        std::vector<std::pair<int, QString>> typed;
+        W::Box typingIn;                     // the box the user types in last
+        std::vector<std::pair<W::Box, QString>> typed;
         QString text, title;
         ui::Icon icon;
-        int focus;                           // the box with the focus afterwards,
+        W::Box focus;                        // the box with the focus afterwards,
         bool listOver;                       // or the pick list over it
         bool selected;
     };
     const Row table[] = {
-        {"a new vendor under a stored number", true, 1, {{1, "001-001"}, {2, sixChinese}},
-         "編號重複001-001", ui::DefaultTitle(), ui::Icon::None, 1, false, true},
-        {"a changed vendor under another's number", false, 1, {{1, " 001-002 "}},
-         "編號重複001-002", ui::DefaultTitle(), ui::Icon::None, 1, false, true},
-        {"another category's prefix", true, 1, {{1, "002-005"}, {2, sixChinese}},
-         prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, true},
-        {"no hyphen after the category", false, 1, {{1, "001002"}}, prefix, ui::DefaultTitle(), ui::Icon::None, 1, false, true},
-        {"the lower of two boxes too wide", true, 3, {{2, sixChinese}, {19, wideMemo}},
-         width10, QStringLiteral("取消存檔"), ui::Icon::Question, 2, false, true},
-        {"the memo too wide", false, 3, {{19, wideMemo}},
+        {"a new vendor under a stored number", true, W::kNumber, {{W::kNumber, "001-001"}, {W::kShortName, sixChinese}},
+         "編號重複001-001", ui::DefaultTitle(), ui::Icon::None, W::kNumber, false, true},
+        {"a changed vendor under another's number", false, W::kNumber, {{W::kNumber, " 001-002 "}},
+         "編號重複001-002", ui::DefaultTitle(), ui::Icon::None, W::kNumber, false, true},
+        {"another category's prefix", true, W::kNumber, {{W::kNumber, "002-005"}, {W::kShortName, sixChinese}},
+         prefix, ui::DefaultTitle(), ui::Icon::None, W::kNumber, false, true},
+        {"no hyphen after the category", false, W::kNumber, {{W::kNumber, "001002"}}, prefix, ui::DefaultTitle(),
+         ui::Icon::None, W::kNumber, false, true},
+        {"the lower of two boxes too wide", true, W::kFullName, {{W::kShortName, sixChinese}, {W::kRemarks, wideMemo}},
+         width10, QStringLiteral("取消存檔"), ui::Icon::Question, W::kShortName, false, true},
+        {"the memo too wide", false, W::kFullName, {{W::kRemarks, wideMemo}},
          QStringLiteral("欄位資料過長,請不要超過300個字元(一個中文字算2個字元)"), QStringLiteral("取消存檔"),
-         ui::Icon::Question, 19, false, true},
-        {"a letter in the closing day", false, 3, {{20, "abc"}},
+         ui::Icon::Question, W::kRemarks, false, true},
+        {"a letter in the closing day", false, W::kFullName, {{W::kClosingDay, "abc"}},
          QStringLiteral("「結帳日」不能存入「abc」,請輸入正確的數值。\r\n資料並未儲存。"), ui::DefaultTitle(),
-         ui::Icon::None, 20, true, false},
+         ui::Icon::None, W::kClosingDay, true, false},
     };
     const QString vendors = QStringLiteral("Select * From RV11 Order By 總序");
     const QStringList stored = rows(vendors);
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
         auto w = testsupport::ShowActive<FactorFrm>();
-        ASSERT_EQ(w->BoxText(1), QStringLiteral("001-001"));  // the vendor a change starts from
+        ASSERT_EQ(w->BoxText(FactorFrm::kNumber), QStringLiteral("001-001"));  // the vendor a change starts from
         click(w->Command2[row.adding ? FactorFrm::kAdd : FactorFrm::kChange]);
-        w->Text1[size_t(row.typingIn)]->setFocus();
+        w->Text1[row.typingIn]->setFocus();
         for (const auto& [box, text] : row.typed)
             w->SetBoxText(box, text);
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
         click(w->Command2[FactorFrm::kSave]);
-        QWidget* focus = row.listOver ? static_cast<QWidget*>(w->Combo3) : w->Text1[size_t(row.focus)];
+        QWidget* focus = row.listOver ? static_cast<QWidget*>(w->Combo3) : w->Text1[row.focus];
         testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, focus, row.selected});
         EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
         EXPECT_EQ(rows(vendors), stored);

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/text/VbText.h"
 #include "records/FieldTable.h"
+#include "vendors/FactorFrm.h"
 #include "vendors/VendorDb.h"
 #include "vendors/VendorEntryRules.h"
 #include "vendors/VendorFields.h"
@@ -75,7 +76,7 @@ TEST(VendorFindCondition, TextAsShownAndValuesBound)
     EXPECT_EQ(c.text, QStringLiteral("RV111 LIKE '%A1%'AND RV112 LIKE '%abc%'AND RV114 LIKE '% %'"));
     EXPECT_EQ(c.sql, QStringLiteral("RV111 LIKE ?AND RV112 LIKE ?AND RV114 LIKE ?"));
     EXPECT_EQ(c.params, db::Params({"%A1%", "%abc%", "% %"}));
-    EXPECT_EQ(FondSubQuery(c).sql, QStringLiteral("select *from RV11 where ") + c.sql);
+    EXPECT_EQ(FindSubQuery(c).sql, QStringLiteral("select *from RV11 where ") + c.sql);
 }
 
 TEST_F(VendorRules, FindByShortNameWithAQuote)
@@ -84,7 +85,7 @@ TEST_F(VendorRules, FindByShortNameWithAQuote)
     addVendor("001", "001-002", "Neil");
     const FindCondition c = BuildFindCondition({{"RV112", "O'Ne"}}, VendorFindWording());
     EXPECT_EQ(c.text, QStringLiteral("RV112 LIKE '%O'Ne%'"));
-    EXPECT_EQ(listed(FondSubQuery(c)), QStringList({"001-001"}));
+    EXPECT_EQ(listed(FindSubQuery(c)), QStringList({"001-001"}));
 }
 
 TEST_F(VendorRules, NextNumberFollowsTheGreatestNumericSerialOfTheCategory)
@@ -109,19 +110,27 @@ TEST_F(VendorRules, NextNumberFollowsTheGreatestNumericSerialOfTheCategory)
     EXPECT_EQ(GetfactoryNewNo("0'6"), QStringLiteral("0'6-005"));
 }
 
-TEST(VendorSaveWidths, BoxesOneToTwentyWithoutTheCategoryName)
+TEST(VendorSaveWidths, TheNumberToTheClosingDayWithoutTheCategoryName)
 {
+    using W = FactorFrm;
     const struct {
         int box;
         QString text;
         int tooWide;
     } cases[] = {
-        {0, "12345678901", -1},  {9, "12345678901", -1}, {21, QString(16, 'x'), -1},
-        {24, QString(16, 'x'), -1}, {1, "12345678901", 1}, {15, "123456789", 15},
-        {20, QString(16, 'x'), 20}, {19, QString(150, QChar(0x5927)), -1}, {19, QString(151, QChar(0x5927)), 19},
+        {W::kCategoryCode, "12345678901", -1},
+        {W::kCategoryName, "12345678901", -1},
+        {W::kChequeTerm, QString(16, 'x'), -1},
+        {W::kLastTradeDay, QString(16, 'x'), -1},
+        {W::kNumber, "12345678901", W::kNumber},
+        {W::kPayables, "123456789", W::kPayables},
+        {W::kClosingDay, QString(16, 'x'), W::kClosingDay},
+        {W::kRemarks, QString(150, QChar(0x5927)), -1},
+        {W::kRemarks, QString(151, QChar(0x5927)), W::kRemarks},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FirstTooWideBox(VendorFields(), VendorWidthCheckedBoxes(), [&](int b) { return b == c.box ? c.text : QString(); }),
+        EXPECT_EQ(FirstTooWideBox(VendorFields(), VendorWidthCheckedBoxes(),
+                                  [&](int b) { return b == c.box ? c.text : QString(); }),
                   c.tooWide)
             << c.box;
 }
@@ -154,7 +163,9 @@ TEST(VendorReport, BrowseAndEditLinesThenTheEmptyBoxes)
     auto all = [](int) { return QStringLiteral("x"); };
     EXPECT_EQ(VendorReportText(false, all),
               crlf2 + QStringLiteral("※ 要編輯資料,要先按修改按鈕") + crlf2 + QStringLiteral("※ 要新增資料,請直接按新增按鈕"));
-    const QString editing = VendorReportText(true, [](int b) { return b == 0 || b == 2 ? QStringLiteral("x") : QString(); });
+    const QString editing = VendorReportText(true, [](int b) {
+        return b == FactorFrm::kCategoryCode || b == FactorFrm::kShortName ? QStringLiteral("x") : QString();
+    });
     EXPECT_TRUE(editing.startsWith(crlf2 + QStringLiteral("※ 中文姓名以及編號一定要輸入才能存檔") + crlf2 +
                                    QStringLiteral("◆廠商全銜 未輸入")));
     EXPECT_TRUE(editing.endsWith(QStringLiteral("◆廠商狀況未輸入: 相關系統有時候不顯示非現用廠商") + crlf2 +
@@ -162,45 +173,59 @@ TEST(VendorReport, BrowseAndEditLinesThenTheEmptyBoxes)
     EXPECT_EQ(editing.count(QStringLiteral("◆")), 7);
 }
 
-// Enter from box 1, following each box's next box or its pick list's, walks the cycle.
+// Enter from the number, following each box's next box or its pick list's, walks the cycle.
 TEST(VendorEntry, EnterCycleArrowsAndPickLists)
 {
+    using W = FactorFrm;
     QList<int> cycle;
-    int box = 1;
+    int box = W::kNumber;
     do {
         cycle << box;
         box = VendorPickOf(box) != VendorPick::None ? VendorPickNextBox(box) : VendorEnterMap()(box);
-    } while (box != 1 && cycle.size() < 40);
-    EXPECT_EQ(cycle, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 17, 18, 19, 15, 16, 23, 10, 20, 21, 22}));
-    EXPECT_EQ(VendorEnterMap()(24), 1);
-    EXPECT_EQ(VendorEnterMap()(0), 1);
+    } while (box != W::kNumber && cycle.size() < 40);
+    EXPECT_EQ(cycle, QList<int>({W::kNumber, W::kShortName, W::kFullName, W::kContact, W::kPersonInCharge, W::kMobile,
+                                 W::kTaxNumber, W::kPaymentMethod, W::kCompanyAddress, W::kFactoryAddress,
+                                 W::kTelephone, W::kFax, W::kWebSite, W::kEmail, W::kRemarks, W::kPayables,
+                                 W::kStatus, W::kTaxKind, W::kBankAccount, W::kClosingDay, W::kChequeTerm,
+                                 W::kDueDay}));
+    EXPECT_EQ(VendorEnterMap()(W::kLastTradeDay), W::kNumber);
+    EXPECT_EQ(VendorEnterMap()(W::kCategoryCode), W::kNumber);
     const struct {
         int box, up, down;
-    } arrows[] = {{0, 1, 1}, {1, 1, 2}, {10, -1, 11}, {8, 7, -1}, {19, 18, 20}, {20, -1, -1}, {24, 23, -1}};
+    } arrows[] = {
+        {W::kCategoryCode, W::kNumber, W::kNumber},
+        {W::kNumber, W::kNumber, W::kShortName},
+        {W::kBankAccount, -1, W::kCompanyAddress},
+        {W::kPaymentMethod, W::kTaxNumber, -1},
+        {W::kRemarks, W::kEmail, W::kClosingDay},
+        {W::kClosingDay, -1, -1},
+        {W::kLastTradeDay, W::kTaxKind, -1},
+    };
     for (const auto& a : arrows) {
         EXPECT_EQ(VendorUpMap()(a.box), a.up) << a.box;
         EXPECT_EQ(VendorDownMap()(a.box), a.down) << a.box;
     }
     gLangOffset = 0;
-    EXPECT_EQ(VendorPickItems(16).first(), QStringLiteral("尚未核准"));
-    EXPECT_EQ(VendorPickItems(20).size(), 31);
-    EXPECT_EQ(VendorPickItems(21).last(), QStringLiteral("六個月"));
-    EXPECT_EQ(VendorPickItems(23), QStringList({"應稅", "內含", "零稅率"}));
+    EXPECT_EQ(VendorPickItems(W::kStatus).first(), QStringLiteral("尚未核准"));
+    EXPECT_EQ(VendorPickItems(W::kClosingDay).size(), 31);
+    EXPECT_EQ(VendorPickItems(W::kChequeTerm).last(), QStringLiteral("六個月"));
+    EXPECT_EQ(VendorPickItems(W::kTaxKind), QStringList({"應稅", "內含", "零稅率"}));
 }
 
 TEST(VendorEntry, StockTextsKeysAndAddresses)
 {
     gLangOffset = 0;
+    using W = FactorFrm;
     const auto stock = [](int box, int key, const QString& companyAddress) {
         return StockTextFor(VendorStockTexts(), box, key, [&](int) { return companyAddress; });
     };
-    EXPECT_EQ(stock(3, Qt::Key_F3, ""), QStringLiteral("股份有限公司"));
-    EXPECT_EQ(stock(3, Qt::Key_F5, ""), QStringLiteral("科技股份有限公司"));
-    EXPECT_EQ(stock(11, Qt::Key_F4, ""), QStringLiteral("縣市區街路段巷弄號樓之"));
-    EXPECT_EQ(stock(12, Qt::Key_F5, "台北市"), QStringLiteral("台北市"));
-    EXPECT_FALSE(stock(11, Qt::Key_F5, "台北市"));
-    EXPECT_EQ(stock(18, Qt::Key_F3, ""), QStringLiteral(".com.tw"));
-    EXPECT_FALSE(stock(4, Qt::Key_F3, ""));
+    EXPECT_EQ(stock(W::kFullName, Qt::Key_F3, ""), QStringLiteral("股份有限公司"));
+    EXPECT_EQ(stock(W::kFullName, Qt::Key_F5, ""), QStringLiteral("科技股份有限公司"));
+    EXPECT_EQ(stock(W::kCompanyAddress, Qt::Key_F4, ""), QStringLiteral("縣市區街路段巷弄號樓之"));
+    EXPECT_EQ(stock(W::kFactoryAddress, Qt::Key_F5, "台北市"), QStringLiteral("台北市"));
+    EXPECT_FALSE(stock(W::kCompanyAddress, Qt::Key_F5, "台北市"));
+    EXPECT_EQ(stock(W::kEmail, Qt::Key_F3, ""), QStringLiteral(".com.tw"));
+    EXPECT_FALSE(stock(W::kContact, Qt::Key_F3, ""));
 
     EXPECT_TRUE(VendorBoxFull(QStringLiteral("大同電子股"), 10));  // five Chinese characters
     EXPECT_FALSE(VendorBoxFull(QStringLiteral("大同電子 "), 10));   // the blank is trimmed

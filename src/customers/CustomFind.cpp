@@ -1,4 +1,4 @@
-#include "customers/CustomFond.h"
+#include "customers/CustomFind.h"
 
 #include "core/Globals.h"
 #include "core/WindowHelpers.h"
@@ -8,6 +8,7 @@
 
 namespace {
 
+// In box order (CustomFind::Box).
 const std::vector<FindBox>& CustomerFindBoxes()
 {
     static const std::vector<FindBox> boxes = {
@@ -29,20 +30,20 @@ const std::vector<FindBox>& CustomerFindBoxes()
 
 }  // namespace
 
-CustomFond::CustomFond(CustomFrom* owner, QWidget* parent, const QPixmap& titlePicture)
+CustomFind::CustomFind(CustomFrom* owner, QWidget* parent, const QPixmap& titlePicture)
     : FindDialog(CustomerFindBoxes(), 732, 733, parent, titlePicture), owner_(owner)
 {
-    setObjectName(QStringLiteral("CustomFond"));
-    CopyTyped = {.from = 1, .to = 2, .trimTarget = true};  // the short name onto the full name
+    setObjectName(QStringLiteral("CustomFind"));
+    CopyTyped = {.from = kShortName, .to = kFullName, .trimTarget = true};  // the short name onto the full name
     setWindowTitle(LoadResString(731));
     SetStatusText(LoadResString(750));
 }
 
-void CustomFond::Found(const FindCondition& condition)
+void CustomFind::Found(const FindCondition& condition)
 {
     CustomFrom* window = owner_ ? owner_.data() : CustomFrom::Global().data();
     if (window)
         window->SetFindCondition(condition);
 }
 
-void CustomFond::Cancelled() { SetStatusPanel(QStringLiteral("客戶") + LoadResString(297), 0); }
+void CustomFind::Cancelled() { SetStatusPanel(QStringLiteral("客戶") + LoadResString(297), 0); }

@@ -1,4 +1,4 @@
-#include "vendors/FactorFond.h"
+#include "vendors/FactorFind.h"
 
 #include "core/Globals.h"
 #include "core/WindowHelpers.h"
@@ -18,20 +18,20 @@ constexpr int kLabelW = 1020, kLineStep = 420, kBoxH = 300;
 
 }  // namespace
 
-FactorFond::FactorFond(FactorFrm* owner, const QPixmap& titlePicture)
+FactorFind::FactorFind(FactorFrm* owner, const QPixmap& titlePicture)
     : FindDialog(VendorFindBoxes(), 732, 733, nullptr, titlePicture), owner_(owner)
 {
     Claim(this);
-    setObjectName(QStringLiteral("FactorFond"));
+    setObjectName(QStringLiteral("FactorFind"));
     Wording = VendorFindWording();
-    CopyTyped = {.from = 1, .to = 2};  // the short name onto the full name
+    CopyTyped = {.from = kShortName, .to = kFullName};  // the short name onto the full name
 
     // Number and short name on the first line, the full name on the second, contact and person
     // in charge on the third, then one box a line; the remarks box is taller.
     struct At {
         int line, left, width, height;
     };
-    const At at[] = {
+    const At at[] = {  // in box order
         {0, 0, 2160, kBoxH}, {0, 3360, 2160, kBoxH}, {1, 0, 5520, kBoxH}, {2, 0, 2160, kBoxH},
         {2, 3360, 2160, kBoxH}, {3, 0, 5520, kBoxH}, {4, 0, 5520, kBoxH}, {5, 0, 2760, kBoxH},
         {6, 0, 2760, kBoxH}, {7, 0, 2160, kBoxH}, {8, 0, 5520, 720},
@@ -52,12 +52,12 @@ FactorFond::FactorFond(FactorFrm* owner, const QPixmap& titlePicture)
     SetStatusText(QStringLiteral("您可以只輸入查詢字串的部分即可查詢並且也可以同時輸入多個欄位為查詢條件"));
 }
 
-FactorFond::~FactorFond() = default;
+FactorFind::~FactorFind() = default;
 
-void FactorFond::Found(const FindCondition& condition)
+void FactorFind::Found(const FindCondition& condition)
 {
     if (FactorFrm* window = owner_ ? owner_.data() : FactorFrm::Global().data())
         window->SetFindCondition(condition);
 }
 
-void FactorFond::Cancelled() { SetStatusPanel(QStringLiteral("廠商顯示全部"), 0); }
+void FactorFind::Cancelled() { SetStatusPanel(QStringLiteral("廠商顯示全部"), 0); }
