@@ -108,10 +108,10 @@ void DBtable_fm::build(const QPixmap& titlePicture)
     Picture1->setObjectName(QStringLiteral("FieldPane"));
     Picture1->setMouseTracking(true);
     Picture1->installEventFilter(this);
-    Command4[0] = new QPushButton(QStringLiteral("..."), Picture1);
-    Command4[0]->setObjectName(QStringLiteral("Command4_0"));
-    Command4[0]->hide();
-    connect(Command4[0], &QPushButton::clicked, this, [this] { Command4_Click(0); });
+    Command4[kMail] = new QPushButton(QStringLiteral("..."), Picture1);
+    Command4[kMail]->setObjectName(QStringLiteral("Command4_0"));
+    Command4[kMail]->hide();
+    connect(Command4[kMail], &QPushButton::clicked, this, [this] { Command4_Click(kMail); });
     Combo2 = new QComboBox(Picture1);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     pick_ = new PickList(Combo2, PickList::kWriteThrough | PickList::kTabFromBox, this);
@@ -313,9 +313,9 @@ void DBtable_fm::buildFields()
     Label4 = boxes_->Labels()[size_t(memo)];
     Label4->setObjectName(QStringLiteral("Label4"));
     if (!layout_.mailButton.isEmpty()) {
-        Command4[0]->setGeometry(PxRect(layout_.mailButton));
-        Command4[0]->show();
-        Command4[0]->raise();
+        Command4[kMail]->setGeometry(PxRect(layout_.mailButton));
+        Command4[kMail]->show();
+        Command4[kMail]->raise();
     }
 }
 

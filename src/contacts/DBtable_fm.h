@@ -52,7 +52,8 @@ public:
     std::vector<QLineEdit*> Fields_Text;          // 0..LastFieldIndex
     QLabel* Label4 = nullptr;                     // "備註:"
     QPlainTextEdit* MemoFieldTxt = nullptr;
-    std::array<QPushButton*, 1> Command4{};       // mail button beside 電子信箱
+    std::array<QPushButton*, 1> Command4{};       // by MailButton
+    enum MailButton { kMail = 0 };                // the mail button beside 電子信箱
     QComboBox* Combo2 = nullptr;                  // pick list over 類別 and 性別
     QWidget* Picture4 = nullptr;                  // grid pane
     std::array<QLabel*, 4> Label2{};              // 排序欄位, 過濾欄位, 快速查詢, 過濾條件

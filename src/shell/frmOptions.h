@@ -29,7 +29,8 @@ public:
     std::array<QCheckBox*, 6> Check1{};
     QGroupBox* Frame1 = nullptr;
     std::array<QRadioButton*, 4> Option1{};      // identity-number check
-    std::array<QPushButton*, 1> Command1{};      // add the quick search to the start-up programs
+    std::array<QPushButton*, 1> Command1{};      // by Button
+    enum Button { kStartUp = 0 };                // add the quick search to the start-up programs
     std::array<QPushButton*, 4> Command2{};      // by Picker; 2, 3: list headings
     enum Picker { kPickDataFile = 0, kPickBackupFolder };  // the "..." beside the two folders
     std::array<QLabel*, 6> lblPath{};            // texts 820..825 of panel 2

@@ -272,7 +272,7 @@ TEST_F(OptionsTest, QuickSearchAutostartEntry)
         w->QuickSearchProgram = program.write(folderName + QStringLiteral("/tessarine"),
                                               "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$TESSARINE_HOME\" \"$(pwd)\" \"$#\" \"$1\" > \"$STARTED\"\n");
         QFile::setPermissions(w->QuickSearchProgram, QFile::permissions(w->QuickSearchProgram) | QFile::ExeOwner);
-        w->Command1[0]->click();
+        w->Command1[frmOptions::kStartUp]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());  // closed
         const QString entry = QString::fromUtf8(config.read(QStringLiteral("autostart/tessarine-Tsrne.desktop")));
@@ -324,7 +324,7 @@ TEST_F(OptionsTest, QuickSearchAutostartEntry)
         w.QuickSearchProgram = gProgramPath + QStringLiteral("Tsrne.exe");
         ScriptedResponder user;
         user.answer(ui::Answer::Abort);
-        w.Command1[0]->click();
+        w.Command1[frmOptions::kStartUp]->click();
         ASSERT_EQ(user.messages.size(), 1u);
         EXPECT_TRUE(user.last().text.contains(w.QuickSearchProgram)) << user.last().text.toStdString();
         EXPECT_EQ(user.last().title, QStringLiteral("設定啟動捷徑檔失敗"));
@@ -340,7 +340,7 @@ TEST_F(OptionsTest, QuickSearchAutostartEntry)
         w.show();
         ScriptedResponder user;
         user.answer(ui::Answer::Abort);
-        w.Command1[0]->click();
+        w.Command1[frmOptions::kStartUp]->click();
         ASSERT_EQ(user.messages.size(), 1u);
         EXPECT_EQ(user.last().title, QStringLiteral("設定啟動捷徑檔失敗"));
         EXPECT_EQ(user.last().buttons, ui::Buttons::AbortRetryIgnore);
