@@ -165,7 +165,7 @@ TEST_F(PersonnelWindow, FirstDepartmentFromTheEmployeeWindow)
     CodeTableFrm* departments = Dipartmant1FRM();
     ASSERT_TRUE(departments);
     EXPECT_EQ(departments->EditMode, QStringLiteral("addnew"));
-    departments->Text1[1]->setText(QStringLiteral("總務部"));
+    departments->Text1[CodeTableFrm::kName]->setText(QStringLiteral("總務部"));
     departments->Click(CodeTableButton::Save);
     delete departments;
 
