@@ -39,11 +39,12 @@ struct PersonnelField {
     bool multiLine = false;
 };
 
-// Every bound box, Text1(0..19), Text2(0..10), Text3(0..6), in that order.
+// Every bound box, Text1's, Text2's and Text3's (PersonnelFrm::Box, StatusBox, SalaryBox), in
+// that order.
 const std::vector<PersonnelField>& PersonnelFields();
 const PersonnelField& PersonnelFieldOf(BoxRef box);
 
-// The required boxes: department code, employee number, Chinese name (Text1 0, 1, 2).
+// The required boxes: department code, employee number, Chinese name.
 bool IsRequiredBox(BoxRef box);
 
 // ---- Numbering ---------------------------------------------------------------------------------
