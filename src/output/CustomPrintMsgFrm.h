@@ -82,7 +82,9 @@ public:
     std::array<QRadioButton*, 2> Option2{};       // vendors
     std::array<QRadioButton*, 2> Option3{};       // employees
     std::array<QRadioButton*, 2> Option4{};       // 0 preview, 1 Excel
-    std::array<QLineEdit*, 6> Text1{};            // 0, 1 customer codes; 2, 3 member numbers; 4, 5 points
+    std::array<QLineEdit*, 6> Text1{};            // by Box
+    // The range boxes: customer codes, member numbers and points, each from and to.
+    enum Box { kCustomerFrom = 0, kCustomerTo, kMemberFrom, kMemberTo, kPointsFrom, kPointsTo };
     std::array<QDateEdit*, 2> DTPicker1{};        // member birthdays
     QComboBox* DataCombo1 = nullptr;              // customer code picker
     QComboBox* DataCombo2 = nullptr;              // personal-contact categories
