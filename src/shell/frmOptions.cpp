@@ -282,9 +282,9 @@ void frmOptions::formLoad()
 
     // 9, 10. The pick lists.
     const QString grades = Read(settings::CustomType);
-    typeText[0]->setPlainText(ToBox(IsBlank(grades) ? DefaultCustomerGrades() : grades));
+    typeText[kCustomerGrades]->setPlainText(ToBox(IsBlank(grades) ? DefaultCustomerGrades() : grades));
     const QString kinds = Read(settings::CommanyManType);
-    typeText[1]->setPlainText(ToBox(IsBlank(kinds) ? DefaultEmploymentKinds() : kinds));
+    typeText[kEmploymentKinds]->setPlainText(ToBox(IsBlank(kinds) ? DefaultEmploymentKinds() : kinds));
 }
 
 bool frmOptions::cmdApply_Click()
@@ -311,8 +311,8 @@ bool frmOptions::cmdApply_Click()
         }
     }
     Write(settings::CheckNewVer, CheckNewVerTxt->text());
-    Write(settings::CustomType, FromBox(vb::Trim(typeText[0]->toPlainText())));
-    Write(settings::CommanyManType, FromBox(vb::Trim(typeText[1]->toPlainText())));
+    Write(settings::CustomType, FromBox(vb::Trim(typeText[kCustomerGrades]->toPlainText())));
+    Write(settings::CommanyManType, FromBox(vb::Trim(typeText[kEmploymentKinds]->toPlainText())));
     Write(settings::AutoStartHelpWindoes, CheckText(Check1[5]));
     return true;
 }

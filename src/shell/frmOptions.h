@@ -38,7 +38,8 @@ public:
     QLineEdit* BackPathText = nullptr;           // backup folder
     QLineEdit* BackDateTXT = nullptr;            // backup reminder days
     QLineEdit* CheckNewVerTxt = nullptr;         // version reminder days
-    std::array<QPlainTextEdit*, 2> typeText{};   // 0 customer grades, 1 employment kinds
+    std::array<QPlainTextEdit*, 2> typeText{};   // by Box
+    enum Box { kCustomerGrades = 0, kEmploymentKinds };
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;
