@@ -153,10 +153,10 @@ void DBtable_fm::build(const QPixmap& titlePicture)
         if (!loading_)
             Combo3_Change();
     });
-    Text1[1] = new QLineEdit(Picture4);
-    Text1[1]->setObjectName(QStringLiteral("Text1_1"));
-    Text1[1]->setGeometry(Px(3300), Px(480), Px(1935), Px(315));
-    connect(Text1[1], &QLineEdit::textChanged, this, [this] { Command3_Click(kQuickFind); });
+    Text1[kFindText] = new QLineEdit(Picture4);
+    Text1[kFindText]->setObjectName(QStringLiteral("Text1_1"));
+    Text1[kFindText]->setGeometry(Px(3300), Px(480), Px(1935), Px(315));
+    connect(Text1[kFindText], &QLineEdit::textChanged, this, [this] { Command3_Click(kQuickFind); });
     for (int i = 0; i < 2; ++i) {
         Command3[size_t(i)] = new QPushButton(QStringLiteral("..."), Picture4);
         Command3[size_t(i)]->setObjectName(QStringLiteral("Command3_%1").arg(i));
@@ -436,7 +436,7 @@ void DBtable_fm::Command3_Click(int index)
 
 void DBtable_fm::quickFind()
 {
-    const QString t = Text1[1]->text();
+    const QString t = Text1[kFindText]->text();
     if (vb::Trim(t).isEmpty() || !EditMode.isEmpty())
         return;
     ButtonSteps({[&] {
@@ -496,7 +496,7 @@ void DBtable_fm::CommandSty(bool editing)
 // criteria are typed.
 void DBtable_fm::enableList(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[0], Combo1[1], Combo3, Command3[kApplyFilter], Command3[kQuickFind], Text1[1],
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[0], Combo1[1], Combo3, Command3[kApplyFilter], Command3[kQuickFind], Text1[kFindText],
                                                        DataGrid1})
         w->setEnabled(enabled);
 }

@@ -61,7 +61,8 @@ public:
     QComboBox* Combo3 = nullptr;                  // filter value
     std::array<QPushButton*, 2> Command3{};       // by ListButton
     enum ListButton { kApplyFilter = 0, kQuickFind };  // Command3's indexes
-    std::array<QLineEdit*, 2> Text1{};            // 1 quick-find text
+    std::array<QLineEdit*, 2> Text1{};            // by Box
+    enum Box { kFindText = 1 };                   // the quick-find text (Text1(0) does not exist)
     QTableView* DataGrid1 = nullptr;
     AuditStrip* Picture3 = nullptr;               // status bar
     std::array<QLabel*, 2> Label3{};              // "狀態:", the state text

@@ -410,13 +410,13 @@ TEST_F(MemberWindow, FilterByPrefixOrNumberAndQuickFindOnTheSortColumn)
     // Sort by name (stroke order); the quick find then looks at the name.
     w->Combo1[1]->setCurrentText(QStringLiteral("中文姓名"));
     EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丁", "丙", "甲"}));
-    w->Text1[1]->setText(QStringLiteral("丙"));
+    w->Text1[DBtable_fm::kFindText]->setText(QStringLiteral("丙"));
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2009010001"));
     EXPECT_EQ(w->CreatTxt[1]->text(), QStringLiteral("甲"));
-    w->Text1[1]->setText(QStringLiteral("戊"));  // nothing matches: the member stays
+    w->Text1[DBtable_fm::kFindText]->setText(QStringLiteral("戊"));  // nothing matches: the member stays
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2009010001"));
     w->Combo1[1]->setCurrentText(QStringLiteral("會員編號"));
-    w->Text1[1]->setText(QStringLiteral("200802"));
+    w->Text1[DBtable_fm::kFindText]->setText(QStringLiteral("200802"));
     EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
 }
 
