@@ -501,7 +501,7 @@ void DBtable_fm::enableList(bool enabled)
         w->setEnabled(enabled);
 }
 
-void DBtable_fm::SaveChecked(bool& ok) { ok = true; }
+void DBtable_fm::SaveCheck(bool& ok) { ok = true; }
 
 void DBtable_fm::AddNew()
 {
@@ -535,7 +535,7 @@ void DBtable_fm::startEdit()
 void DBtable_fm::FileSave()
 {
     bool ok = false;
-    SaveChecked(ok);
+    SaveCheck(ok);
     if (!ok || (EditMode != ModeText::AddNew && EditMode != ModeText::Edit))
         return;
     const ModeText::Mode mode = EditMode.mode();

@@ -100,7 +100,7 @@ public:
     // The button bar and the list side for browsing or editing; the mode runs it (the query
     // mode keeps its own bar).
     void CommandSty(bool editing);
-    void SaveChecked(bool& ok);
+    void SaveCheck(bool& ok);
     std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
 
     // ---- Events ------------------------------------------------------------------------------

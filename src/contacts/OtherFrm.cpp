@@ -492,7 +492,7 @@ void OtherFrm::Modification()
     SaveCommandCheck();
 }
 
-std::optional<SaveRefusal> OtherFrm::SaveCheck_OTHER()
+std::optional<SaveRefusal> OtherFrm::SaveCheck()
 {
     const qint32 serial = qint32(vb::Val(db::Nz(MainRs().field(QStringLiteral("總序")))));
     if (auto refused = OtherNumberTaken(BoxText(kNumber), serial)) {
@@ -523,7 +523,7 @@ void OtherFrm::FileSave()
                           // The date box refusing its text has said so.
                           return RefusedAlready(DateMaskTXT->isVisible() && !DateMask_LostFocus());
                       },
-                      [this] { return SaveCheck_OTHER(); }, boxes_};
+                      [this] { return SaveCheck(); }, boxes_};
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
         SavedBookmark = db::TryBookmark(MainRs()).value_or(SavedBookmark);
         number = vb::Trim(BoxText(kNumber));

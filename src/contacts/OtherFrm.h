@@ -109,7 +109,7 @@ private:
     void selectTab(int page);
     void loadPhoto();
     void showPhoto(const QString& path);
-    std::optional<SaveRefusal> SaveCheck_OTHER();  // the number and the widths
+    std::optional<SaveRefusal> SaveCheck();  // the number and the widths
     void showSaved(const QString& number);
 
     // Box input (OtherFrmInput.cpp).

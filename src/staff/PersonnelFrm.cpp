@@ -682,6 +682,11 @@ void PersonnelFrm::報告()
     SetHelpPanelCaption(QStringLiteral("員工資料"));
 }
 
+std::optional<SaveRefusal> PersonnelFrm::SaveCheck()
+{
+    return WorkmanBoxRefusal([this](int i) { return Text(i); }, [this](int i) { return Text1[size_t(i)]; });
+}
+
 void PersonnelFrm::FileSave()
 {
     if (!editing())
@@ -705,9 +710,7 @@ void PersonnelFrm::FileSave()
             maskLeft();
             return RefusedAlready(DateMaskTXT->isVisible());  // the mask holds no date; it said so
         },
-        [this] {
-            return SaveCheck_Workman([this](int i) { return Text(i); }, [this](int i) { return Text1[size_t(i)]; });
-        },
+        [this] { return SaveCheck(); },
         [this]() -> std::optional<SaveRefusal> {
             // A number another employee holds is refused here too, not only when its box is left.
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));

@@ -111,6 +111,8 @@ public:
     // The list side usable while browsing only (the boxes follow the mode).
     void EDITTrueORFalse(bool browse);
     void FileSave();
+    // The boxes' save check (WorkmanBoxRefusal): the number's prefix, the dates, the widths.
+    std::optional<SaveRefusal> SaveCheck();
     void SaveButtonStyle();
     void 報告();
 

@@ -123,7 +123,7 @@ QString NewWorkmanNumberText(db::Connection& conn, const QString& dept, bool aut
 
 // ---- Checks --------------------------------------------------------------------------------------
 
-std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWidgetFn& box)
+std::optional<SaveRefusal> WorkmanBoxRefusal(const BoxTextFn& text, const BoxWidgetFn& box)
 {
     // The number's box takes the correction its message is about.
     if (!text(P::kNumber).startsWith(vb::Trim(text(P::kDeptCode)) + QLatin1Char('-')))

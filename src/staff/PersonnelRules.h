@@ -71,7 +71,7 @@ inline const DateForm kEmployeeDateForm{QStringLiteral("/-."), 1, 1001};
 // The save check over the Text1 boxes: the number's prefix, the birth, hire and leaving dates,
 // then the widths; none when the boxes pass.  A box too wide is refused with the question icon
 // and the title 取消存檔, and is the refusal's box (`box` of its index), to be selected.
-std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWidgetFn& box);
+std::optional<SaveRefusal> WorkmanBoxRefusal(const BoxTextFn& text, const BoxWidgetFn& box);
 // 存檔 is enabled while department code, number and name all hold more than blanks.
 bool SaveButtonEnabled(const BoxTextFn& text);
 // chk0: 1 when a hire date is given.

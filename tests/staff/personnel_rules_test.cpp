@@ -135,7 +135,7 @@ TEST(PersonnelSaveCheck, PrefixDatesWidths)
     std::array<QWidget, 18> boxes;
     for (const Case& c : cases) {
         const std::optional<SaveRefusal> r =
-            SaveCheck_Workman(Texts(c.texts), [&](int box) { return &boxes.at(size_t(box)); });
+            WorkmanBoxRefusal(Texts(c.texts), [&](int box) { return &boxes.at(size_t(box)); });
         EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.texts.at(P::kNumber).toStdString();
         EXPECT_EQ(r ? r->box : nullptr, c.box >= 0 ? &boxes.at(size_t(c.box)) : nullptr) << c.message;
         EXPECT_EQ(r ? r->icon : ui::Icon::None, c.box > P::kNumber ? ui::Icon::Question : ui::Icon::None);
