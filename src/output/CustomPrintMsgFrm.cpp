@@ -106,33 +106,39 @@ db::Statement CustomerListQuery(bool all, const QString& from, const QString& to
 
 db::Statement VendorListQuery(std::optional<QString> categoryCode)
 {
+    const QString order = QStringLiteral(" Order By RV11.RV111");
     if (!categoryCode)
-        return {QStringLiteral("Select RV11.* From RV11 Order By RV11.RV111"), {}};
-    return {QStringLiteral(" Select rv11.* From rv11 Where (rv11.RV110 = ? ) Order By rv11.RV111"), {*categoryCode}};
+        return {QStringLiteral("Select RV11.* From RV11") + order, {}};
+    return {QStringLiteral(" Select rv11.* From rv11 Where (rv11.RV110 = ? )") + order, {*categoryCode}};
+}
+
+QString EmployeeOrderBy(const QString& sortText)
+{
+    if (sortText == QStringLiteral("部門編號"))
+        return QStringLiteral(" Order By RV17A.RV17A0");
+    if (sortText == QStringLiteral("員工編號"))
+        return QStringLiteral(" Order By  RV17A.RV17A1");
+    if (sortText == QStringLiteral("中文姓名"))
+        return QStringLiteral(" Order By  RV17A.RV17A2");
+    return {};
 }
 
 db::Statement EmployeeListQuery(std::optional<QString> departmentCode, const QString& sortText)
 {
-    QString order;
-    if (sortText == QStringLiteral("部門編號"))
-        order = QStringLiteral(" Order By RV17A.RV17A0");
-    else if (sortText == QStringLiteral("員工編號"))
-        order = QStringLiteral(" Order By  RV17A.RV17A1");
-    else if (sortText == QStringLiteral("中文姓名"))
-        order = QStringLiteral(" Order By  RV17A.RV17A2");
+    QString order = EmployeeOrderBy(sortText);
     if (!departmentCode)
         return {QStringLiteral("Select RV17A.* From RV17A ") + order, {}};
     if (order.isEmpty())
-        order = QStringLiteral(" Order By RV17A.RV17A1");
+        order = EmployeeOrderBy(QStringLiteral("員工編號"));
     return {QStringLiteral(" Select rv17A.* From rv17A Where (RV17A0 = ? )") + order, {*departmentCode}};
 }
 
 db::Statement ContactListQuery(std::optional<QString> categoryName)
 {
+    const QString order = QStringLiteral(" Order By RV18A.RV18A1");
     if (!categoryName)
-        return {QStringLiteral("Select RV18A.* From RV18A  Order By RV18A.RV18A1"), {}};
-    return {QStringLiteral("Select RV18A.* From RV18A Where (RV18A.類別 = ? ) Order By RV18A.RV18A1"),
-            {*categoryName}};
+        return {QStringLiteral("Select RV18A.* From RV18A ") + order, {}};
+    return {QStringLiteral("Select RV18A.* From RV18A Where (RV18A.類別 = ? )") + order, {*categoryName}};
 }
 
 MemberListResult MemberListQuery(const MemberListInput& in)
