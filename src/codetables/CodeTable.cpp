@@ -95,7 +95,7 @@ CodeTableRefusal CodeTableSaveCheck(const CodeTableDef& def, const std::vector<Q
                     LoadResString(712), true, i};
         }
     }
-    if (vb::Trim(textOf(0)).isEmpty() || vb::Trim(textOf(1)).isEmpty())
+    if (vb::Trim(textOf(CodeTableDef::kCode)).isEmpty() || vb::Trim(textOf(CodeTableDef::kName)).isEmpty())
         return {def.requiredMessage.text(), {}, false, -1};
     return {};
 }
@@ -127,9 +127,9 @@ QString CodeTableListSql(const CodeTableDef& def, const QString& sortChoice)
     QString sql = QStringLiteral("Select ") + def.table + QStringLiteral(".* From ") + def.table;
     if (def.sortAndFind) {
         if (sortChoice == QStringLiteral("代號"))
-            sql += QStringLiteral(" Order By ") + def.box(0).column;
+            sql += QStringLiteral(" Order By ") + def.box(CodeTableDef::kCode).column;
         else if (sortChoice == QStringLiteral("名稱"))
-            sql += QStringLiteral(" Order By ") + def.box(1).column;
+            sql += QStringLiteral(" Order By ") + def.box(CodeTableDef::kName).column;
     }
     return sql;
 }

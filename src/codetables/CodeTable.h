@@ -35,10 +35,13 @@ struct CodeTableButtonDef {
 };
 
 struct CodeTableDef {
+    // The record boxes (the window's Text1 indexes), by what each holds.
+    enum Box : int { kCode = 0, kName, kDescription };
+
     QString windowName;              // the window's object name
     TableText caption;
     QString table;                   // "RV1"
-    std::vector<CodeTableBox> boxes; // box 0 the code, box 1 the name, then the others
+    std::vector<CodeTableBox> boxes; // in Box order: the code, the name, then the others
     TableText gridCaptions[2];       // list columns: code, name
     std::vector<CodeTableButtonDef> buttons;
 

@@ -92,8 +92,8 @@ void CodeTableFrm::build(const QPixmap& titlePicture)
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setGeometry(Px(kListLeft), Px(listTop), Px(kListWidth), Px(kListBottom - listTop));
     DataGrid1->viewport()->installEventFilter(this);
-    List.Attach(DataGrid1, {{def_.box(0).column, 1000, def_.gridCaptions[0].text()},
-                            {def_.box(1).column, 1700, def_.gridCaptions[1].text()}});
+    List.Attach(DataGrid1, {{def_.box(kCode).column, 1000, def_.gridCaptions[0].text()},
+                            {def_.box(kName).column, 1700, def_.gridCaptions[1].text()}});
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     // The boxes follow the list's row when the user clicks one; the list alone follows the keys.
     List.Follows = [this] { return mouseOnGrid_; };
@@ -152,7 +152,7 @@ void CodeTableFrm::連線資料庫()
     }
     rebindGrid();
     binding_->setRecordset(TableRs);
-    if (binding_->fieldOf(Text1[0]).isEmpty())
+    if (binding_->fieldOf(Text1[kCode]).isEmpty())
         for (int i = 0; i < def_.boxCount(); ++i)
             binding_->bind(Text1[size_t(i)], def_.box(i).column);
 }
@@ -171,7 +171,7 @@ void CodeTableFrm::TypeAhead()
         return;
     // From the current row onwards, the first code that begins with the text; nothing found
     // leaves the window on its row.
-    const int field = TableRs.FieldIndex(def_.box(0).column);
+    const int field = TableRs.FieldIndex(def_.box(kCode).column);
     const long n = TableRs.RecordCount();
     const long from = std::max(0L, TableRs.AbsolutePosition() - 1);
     for (long i = from; field >= 0 && i < n; ++i) {
@@ -207,7 +207,7 @@ void CodeTableFrm::setBoxesEditable()
 {
     for (int i = 0; i < def_.boxCount(); ++i) {
         QLineEdit* box = Text1[size_t(i)];
-        box->setReadOnly(!IsEditing || (i == 0 && codeLocked_));
+        box->setReadOnly(!IsEditing || (i == kCode && codeLocked_));
         if (!IsEditing)
             colour(box, false);
     }
@@ -224,7 +224,7 @@ void CodeTableFrm::setBoxesEditable()
 void CodeTableFrm::updateSaveButton()
 {
     if (QPushButton* save = Button(CodeTableButton::Save))
-        save->setEnabled(CodeTableSaveEnabled(def_, Text1[0]->text(), Text1[1]->text()));
+        save->setEnabled(CodeTableSaveEnabled(def_, Text1[kCode]->text(), Text1[kName]->text()));
 }
 
 void CodeTableFrm::colour(QLineEdit* box, bool editing)
@@ -297,14 +297,14 @@ void CodeTableFrm::addNew()
     EditMode = ModeText::AddNew;
     codeLocked_ = false;
     TableRs.AddNew();
-    Text1[0]->setEnabled(true);
+    Text1[kCode]->setEnabled(true);
     IsEditing = true;
     setBoxesEditable();
     DataChanged = false;
-    Text1[0]->setText(GetNextCode(gConn, def_.table, def_.box(0).column));
+    Text1[kCode]->setText(GetNextCode(gConn, def_.table, def_.box(kCode).column));
     if (!def_.proposedCodeIsChange)
         DataChanged = false;
-    focusBox(0);
+    focusBox(kCode);
     Button(CodeTableButton::Save)->setEnabled(false);
 }
 
@@ -316,24 +316,24 @@ void CodeTableFrm::change()
     EditMode = ModeText::Change;
     if (def_.codeChangeable) {
         // A code that employees carry stays as it is.
-        codeLocked_ = CodeInUse(gConn, def_, Text1[0]->text());
+        codeLocked_ = CodeInUse(gConn, def_, Text1[kCode]->text());
     } else {
         codeLocked_ = true;
-        Text1[0]->setEnabled(false);  // until the next add
+        Text1[kCode]->setEnabled(false);  // until the next add
     }
     IsEditing = true;
     setBoxesEditable();
     DataChanged = false;
     Button(CodeTableButton::Save)->setEnabled(false);
-    focusBox(1);
+    focusBox(kName);
 }
 
 void CodeTableFrm::deleteRow()
 {
     if (TableRs.Bof() || TableRs.Eof())
         throw db::DbError(3021, QStringLiteral("No current record."));
-    if (CodeInUse(gConn, def_, Text1[0]->text())) {
-        ui::MsgBox(InUseMessage(def_, Text1[1]->text()));
+    if (CodeInUse(gConn, def_, Text1[kCode]->text())) {
+        ui::MsgBox(InUseMessage(def_, Text1[kName]->text()));
         return;
     }
     if (ui::MsgBox(def_.deleteQuestion.text(), ui::Buttons::YesNo) != ui::Answer::Yes)
@@ -359,7 +359,7 @@ void CodeTableFrm::refresh()
 bool CodeTableFrm::codeIsDuplicate()
 {
     const QVariant serial = db::NzValue(TableRs.field(QStringLiteral("總序")));
-    const auto taken = DuplicateNumberMessage(def_.table, def_.box(0).column, vb::Trim(Text1[0]->text()),
+    const auto taken = DuplicateNumberMessage(def_.table, def_.box(kCode).column, vb::Trim(Text1[kCode]->text()),
                                               qint32(vb::Val(serial.toString())));
     if (taken)
         ui::MsgBox(*taken);
@@ -381,7 +381,7 @@ bool CodeTableFrm::SaveCheck()
     }
     // A code another row holds is refused here too, not only when its box is left.
     if (!codeLocked_ && codeIsDuplicate()) {
-        RevealBox(Text1[0]);
+        RevealBox(Text1[kCode]);
         return true;
     }
     return false;
@@ -455,8 +455,8 @@ void CodeTableFrm::codeLeft()
     }
     checking_ = false;
     if (duplicate) {
-        RevealBox(Text1[0]);
-        colour(Text1[0], true);
+        RevealBox(Text1[kCode]);
+        colour(Text1[kCode], true);
     }
 }
 
@@ -483,7 +483,7 @@ bool CodeTableFrm::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusOut:
         colour(box, false);
-        if (i == 0 && !box->isReadOnly() &&
+        if (i == kCode && !box->isReadOnly() &&
             (EditMode == ModeText::AddNew || (EditMode == ModeText::Change && DataChanged)))
             codeLeft();
         break;
@@ -499,7 +499,7 @@ bool CodeTableFrm::eventFilter(QObject* watched, QEvent* event)
         }
         // Typing into a code that employees carry is refused with a hint; Tab still leaves it.
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (IsEditing && i == 0 && codeLocked_ && !def_.lockedCodeHint.isEmpty() && !key->text().isEmpty() && !tab) {
+        if (IsEditing && i == kCode && codeLocked_ && !def_.lockedCodeHint.isEmpty() && !key->text().isEmpty() && !tab) {
             ui::Beep();
             SetStatusText(def_.lockedCodeHint);
             return true;

@@ -36,12 +36,14 @@ public:
     // ---- Controls --------------------------------------------------------------------------
     QLabel* Image1 = nullptr;
     std::vector<QLabel*> Label1;           // box captions
-    std::vector<QLineEdit*> Text1;         // bound boxes: code, name, ...
+    std::vector<QLineEdit*> Text1;         // bound boxes, by Box
     QComboBox* Combo1 = nullptr;           // sort choice (only when the table sorts)
     QLineEdit* Text2 = nullptr;            // type-ahead box (only when the table sorts)
     QPushButton* Command2 = nullptr;       // type-ahead button "..."
     QTableView* DataGrid1 = nullptr;
     std::array<QPushButton*, 7> Command1{};  // by index; nullptr where the window has none
+    using Box = CodeTableDef::Box;         // kCode, kName, kDescription
+    using enum CodeTableDef::Box;
 
     // ---- State -----------------------------------------------------------------------------
     RecordList List;                       // the table's rows and the list's clone

@@ -108,10 +108,10 @@ void DBtable_fm::build(const QPixmap& titlePicture)
     Picture1->setObjectName(QStringLiteral("FieldPane"));
     Picture1->setMouseTracking(true);
     Picture1->installEventFilter(this);
-    Command4[0] = new QPushButton(QStringLiteral("..."), Picture1);
-    Command4[0]->setObjectName(QStringLiteral("Command4_0"));
-    Command4[0]->hide();
-    connect(Command4[0], &QPushButton::clicked, this, [this] { Command4_Click(0); });
+    Command4[kMail] = new QPushButton(QStringLiteral("..."), Picture1);
+    Command4[kMail]->setObjectName(QStringLiteral("Command4_0"));
+    Command4[kMail]->hide();
+    connect(Command4[kMail], &QPushButton::clicked, this, [this] { Command4_Click(kMail); });
     Combo2 = new QComboBox(Picture1);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     pick_ = new PickList(Combo2, PickList::kWriteThrough | PickList::kTabFromBox, this);
@@ -153,10 +153,10 @@ void DBtable_fm::build(const QPixmap& titlePicture)
         if (!loading_)
             Combo3_Change();
     });
-    Text1[1] = new QLineEdit(Picture4);
-    Text1[1]->setObjectName(QStringLiteral("Text1_1"));
-    Text1[1]->setGeometry(Px(3300), Px(480), Px(1935), Px(315));
-    connect(Text1[1], &QLineEdit::textChanged, this, [this] { Command3_Click(kQuickFind); });
+    Text1[kFindText] = new QLineEdit(Picture4);
+    Text1[kFindText]->setObjectName(QStringLiteral("Text1_1"));
+    Text1[kFindText]->setGeometry(Px(3300), Px(480), Px(1935), Px(315));
+    connect(Text1[kFindText], &QLineEdit::textChanged, this, [this] { Command3_Click(kQuickFind); });
     for (int i = 0; i < 2; ++i) {
         Command3[size_t(i)] = new QPushButton(QStringLiteral("..."), Picture4);
         Command3[size_t(i)]->setObjectName(QStringLiteral("Command3_%1").arg(i));
@@ -313,9 +313,9 @@ void DBtable_fm::buildFields()
     Label4 = boxes_->Labels()[size_t(memo)];
     Label4->setObjectName(QStringLiteral("Label4"));
     if (!layout_.mailButton.isEmpty()) {
-        Command4[0]->setGeometry(PxRect(layout_.mailButton));
-        Command4[0]->show();
-        Command4[0]->raise();
+        Command4[kMail]->setGeometry(PxRect(layout_.mailButton));
+        Command4[kMail]->show();
+        Command4[kMail]->raise();
     }
 }
 
@@ -436,7 +436,7 @@ void DBtable_fm::Command3_Click(int index)
 
 void DBtable_fm::quickFind()
 {
-    const QString t = Text1[1]->text();
+    const QString t = Text1[kFindText]->text();
     if (vb::Trim(t).isEmpty() || !EditMode.isEmpty())
         return;
     ButtonSteps({[&] {
@@ -496,12 +496,12 @@ void DBtable_fm::CommandSty(bool editing)
 // criteria are typed.
 void DBtable_fm::enableList(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[0], Combo1[1], Combo3, Command3[kApplyFilter], Command3[kQuickFind], Text1[1],
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1[0], Combo1[1], Combo3, Command3[kApplyFilter], Command3[kQuickFind], Text1[kFindText],
                                                        DataGrid1})
         w->setEnabled(enabled);
 }
 
-void DBtable_fm::SaveChecked(bool& ok) { ok = true; }
+void DBtable_fm::SaveCheck(bool& ok) { ok = true; }
 
 void DBtable_fm::AddNew()
 {
@@ -535,7 +535,7 @@ void DBtable_fm::startEdit()
 void DBtable_fm::FileSave()
 {
     bool ok = false;
-    SaveChecked(ok);
+    SaveCheck(ok);
     if (!ok || (EditMode != ModeText::AddNew && EditMode != ModeText::Edit))
         return;
     const ModeText::Mode mode = EditMode.mode();

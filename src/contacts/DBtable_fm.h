@@ -52,7 +52,8 @@ public:
     std::vector<QLineEdit*> Fields_Text;          // 0..LastFieldIndex
     QLabel* Label4 = nullptr;                     // "備註:"
     QPlainTextEdit* MemoFieldTxt = nullptr;
-    std::array<QPushButton*, 1> Command4{};       // mail button beside 電子信箱
+    std::array<QPushButton*, 1> Command4{};       // by MailButton
+    enum MailButton { kMail = 0 };                // the mail button beside 電子信箱
     QComboBox* Combo2 = nullptr;                  // pick list over 類別 and 性別
     QWidget* Picture4 = nullptr;                  // grid pane
     std::array<QLabel*, 4> Label2{};              // 排序欄位, 過濾欄位, 快速查詢, 過濾條件
@@ -60,7 +61,8 @@ public:
     QComboBox* Combo3 = nullptr;                  // filter value
     std::array<QPushButton*, 2> Command3{};       // by ListButton
     enum ListButton { kApplyFilter = 0, kQuickFind };  // Command3's indexes
-    std::array<QLineEdit*, 2> Text1{};            // 1 quick-find text
+    std::array<QLineEdit*, 2> Text1{};            // by Box
+    enum Box { kFindText = 1 };                   // the quick-find text (Text1(0) does not exist)
     QTableView* DataGrid1 = nullptr;
     AuditStrip* Picture3 = nullptr;               // status bar
     std::array<QLabel*, 2> Label3{};              // "狀態:", the state text
@@ -98,7 +100,7 @@ public:
     // The button bar and the list side for browsing or editing; the mode runs it (the query
     // mode keeps its own bar).
     void CommandSty(bool editing);
-    void SaveChecked(bool& ok);
+    void SaveCheck(bool& ok);
     std::optional<TypedRecord> Typing() const override { return TypedRecordOf(this, EditMode); }
 
     // ---- Events ------------------------------------------------------------------------------

@@ -11,14 +11,13 @@
 
 constexpr int kOtherBoxes = 19;
 constexpr int kOtherLabels = 19;
-constexpr int kOtherRemarksBox = 18;  // the multi-line box
 
-// Boxes 0 to 18 in box order; every label's caption is string 540 + its index.
+// The boxes in box order (OtherFrm::Box); every label's caption is string 540 + its index.
 const std::vector<RecordField>& OtherFields();
 // The boxes the save measures against their byte limits: all but the sex box.
 const std::vector<int>& OtherWidthBoxes();
 
-// The tab page holding a box: 1 for boxes 0 to 15, 2 from 16.
+// The tab page holding a box: 1 up to the photo file, 2 from the registered address on.
 int OtherPageOf(int box);
 
 // The fixed items of the sex box's pick list.

@@ -10,7 +10,8 @@
 
 class OtherFrm;
 
-// The fourteen boxes, captions in the current language.  Box 0 keeps the fixed caption "類別".
+// The fourteen boxes in OtherFindFrm::Box order, captions in the current language.  The
+// category box keeps the fixed caption "類別".
 std::vector<FindBox> OtherFindBoxes();
 // The condition's words: "RV18A2 LIKE '%王%' and  RV18A17 LIKE '%台北%'".
 FindWording OtherFindWording();
@@ -19,6 +20,12 @@ class OtherFindFrm : public FindDialog {
 public:
     // `owner` is the contact window the condition is handed to.
     explicit OtherFindFrm(OtherFrm* owner, const QPixmap& titlePicture = QPixmap());
+
+    // The boxes (Text1's indexes), by the column each searches.
+    enum Box : int {
+        kCategory = 0, kNumber, kChineseName, kEnglishName, kBirthday, kSex, kRelationship, kIdNumber,
+        kPhone, kMessenger, kMobile, kOfficePhone, kFax, kRemarks
+    };
 
 protected:
     // Keeps the condition's text in gOtherFindWhere and re-reads the contact list with it.

@@ -168,7 +168,7 @@ void OtherFrm::build(const QPixmap& titlePicture)
         OtherFields(), kOtherBoxes, kOtherLabels,
         [this](const RecordField& f) {
             const Place& p = kPlaces[f.box];
-            const int height = f.box == kOtherRemarksBox ? 2400 : kBoxHeight;
+            const int height = f.box == kRemarks ? 2400 : kBoxHeight;
             return BoxPlace{Frame1[OtherPageOf(f.box)],
                             QRect(Px(p.boxLeft), Px(RowTop(p.row)), Px(p.width), Px(height)),
                             QRect(Px(p.labelLeft), Px(RowTop(p.row)), Px(kBoxA - kLabelA - 60), Px(kBoxHeight))};
@@ -181,7 +181,7 @@ void OtherFrm::build(const QPixmap& titlePicture)
     boxes_->SetIdleColor(BoxColours::Contact());
     for (QWidget* box : Text1)
         box->setMouseTracking(true);
-    Text1[4]->setToolTip(AgeTip(QString(), kBirthdayForm, ui::Today()));
+    Text1[kBirthday]->setToolTip(AgeTip(QString(), kBirthdayForm, ui::Today()));
 
     // Side buttons, the photo, the pick list and the date box.
     auto side = [this](int index, int box, const QString& tip) {
@@ -193,11 +193,11 @@ void OtherFrm::build(const QPixmap& titlePicture)
         b->setGeometry(r.right() + 1 + Px(30), r.top(), Px(kSideButtonWidth - 60), r.height());
         Command3[size_t(index)] = b;
     };
-    side(1, 15, QString());
-    side(4, 13, QString());
-    side(5, 14, QString());
+    side(kPicture, kPhotoFile, QString());
+    side(kMail, kEmail, QString());
+    side(kWebPage, kHomePage, QString());
     Command3[kPicture]->hide();
-    for (int i : {1, 3, 4, 5}) {
+    for (int i : {kPicture, kCategoryView, kMail, kWebPage}) {
         Command3[size_t(i)]->setAttribute(Qt::WA_Hover);
         Command3[size_t(i)]->installEventFilter(this);
         connect(Command3[size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
@@ -234,9 +234,9 @@ void OtherFrm::build(const QPixmap& titlePicture)
 
 // ---- Boxes ---------------------------------------------------------------------------------------
 
-QLineEdit* OtherFrm::Box(int n) const { return boxes_->Line(n); }
+QLineEdit* OtherFrm::Line(int n) const { return boxes_->Line(n); }
 
-QPlainTextEdit* OtherFrm::Remarks() const { return boxes_->Memo(kOtherRemarksBox); }
+QPlainTextEdit* OtherFrm::Remarks() const { return boxes_->Memo(kRemarks); }
 
 QString OtherFrm::BoxText(int n) const { return boxes_->Text(n); }
 
@@ -294,7 +294,7 @@ void OtherFrm::LinkDatag2()
     boxes_->Binding()->setRecordset(MainRs());
     boxes_->ClearWriteFailures();
     const bool any = !MainRs().Eof();
-    for (int i : {0, 2, 4})
+    for (int i : {kFind, kChange, kDelete})
         Command2[size_t(i)]->setEnabled(any);
     if (any) {
         ListRs().MoveFirst();
@@ -403,7 +403,7 @@ void OtherFrm::Command3_Click(int index)
         const QString chosen = ui::GetOpenFileName(QString(), QStringLiteral("選取圖檔"),
                                                    QStringLiteral("Bmp Files (*.bmp)|*.bmp|Jpg Files (*.jpg)|*.jpg"));
         if (!chosen.isEmpty())
-            SetBoxText(15, chosen);
+            SetBoxText(kPhotoFile, chosen);
         break;
     }
     case kCategoryView:
@@ -417,16 +417,16 @@ void OtherFrm::Command3_Click(int index)
         }
         break;
     case kMail:
-        if (vb::Trim(BoxText(13)).isEmpty())
+        if (vb::Trim(BoxText(kEmail)).isEmpty())
             ui::MsgBox(QStringLiteral("郵件地址為空"));
         else
-            OpenMailLink(BoxText(13));
+            OpenMailLink(BoxText(kEmail));
         break;
     case kWebPage:
-        if (vb::Trim(BoxText(14)).isEmpty())
+        if (vb::Trim(BoxText(kHomePage)).isEmpty())
             ui::MsgBox(QStringLiteral("網址為空"));
         else
-            OpenWebPage(QStringLiteral("http://") + BoxText(14));
+            OpenWebPage(QStringLiteral("http://") + BoxText(kHomePage));
         break;
     default:
         break;
@@ -462,7 +462,7 @@ void OtherFrm::AddNew()
     const QString number = GetNextCode(gConn, QStringLiteral("RV18A"), QStringLiteral("RV18A1"));
     MainRs().AddNew();
     loadPhoto();  // a new contact has no photo yet
-    SetBoxText(1, number);
+    SetBoxText(kNumber, number);
     Combo1[0]->setEnabled(true);
     DataCombo2[1]->setEnabled(false);
     CanEdit = true;
@@ -470,7 +470,7 @@ void OtherFrm::AddNew()
     Command3[kPicture]->setEnabled(true);
     boxes_->ClearWriteFailures();
     EditMode = ModeText::AddNew;
-    FocusBox(Text1[0]);
+    FocusBox(Text1[kCategory]);
     SetStatusText(LoadResString(518));
     SaveCommandCheck();
     報告();
@@ -487,17 +487,17 @@ void OtherFrm::Modification()
     DataChanged = false;
     boxes_->ClearWriteFailures();
     DataCombo2[1]->setEnabled(false);
-    FocusBox(Text1[1]);
+    FocusBox(Text1[kNumber]);
     Command3[kPicture]->setEnabled(true);
     SaveCommandCheck();
 }
 
-std::optional<SaveRefusal> OtherFrm::SaveCheck_OTHER()
+std::optional<SaveRefusal> OtherFrm::SaveCheck()
 {
     const qint32 serial = qint32(vb::Val(db::Nz(MainRs().field(QStringLiteral("總序")))));
-    if (auto refused = OtherNumberTaken(BoxText(1), serial)) {
+    if (auto refused = OtherNumberTaken(BoxText(kNumber), serial)) {
         // The number's box gets the focus back as a leave check returns it.
-        refused->box = Text1[1];
+        refused->box = Text1[kNumber];
         refused->guard = &guard_;
         return refused;
     }
@@ -517,16 +517,16 @@ void OtherFrm::FileSave()
     cycle.failureText = SaveFailedText();
     // A pick list or the date box still open (Alt+S) hands its text over first.
     cycle.openLists = {pick_};
-    cycle.numberBox = Text1[1];
+    cycle.numberBox = Text1[kNumber];
     cycle.refusals = {[this] {
                           Combo1[0]->hide();
                           // The date box refusing its text has said so.
                           return RefusedAlready(DateMaskTXT->isVisible() && !DateMask_LostFocus());
                       },
-                      [this] { return SaveCheck_OTHER(); }, boxes_};
+                      [this] { return SaveCheck(); }, boxes_};
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
         SavedBookmark = db::TryBookmark(MainRs()).value_or(SavedBookmark);
-        number = vb::Trim(BoxText(1));
+        number = vb::Trim(BoxText(kNumber));
         EditMode.clear();
         return SaveInTransaction(gConn, SaveFailedText(), intoRow, {}, [&] {
             writeRow();
@@ -617,7 +617,7 @@ void OtherFrm::放棄()
         db::TryGoTo(MainRs(), SavedBookmark);
     boxes_->LoadRecord(MainRs());
     const bool any = List.HasCurrent();
-    for (int i : {0, 2, 4})
+    for (int i : {kFind, kChange, kDelete})
         Command2[size_t(i)]->setEnabled(any);
     loadPhoto();
     報告();
@@ -644,7 +644,7 @@ void OtherFrm::刪除()
         boxes_->LoadRecord(MainRs());
     }
     const bool any = List.HasCurrent();
-    for (int i : {0, 2, 4})
+    for (int i : {kFind, kChange, kDelete})
         Command2[size_t(i)]->setEnabled(any);
     loadPhoto();
     selectTab(1);
@@ -744,7 +744,7 @@ void OtherFrm::Form_Resize()
     for (int k = 1; k <= 2; ++k)
         Frame1[k]->setGeometry(Px(tabLeft + 20), Px(pageTop), std::max(0, Px(tabWidth - 40)), Px(pageHeight));
     // The remarks box takes what is left of its page.
-    QWidget* memo = Text1[kOtherRemarksBox];
+    QWidget* memo = Text1[kRemarks];
     memo->resize(std::max(0, Frame1[2]->width() - memo->x() - Px(120)),
                  std::max(Px(600), Frame1[2]->height() - memo->y() - Px(120)));
 

@@ -37,15 +37,21 @@ public:
     std::array<QTableView*, 2> DataGrid1{};  // 1 the contact list
     QTabBar* TabStrip1 = nullptr;            // "Basic", "Addres"
     std::array<QWidget*, 3> Frame1{};        // pages 1 and 2
-    std::vector<QWidget*> Text1;             // QLineEdit; box 18 QPlainTextEdit
+    std::vector<QWidget*> Text1;             // by Box: QLineEdit; kRemarks QPlainTextEdit
     std::vector<QLabel*> Label1;
     QLabel* Picture3 = nullptr;              // the photo
     MaskedDateBox* DateMaskTXT = nullptr;    // "____/__/__" over the birthday
     std::array<QPushButton*, 8> Command2{};  // button bar, by BarButton
     // The buttons of the bar (Command2's indexes).
     enum BarButton { kFind = 0, kNew, kChange, kExit, kDelete, kSave, kCancel, kRefresh };
+    // The boxes (Text1's indexes), by what each holds; the field table says their columns.
+    enum Box : int {
+        kCategory = 0, kNumber, kChineseName, kEnglishName, kBirthday, kSex, kRelationship, kIdNumber,
+        kPhone, kMobile, kOfficePhone, kFax, kMessenger, kEmail, kHomePage, kPhotoFile,
+        kRegisteredAddress, kCurrentAddress, kRemarks
+    };
 
-    QLineEdit* Box(int n) const;
+    QLineEdit* Line(int n) const;
     QPlainTextEdit* Remarks() const;
     QString BoxText(int n) const;
     void SetBoxText(int n, const QString& text);
@@ -103,7 +109,7 @@ private:
     void selectTab(int page);
     void loadPhoto();
     void showPhoto(const QString& path);
-    std::optional<SaveRefusal> SaveCheck_OTHER();  // the number and the widths
+    std::optional<SaveRefusal> SaveCheck();  // the number and the widths
     void showSaved(const QString& number);
 
     // Box input (OtherFrmInput.cpp).

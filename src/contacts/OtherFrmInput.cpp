@@ -35,14 +35,14 @@ bool OtherFrm::inputEvent(QObject* watched, QEvent* event)
         else if (type == QEvent::FocusOut && RealFocusChange(event))
             DateMask_LostFocus();
         else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
-            if (CurrentBoxIndex == 4)
-                Text1[5]->setFocus(Qt::OtherFocusReason);
+            if (CurrentBoxIndex == kBirthday)
+                Text1[kSex]->setFocus(Qt::OtherFocusReason);
             return true;
         } else if (type == QEvent::KeyPress && CurrentBoxIndex >= 0 &&
                    TabOnFromBox(Text1[size_t(CurrentBoxIndex)], static_cast<QKeyEvent*>(event), DateMaskTXT)) {
             return true;  // Tab goes on from the date box the mask covers
         } else if (type == QEvent::MouseButtonDblClick) {
-            Text1_DblClick(4);
+            Text1_DblClick(kBirthday);
             return true;
         } else if (type == QEvent::MouseMove || type == QEvent::HoverMove) {
             if (ReadDate(DateMaskTXT->Typed(), kBirthdayForm))
@@ -72,25 +72,25 @@ void OtherFrm::Text1_GotFocus(int index)
         return;
     CurrentBoxIndex = index;
     boxes_->SetFocused(box, true);
-    if (QLineEdit* line = Box(index))
+    if (QLineEdit* line = Line(index))
         line->setCursorPosition(int(vb::Trim(line->text()).size()));
     selectTab(OtherPageOf(index));
     CurrentBox = box;
     if (guard_.Returning() || pick_->HandingBack())
         return;
-    if (index == 0) {
+    if (index == kCategory) {
         {
             const QSignalBlocker block(Combo1[0]);
             Combo1[0]->clear();
         }
         ButtonSteps({[&] { 載入個人通訊分類(Combo1[0]); }});
-        pick_->Open(box, Text1[2], {}, {}, true);
-    } else if (index == 5) {
-        pick_->Open(box, Text1[6], SexPickItems());
+        pick_->Open(box, Text1[kChineseName], {}, {}, true);
+    } else if (index == kSex) {
+        pick_->Open(box, Text1[kRelationship], SexPickItems());
         // The first entry, chosen: Down goes on to the next.
         pick_->ShowFirstItemWhenBlank();
-    } else if (index == 4) {
-        const auto date = ReadDate(BoxText(4), kBirthdayForm);
+    } else if (index == kBirthday) {
+        const auto date = ReadDate(BoxText(kBirthday), kBirthdayForm);
         DateMaskTXT->Cover(box, date ? DateText(*date) : QString());
     }
     PickTarget = pick_->TargetBox();
@@ -111,10 +111,10 @@ void OtherFrm::Text1_LostFocus(int index)
     bool back = false;
     ButtonSteps({[&] {
         switch (index) {
-        case 1: {
+        case kNumber: {
             // Leaving for 存檔 leaves the number to the save check, which tests it the same way
             // and says so with both of its messages.
-            const QString code = vb::Trim(BoxText(1));
+            const QString code = vb::Trim(BoxText(kNumber));
             if (code.isEmpty() || next == Command2[kSave])
                 break;
             if (const auto taken = DuplicateNumberMessage(QStringLiteral("RV18A"), QStringLiteral("RV18A1"), code,
@@ -124,25 +124,25 @@ void OtherFrm::Text1_LostFocus(int index)
             }
             break;
         }
-        case 4: {
-            const QString text = BoxText(4);
+        case kBirthday: {
+            const QString text = BoxText(kBirthday);
             if (vb::Trim(text).isEmpty())
                 break;
             if (const auto date = ReadDate(text, kBirthdayForm)) {
                 if (DateText(*date) != text)
-                    SetBoxText(4, DateText(*date));
+                    SetBoxText(kBirthday, DateText(*date));
             } else {
                 ui::MsgBox(text + LoadResString(527));
                 back = true;
             }
             break;
         }
-        case 7: {
-            if (vb::Trim(BoxText(7)).isEmpty())
+        case kIdNumber: {
+            if (vb::Trim(BoxText(kIdNumber)).isEmpty())
                 break;
-            const QString upper = vb::UCase(BoxText(7));
-            if (upper != BoxText(7))
-                SetBoxText(7, upper);
+            const QString upper = vb::UCase(BoxText(kIdNumber));
+            if (upper != BoxText(kIdNumber))
+                SetBoxText(kIdNumber, upper);
             QString message;
             if (!CheckIdNumber(IdCheckMode(), upper, message)) {
                 ui::MsgBox(message);
@@ -150,9 +150,9 @@ void OtherFrm::Text1_LostFocus(int index)
             }
             break;
         }
-        case 13: {
+        case kEmail: {
             QString message;
-            IsValidEmail(BoxText(13), message);
+            IsValidEmail(BoxText(kEmail), message);
             if (!vb::Trim(message).isEmpty()) {
                 ui::MsgBox(message);
                 back = true;
@@ -185,7 +185,7 @@ bool OtherFrm::Text1_Key(int index, QKeyEvent* key)
         selectTab(OtherPageOf(target));
         Text1[size_t(target)]->setFocus(Qt::OtherFocusReason);
     };
-    if (index != kOtherRemarksBox) {
+    if (index != kRemarks) {
         if (code == Qt::Key_Up) {
             const int target = OtherBoxOnUp(index, CanEdit);
             if (target >= 0)
@@ -214,11 +214,11 @@ bool OtherFrm::Text1_Key(int index, QKeyEvent* key)
     }
     if (!enter)
         return false;
-    if (index == 7 && vb::UCase(BoxText(7)) == QStringLiteral("P")) {
+    if (index == kIdNumber && vb::UCase(BoxText(kIdNumber)) == QStringLiteral("P")) {
         Command3[kPicture]->click();
         return true;
     }
-    if (index == kOtherRemarksBox) {
+    if (index == kRemarks) {
         int pos = Remarks()->textCursor().position();
         if (!CaretAfterLastLine(Remarks(), pos))
             return false;  // a line break inside the remarks
@@ -229,10 +229,10 @@ bool OtherFrm::Text1_Key(int index, QKeyEvent* key)
 
 void OtherFrm::Text1_DblClick(int index)
 {
-    if (!CanEdit || index != 4)
+    if (!CanEdit || index != kBirthday)
         return;
     const QString today = vb::Format(ui::Today(), QStringLiteral("yyyy/m/d"));
-    SetBoxText(4, today);
+    SetBoxText(kBirthday, today);
     if (DateMaskTXT->isVisible()) {
         DateMaskTXT->setText(DateText(ui::Today()));
         DateMaskTXT->setModified(false);
@@ -241,8 +241,8 @@ void OtherFrm::Text1_DblClick(int index)
 
 void OtherFrm::Text1_MouseMove(int index)
 {
-    if (index == 4)
-        Text1[4]->setToolTip(AgeTip(BoxText(4), kBirthdayForm, ui::Today()));
+    if (index == kBirthday)
+        Text1[kBirthday]->setToolTip(AgeTip(BoxText(kBirthday), kBirthdayForm, ui::Today()));
     if (!CanEdit)
         SetStatusText(Text1[size_t(index)]->toolTip());
 }
@@ -256,8 +256,8 @@ void OtherFrm::Text1_Change(int index)
     SetStatusText(Text1[size_t(index)]->toolTip());
     SaveCommandCheck();
     DataChanged = true;
-    if (index == 15)
-        showPhoto(BoxText(15));
+    if (index == kPhotoFile)
+        showPhoto(BoxText(kPhotoFile));
     報告();
 }
 
@@ -270,7 +270,7 @@ void OtherFrm::DateMask_GotFocus()
 
 bool OtherFrm::DateMask_LostFocus()
 {
-    QWidget* box = CurrentBox ? CurrentBox : Text1[4];
+    QWidget* box = CurrentBox ? CurrentBox : Text1[kBirthday];
     auto* line = qobject_cast<QLineEdit*>(box);
     if (!line)
         return true;

@@ -15,18 +15,20 @@
 // tested on the untrimmed texts; the telephone and mobile lengths count characters.
 QString OtherReportText(bool editing, const BoxTextFn& text);
 
-// 存檔 is usable when the number (box 1) and the Chinese name (box 2) hold more than blanks.
+// 存檔 is usable when the number and the Chinese name hold more than blanks.
 bool OtherSaveAllowed(const BoxTextFn& text);
 
 // The birthday (ReadDate, AgeTip): "/" or "-" between year, month and day, a year from 1000 on;
 // the age hint for every birthday read.
 inline const DateForm kBirthdayForm{QStringLiteral("/-"), 1000, 1000};
 
-// Enter leaves box 0 for 2, box 1 for 0, any other box for the next, and 18 for 1.
+// Enter leaves the category for the Chinese name, the number for the category, any other box
+// for the next, and the remarks for the number (boxes by OtherFrm::Box).
 const BoxMap& OtherEnterMap();
-// Up: the box before, never below 1; while editing, a move onto the sex box (5) stays put (-1).
+// Up: the box before, never above the number; while editing, a move onto the sex box stays put
+// (-1).
 int OtherBoxOnUp(int box, bool editing);
-// Down: the box after, never above 18.
+// Down: the box after, never past the remarks.
 const BoxMap& OtherDownMap();
 
 // F3 in the addresses appends the address template; F5 in the current address appends the

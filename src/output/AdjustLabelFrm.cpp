@@ -111,10 +111,10 @@ void AdjustLabelFrm::Command1_Click(int index)
         // An offset the labels cannot be printed with is refused here, never moved elsewhere.
         if (RefuseOutOfRange())
             break;
-        WriteSetting(settings::adjustlabelUP, Text2[0]->text(), settings::kMain, 0);
-        WriteSetting(settings::adjustlabelLeft, Text2[1]->text(), settings::kMain, 0);
-        WriteSetting(settings::ModelSpaceBetween, Text2[2]->text(), settings::kMain, 0);
-        WriteSetting(settings::PageFooter, Text2[3]->text(), settings::kMain, 0);
+        WriteSetting(settings::adjustlabelUP, Text2[kUp]->text(), settings::kMain, 0);
+        WriteSetting(settings::adjustlabelLeft, Text2[kLeft]->text(), settings::kMain, 0);
+        WriteSetting(settings::ModelSpaceBetween, Text2[kPitch]->text(), settings::kMain, 0);
+        WriteSetting(settings::PageFooter, Text2[kPageFooter]->text(), settings::kMain, 0);
         break;
     default:
         break;

@@ -22,7 +22,8 @@ public:
     static void Open();
 
     QGroupBox* Frame1 = nullptr;
-    std::array<QLineEdit*, 4> Text2{};      // 0 up, 1 left, 2 pitch, 3 page footer
+    std::array<QLineEdit*, 4> Text2{};      // by Box
+    enum Box { kUp = 0, kLeft, kPitch, kPageFooter };  // the offsets, the pitch and the page footer
     std::array<QLabel*, 4> cmlabel{};
     std::array<QPushButton*, 3> Command1{}; // by Button
     enum Button { kOK = 0, kExit, kApply };  // Command1's indexes

@@ -106,33 +106,39 @@ db::Statement CustomerListQuery(bool all, const QString& from, const QString& to
 
 db::Statement VendorListQuery(std::optional<QString> categoryCode)
 {
+    const QString order = QStringLiteral(" Order By RV11.RV111");
     if (!categoryCode)
-        return {QStringLiteral("Select RV11.* From RV11 Order By RV11.RV111"), {}};
-    return {QStringLiteral(" Select rv11.* From rv11 Where (rv11.RV110 = ? ) Order By rv11.RV111"), {*categoryCode}};
+        return {QStringLiteral("Select RV11.* From RV11") + order, {}};
+    return {QStringLiteral(" Select rv11.* From rv11 Where (rv11.RV110 = ? )") + order, {*categoryCode}};
+}
+
+QString EmployeeOrderBy(const QString& sortText)
+{
+    if (sortText == QStringLiteral("部門編號"))
+        return QStringLiteral(" Order By RV17A.RV17A0");
+    if (sortText == QStringLiteral("員工編號"))
+        return QStringLiteral(" Order By  RV17A.RV17A1");
+    if (sortText == QStringLiteral("中文姓名"))
+        return QStringLiteral(" Order By  RV17A.RV17A2");
+    return {};
 }
 
 db::Statement EmployeeListQuery(std::optional<QString> departmentCode, const QString& sortText)
 {
-    QString order;
-    if (sortText == QStringLiteral("部門編號"))
-        order = QStringLiteral(" Order By RV17A.RV17A0");
-    else if (sortText == QStringLiteral("員工編號"))
-        order = QStringLiteral(" Order By  RV17A.RV17A1");
-    else if (sortText == QStringLiteral("中文姓名"))
-        order = QStringLiteral(" Order By  RV17A.RV17A2");
+    QString order = EmployeeOrderBy(sortText);
     if (!departmentCode)
         return {QStringLiteral("Select RV17A.* From RV17A ") + order, {}};
     if (order.isEmpty())
-        order = QStringLiteral(" Order By RV17A.RV17A1");
+        order = EmployeeOrderBy(QStringLiteral("員工編號"));
     return {QStringLiteral(" Select rv17A.* From rv17A Where (RV17A0 = ? )") + order, {*departmentCode}};
 }
 
 db::Statement ContactListQuery(std::optional<QString> categoryName)
 {
+    const QString order = QStringLiteral(" Order By RV18A.RV18A1");
     if (!categoryName)
-        return {QStringLiteral("Select RV18A.* From RV18A  Order By RV18A.RV18A1"), {}};
-    return {QStringLiteral("Select RV18A.* From RV18A Where (RV18A.類別 = ? ) Order By RV18A.RV18A1"),
-            {*categoryName}};
+        return {QStringLiteral("Select RV18A.* From RV18A ") + order, {}};
+    return {QStringLiteral("Select RV18A.* From RV18A Where (RV18A.類別 = ? )") + order, {*categoryName}};
 }
 
 MemberListResult MemberListQuery(const MemberListInput& in)
@@ -266,9 +272,9 @@ void CustomPrintMsgFrm::build(const QPixmap& titlePicture)
     auto* g = new QButtonGroup(p);
     Option5[0] = option(p, "列印全部", 240, g);
     Option5[1] = option(p, "客戶代號從", 720, g);
-    Text1[0] = box(p, 1920, 720, 2160);
+    Text1[kCustomerFrom] = box(p, 1920, 720, 2160);
     label(p, "~", 4200, 720, 240)->setAlignment(Qt::AlignCenter);
-    Text1[1] = box(p, 4560, 720, 2160);
+    Text1[kCustomerTo] = box(p, 4560, 720, 2160);
     DataCombo1 = combo(p, 1920, 720, 2160, true);
     DataCombo1->hide();
     sortLabel(p, 1320);
@@ -294,13 +300,13 @@ void CustomPrintMsgFrm::build(const QPixmap& titlePicture)
     g = new QButtonGroup(p);
     Option5[3] = option(p, "列印全部", 180, g);
     Option5[2] = option(p, "會員編號從", 600, g);
-    Text1[2] = box(p, 1920, 600, 2160);
+    Text1[kMemberFrom] = box(p, 1920, 600, 2160);
     label(p, "~", 4200, 600, 240)->setAlignment(Qt::AlignCenter);
-    Text1[3] = box(p, 4560, 600, 2160);
+    Text1[kMemberTo] = box(p, 4560, 600, 2160);
     Option5[4] = option(p, "累積點數從", 1020, g);
-    Text1[4] = box(p, 1920, 1020, 2160);
+    Text1[kPointsFrom] = box(p, 1920, 1020, 2160);
     label(p, "~", 4200, 1020, 240)->setAlignment(Qt::AlignCenter);
-    Text1[5] = box(p, 4560, 1020, 2160);
+    Text1[kPointsTo] = box(p, 4560, 1020, 2160);
     Option5[5] = option(p, "生日", 1440, g);
     for (int i = 0; i < 2; ++i) {
         DTPicker1[i] = NewBirthdayPicker(QStringLiteral("DTPicker1_%1").arg(i), 1, 1, p);
@@ -352,7 +358,7 @@ void CustomPrintMsgFrm::build(const QPixmap& titlePicture)
     }
 
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { TabStrip1_Click(i + 1); });
-    for (QLineEdit* b : {Text1[0], Text1[1], Text1[4], Text1[5]})
+    for (QLineEdit* b : {Text1[kCustomerFrom], Text1[kCustomerTo], Text1[kPointsFrom], Text1[kPointsTo]})
         b->installEventFilter(this);
     DataCombo1->installEventFilter(this);
 }
@@ -526,7 +532,7 @@ void PrintList(CustomPrintMsgFrm& w, report::Report& report, db::Recordset rs, b
 void CustomPrintMsgFrm::客戶資料列印()
 {
     PrintList(*this, 客戶資料管理Rpt::Instance(),
-              ExecuteList(CustomerListQuery(Option5[0]->isChecked(), Text1[0]->text(), Text1[1]->text(),
+              ExecuteList(CustomerListQuery(Option5[0]->isChecked(), Text1[kCustomerFrom]->text(), Text1[kCustomerTo]->text(),
                                 Combo1->currentData().toInt())),
               false, false, true);
 }
@@ -570,10 +576,10 @@ void CustomPrintMsgFrm::會員資料列印()
                 : Option5[4]->isChecked() ? MemberFilter::Points
                 : Option5[5]->isChecked() ? MemberFilter::Birthday
                                           : MemberFilter::All;
-    in.fromNumber = Text1[2]->text();
-    in.toNumber = Text1[3]->text();
-    in.fromPoints = Text1[4]->text();
-    in.toPoints = Text1[5]->text();
+    in.fromNumber = Text1[kMemberFrom]->text();
+    in.toNumber = Text1[kMemberTo]->text();
+    in.fromPoints = Text1[kPointsFrom]->text();
+    in.toPoints = Text1[kPointsTo]->text();
     in.fromBirthday = DTPicker1[0]->date();
     in.toBirthday = DTPicker1[1]->date();
     in.sortText = Combo3->currentText();
@@ -628,26 +634,26 @@ bool CustomPrintMsgFrm::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             // Tab leaves the picker for the box after the one it stands over.
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Tab && CodeTarget == Text1[0]) {
-                Text1[1]->setFocus(Qt::TabFocusReason);
+            if (key == Qt::Key_Tab && CodeTarget == Text1[kCustomerFrom]) {
+                Text1[kCustomerTo]->setFocus(Qt::TabFocusReason);
                 return true;
             }
-            if (key == Qt::Key_Tab && CodeTarget == Text1[1]) {
+            if (key == Qt::Key_Tab && CodeTarget == Text1[kCustomerTo]) {
                 Combo1->setFocus(Qt::TabFocusReason);
                 return true;
             }
             if (key == Qt::Key_Backtab) {
-                (CodeTarget == Text1[1] ? static_cast<QWidget*>(Text1[0]) : Option5[1])->setFocus(Qt::BacktabFocusReason);
+                (CodeTarget == Text1[kCustomerTo] ? static_cast<QWidget*>(Text1[kCustomerFrom]) : Option5[1])->setFocus(Qt::BacktabFocusReason);
                 return true;
             }
         }
         return QWidget::eventFilter(watched, event);
     }
-    if ((watched == Text1[0] || watched == Text1[1]) && event->type() == QEvent::FocusIn) {
+    if ((watched == Text1[kCustomerFrom] || watched == Text1[kCustomerTo]) && event->type() == QEvent::FocusIn) {
         codeBoxGotFocus(static_cast<QLineEdit*>(watched));
         return false;
     }
-    if ((watched == Text1[4] || watched == Text1[5]) && event->type() == QEvent::KeyPress) {
+    if ((watched == Text1[kPointsFrom] || watched == Text1[kPointsTo]) && event->type() == QEvent::KeyPress) {
         // Points take digits, "." and Backspace; anything else typed beeps and is dropped.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

@@ -35,8 +35,11 @@ class RecordsetModel;
 db::Statement CustomerListQuery(bool all, const QString& from, const QString& to, int sortChoice);
 // Vendors: all, or those of one category code, by vendor number.
 db::Statement VendorListQuery(std::optional<QString> categoryCode);
-// Employees: all, or those of one department code, in the sort choice's order ("部門編號",
-// "員工編號", "中文姓名"); one department without a known choice goes by employee number.
+// The employee list's ORDER BY for a sort choice ("部門編號", "員工編號", "中文姓名"); "" for
+// any other.
+QString EmployeeOrderBy(const QString& sortText);
+// Employees: all, or those of one department code, in the sort choice's order
+// (EmployeeOrderBy); one department without a known choice goes by employee number.
 db::Statement EmployeeListQuery(std::optional<QString> departmentCode, const QString& sortText);
 // Personal contacts: all, or those whose category 類別 is the name, by number.
 db::Statement ContactListQuery(std::optional<QString> categoryName);
@@ -82,7 +85,9 @@ public:
     std::array<QRadioButton*, 2> Option2{};       // vendors
     std::array<QRadioButton*, 2> Option3{};       // employees
     std::array<QRadioButton*, 2> Option4{};       // 0 preview, 1 Excel
-    std::array<QLineEdit*, 6> Text1{};            // 0, 1 customer codes; 2, 3 member numbers; 4, 5 points
+    std::array<QLineEdit*, 6> Text1{};            // by Box
+    // The range boxes: customer codes, member numbers and points, each from and to.
+    enum Box { kCustomerFrom = 0, kCustomerTo, kMemberFrom, kMemberTo, kPointsFrom, kPointsTo };
     std::array<QDateEdit*, 2> DTPicker1{};        // member birthdays
     QComboBox* DataCombo1 = nullptr;              // customer code picker
     QComboBox* DataCombo2 = nullptr;              // personal-contact categories

@@ -22,7 +22,7 @@
 //   - StockTexts: the F3/F4/F5 texts a box appends.
 //
 //     status_ = new PickList(Combo2, PickList::kWriteThrough, this);
-//     ... Text1_GotFocus(16):  status_->Open(Text1[16], Text1[23], {"尚未核准", "現用廠商", ...});
+//     ... Text1_GotFocus(kStatus):  status_->Open(Text1[kStatus], Text1[kRemarks], {"尚未核准", "現用廠商", ...});
 //     static const BoxMap kEnter{{{8, 11}, {10, 20}, {14, 17}, {19, 15}}, [](int b) { return b + 1 > 20 ? 1 : b + 1; }};
 //     static const std::vector<StockText> kFKeys{{3, Qt::Key_F3, 345}, {12, Qt::Key_F5, 0, 11}, ...};
 #pragma once

@@ -105,7 +105,7 @@ void FindDialog::showEvent(QShowEvent* event)
     shown_ = true;
     CenterOnScreen(this);
     if (!Text1.empty())
-        Text1[0]->setFocus();
+        Text1.front()->setFocus();
 }
 
 std::vector<FindTerm> FindDialog::Terms() const

@@ -24,7 +24,7 @@ class QWidget;
 // SayRefusal) says it and then puts the user where it is to be put right:
 //
 //     return SaveRefusal{.text = TooWideMessage(20), .icon = ui::Icon::Question,
-//                        .title = SaveWidthTitle(), .box = Text1[3]};
+//                        .title = SaveWidthTitle(), .box = Text1[kEnglishName]};
 struct SaveRefusal {
     QString text;                     // the message (OK); "" when it has been said already
     ui::Icon icon = ui::Icon::None;

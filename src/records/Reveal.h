@@ -2,10 +2,11 @@
 // strip know their tab (TabPages registers them); whatever gives a box on a page the focus
 // brings the page forward first:
 //
-//     FocusBox(Text1[1]);     // a mode's first box, a move to another box: page forward, focus
-//     RevealBox(Text1[0]);    // a refused box (a save check, a leave check, a number the file
-//                             // holds already): page forward, its window active, the focus, the
-//                             // whole text selected, so that what is typed next replaces it
+//     FocusBox(Text1[kNumber]);    // a mode's first box, a move to another box: page forward, focus
+//     RevealBox(Text1[kCode]);     // a refused box (a save check, a leave check, a number the
+//                                  // file holds already): page forward, its window active, the
+//                                  // focus, the whole text selected, so that what is typed next
+//                                  // replaces it
 //
 // Under both, as a net for any other path: a widget that takes the focus while a page behind
 // another hides it brings that page forward (the net cannot come first: the box has had its

@@ -18,7 +18,7 @@ void MDIForm1::OpenContactFind(const QString& text)
 {
     ShowOtherFrm();
     if (OtherFrm* w = OtherFrm::Global())
-        w->FindWindow()->Text1[2]->setText(vb::Trim(text));
+        w->FindWindow()->Text1[OtherFindFrm::kChineseName]->setText(vb::Trim(text));
     ui::DoEvents();
     ShowOtherFrm();
 }

@@ -129,10 +129,10 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
             options->addWidget(Option1[i]);
         }
         grid->addWidget(Frame1, 0, 1, Qt::AlignTop);
-        Command1[0] = new QPushButton(picOptions[1]);
-        Command1[0]->setObjectName(QStringLiteral("Command1_0"));
-        grid->addWidget(Command1[0], 1, 1, Qt::AlignBottom);
-        connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
+        Command1[kStartUp] = new QPushButton(picOptions[1]);
+        Command1[kStartUp]->setObjectName(QStringLiteral("Command1_0"));
+        grid->addWidget(Command1[kStartUp], 1, 1, Qt::AlignBottom);
+        connect(Command1[kStartUp], &QPushButton::clicked, this, [this] { Command1_Click(kStartUp); });
     }
 
     // Panel 2: folders and day counts.
@@ -245,7 +245,7 @@ void frmOptions::formLoad()
         lblPath[i]->setText(LoadResString(820 + i));
     for (int i = 0; i < 5; ++i)
         Check1[i]->setText(LoadResString(830 + i));
-    Command1[0]->setText(LoadResString(836));
+    Command1[kStartUp]->setText(LoadResString(836));
     Frame1->setTitle(LoadResString(961));
     for (int i = 0; i < 4; ++i)
         Option1[i]->setText(LoadResString(962 + i));
@@ -282,9 +282,9 @@ void frmOptions::formLoad()
 
     // 9, 10. The pick lists.
     const QString grades = Read(settings::CustomType);
-    typeText[0]->setPlainText(ToBox(IsBlank(grades) ? DefaultCustomerGrades() : grades));
+    typeText[kCustomerGrades]->setPlainText(ToBox(IsBlank(grades) ? DefaultCustomerGrades() : grades));
     const QString kinds = Read(settings::CommanyManType);
-    typeText[1]->setPlainText(ToBox(IsBlank(kinds) ? DefaultEmploymentKinds() : kinds));
+    typeText[kEmploymentKinds]->setPlainText(ToBox(IsBlank(kinds) ? DefaultEmploymentKinds() : kinds));
 }
 
 bool frmOptions::cmdApply_Click()
@@ -311,8 +311,8 @@ bool frmOptions::cmdApply_Click()
         }
     }
     Write(settings::CheckNewVer, CheckNewVerTxt->text());
-    Write(settings::CustomType, FromBox(vb::Trim(typeText[0]->toPlainText())));
-    Write(settings::CommanyManType, FromBox(vb::Trim(typeText[1]->toPlainText())));
+    Write(settings::CustomType, FromBox(vb::Trim(typeText[kCustomerGrades]->toPlainText())));
+    Write(settings::CommanyManType, FromBox(vb::Trim(typeText[kEmploymentKinds]->toPlainText())));
     Write(settings::AutoStartHelpWindoes, CheckText(Check1[5]));
     return true;
 }

@@ -29,7 +29,8 @@ public:
     std::array<QCheckBox*, 6> Check1{};
     QGroupBox* Frame1 = nullptr;
     std::array<QRadioButton*, 4> Option1{};      // identity-number check
-    std::array<QPushButton*, 1> Command1{};      // add the quick search to the start-up programs
+    std::array<QPushButton*, 1> Command1{};      // by Button
+    enum Button { kStartUp = 0 };                // add the quick search to the start-up programs
     std::array<QPushButton*, 4> Command2{};      // by Picker; 2, 3: list headings
     enum Picker { kPickDataFile = 0, kPickBackupFolder };  // the "..." beside the two folders
     std::array<QLabel*, 6> lblPath{};            // texts 820..825 of panel 2
@@ -37,7 +38,8 @@ public:
     QLineEdit* BackPathText = nullptr;           // backup folder
     QLineEdit* BackDateTXT = nullptr;            // backup reminder days
     QLineEdit* CheckNewVerTxt = nullptr;         // version reminder days
-    std::array<QPlainTextEdit*, 2> typeText{};   // 0 customer grades, 1 employment kinds
+    std::array<QPlainTextEdit*, 2> typeText{};   // by Box
+    enum Box { kCustomerGrades = 0, kEmploymentKinds };
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;

@@ -264,7 +264,7 @@ void PersonnelFrm::buildPages()
     CreatDatetext = new QLineEdit(basic);
     CreatDatetext->setObjectName(QStringLiteral("CreatDatetext"));
     CreatDatetext->setReadOnly(true);
-    CreatDatetext->setToolTip(PersonnelFieldOf({BoxArray::Text1, 13}).tip);
+    CreatDatetext->setToolTip(PersonnelFieldOf({BoxArray::Text1, kLeaveDate}).tip);
     place(CreatDatetext, basic, kBoxB, 7, 1500);
     QPalette created = CreatDatetext->palette();
     created.setColor(QPalette::Base, BoxColours::Record());
@@ -363,7 +363,7 @@ void PersonnelFrm::LinkDataGWorkMan()
     // The label beside the department box names the shown employee's department (the listed
     // department while the list is empty).
     if (WorkmanRs.IsOpen() && !WorkmanRs.Bof() && !WorkmanRs.Eof())
-        PartnameLab->setText(取得部門名稱(vb::Trim(Text(0))));
+        PartnameLab->setText(取得部門名稱(vb::Trim(Text(kDeptCode))));
     else
         PartnameLab->setText(DepartRs.IsOpen() ? db::Nz(DepartRs.field(QStringLiteral("RV171"))) : QString());
 }
@@ -379,7 +379,7 @@ void PersonnelFrm::EditButtonsFollowList()
 
 void PersonnelFrm::showPhoto()
 {
-    const QString path = vb::Trim(Text(16));
+    const QString path = vb::Trim(Text(kPhotoPath));
     QPixmap picture;
     if (!path.isEmpty() && picture.load(path))
         Picture3->setPixmap(picture.scaled(Picture3->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -395,11 +395,11 @@ void PersonnelFrm::Command3_Click(int index)
         DataCombo1[0]->setEnabled(toDepartments);
         LinkDataGWorkMan();
     } else if (index == kPhoto) {
-        TargetBox = {BoxArray::Text1, 16};
+        TargetBox = {BoxArray::Text1, kPhotoPath};
         const QString file = ui::GetOpenFileName(QStringLiteral("選取圖檔"), QString(),
                                                  QStringLiteral("Bmp Files (*.bmp);;Jpg Files (*.jpg)"));
         if (!file.isEmpty())
-            SetBoxText({BoxArray::Text1, 16}, file);
+            SetBoxText({BoxArray::Text1, kPhotoPath}, file);
     }
 }
 
@@ -480,12 +480,12 @@ void PersonnelFrm::FondworkmanType()
         return;
     }
     const QString code = vb::UCase(vb::Nz(rs.value(0)));
-    const bool changed = vb::Trim(Text(0)).compare(code, Qt::CaseInsensitive) != 0;
-    SetBoxText({BoxArray::Text1, 0}, code);
+    const bool changed = vb::Trim(Text(kDeptCode)).compare(code, Qt::CaseInsensitive) != 0;
+    SetBoxText({BoxArray::Text1, kDeptCode}, code);
     PartnameLab->setText(vb::Nz(rs.value(1)));
     // The number follows a new department (or a new record), never an unchanged one.
     if (EditMode == ModeText::AddNew || changed)
-        SetBoxText({BoxArray::Text1, 1}, NewWorkmanNumberText(gConn, code, WorkmanAutoNumbering()));
+        SetBoxText({BoxArray::Text1, kNumber}, NewWorkmanNumberText(gConn, code, WorkmanAutoNumbering()));
 }
 
 // ---- The bar -----------------------------------------------------------------------------------
@@ -590,8 +590,8 @@ void PersonnelFrm::AddNew()
     }
     dept = vb::Nz(DepartRs.value(QStringLiteral("RV170")));
     WorkmanRs.AddNew();
-    SetBoxText({BoxArray::Text1, 0}, dept);
-    SetBoxText({BoxArray::Text1, 1}, NewWorkmanNumberText(gConn, dept, WorkmanAutoNumbering()));
+    SetBoxText({BoxArray::Text1, kDeptCode}, dept);
+    SetBoxText({BoxArray::Text1, kNumber}, NewWorkmanNumberText(gConn, dept, WorkmanAutoNumbering()));
     EDITTrueORFalse(false);
     EditMode = ModeText::AddNew;
     selectTab(1);
@@ -599,8 +599,8 @@ void PersonnelFrm::AddNew()
     SetStatusPanel(kEmployee + LoadResString(665), 0);
     HintsOff = false;
     CreatDatetext->setText(vb::Format(ui::Today(), QStringLiteral("yyyy/mm/dd")));
-    TargetBox = {BoxArray::Text1, 0};
-    NextBox = {BoxArray::Text1, 1};
+    TargetBox = {BoxArray::Text1, kDeptCode};
+    NextBox = {BoxArray::Text1, kNumber};
     SaveButtonStyle();
     focusBox(TargetBox);
 }
@@ -618,13 +618,13 @@ void PersonnelFrm::修改()
     SetStatusPanel(kEmployee + LoadResString(667), 0);
     switch (TabStrip1->currentIndex() + 1) {
     case 1:
-        focusBox({BoxArray::Text1, 1});
+        focusBox({BoxArray::Text1, kNumber});
         break;
     case 2:
-        focusBox({BoxArray::Text1, 17});
+        focusBox({BoxArray::Text1, kRegisteredAddress});
         break;
     case 3:
-        focusBox({BoxArray::Text2, 0});
+        focusBox({BoxArray::Text2, kEmployment});
         break;
     default:
         break;
@@ -682,6 +682,11 @@ void PersonnelFrm::報告()
     SetHelpPanelCaption(QStringLiteral("員工資料"));
 }
 
+std::optional<SaveRefusal> PersonnelFrm::SaveCheck()
+{
+    return WorkmanBoxRefusal([this](int i) { return Text(i); }, [this](int i) { return Text1[size_t(i)]; });
+}
+
 void PersonnelFrm::FileSave()
 {
     if (!editing())
@@ -695,7 +700,7 @@ void PersonnelFrm::FileSave()
     cycle.failureText = SaveFailedText();
     // What a floating editor still holds goes into its box first (Alt+S leaves no box).
     cycle.openLists = {picker_, pickList_};
-    cycle.numberBox = Text1[1];
+    cycle.numberBox = Text1[kNumber];
     cycle.refusals = {
         // A department typed that names none has just been said; the picker holds it again.
         [this] { return RefusedAlready(departmentRefused_ && picker_->IsOpen()); },
@@ -705,17 +710,15 @@ void PersonnelFrm::FileSave()
             maskLeft();
             return RefusedAlready(DateMaskTXT->isVisible());  // the mask holds no date; it said so
         },
-        [this] {
-            return SaveCheck_Workman([this](int i) { return Text(i); }, [this](int i) { return Text1[size_t(i)]; });
-        },
+        [this] { return SaveCheck(); },
         [this]() -> std::optional<SaveRefusal> {
             // A number another employee holds is refused here too, not only when its box is left.
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));
             if (auto taken = DuplicateNumberMessage(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
-                                                    vb::Trim(Text(1)), qint32(vb::Val(serial.toString()))))
-                return SaveRefusal{.text = *taken, .box = Text1[1]};
+                                                    vb::Trim(Text(kNumber)), qint32(vb::Val(serial.toString()))))
+                return SaveRefusal{.text = *taken, .box = Text1[kNumber]};
             // The dates in their stored shape before the boxes go into the row.
-            for (int box : {7, 12, 13})
+            for (int box : {kBirthDate, kHireDate, kLeaveDate})
                 if (const auto date = ReadDate(Text(box), kEmployeeDateForm))
                     SetBoxText({BoxArray::Text1, box}, DateText(*date));
             return std::nullopt;
@@ -734,12 +737,12 @@ void PersonnelFrm::FileSave()
         }};
     cycle.intoRow = [&] {
         // chk0 follows the hire date of this record, whatever the check box last showed.
-        WorkmanRs.setValue(QStringLiteral("chk0"), EmployedFlag(Text(12)));
+        WorkmanRs.setValue(QStringLiteral("chk0"), EmployedFlag(Text(kHireDate)));
         if (added) {
             if (const auto created = ReadDate(CreatDatetext->text(), kEmployeeDateForm))
                 WorkmanRs.setValue(QStringLiteral("建檔日期"), QDateTime(*created, QTime()));
         }
-        number = Text(1);
+        number = Text(kNumber);
     };
     // No transaction and no list held: a failed Update goes to the button's steps.
     cycle.place = {[&] { placed = showSaved(added, number); }};

@@ -38,9 +38,9 @@ public:
     QTableView* DataGrid1 = nullptr;
     QTabBar* TabStrip1 = nullptr;
     std::array<QWidget*, 5> Picture2{};        // 0 bottom strip, 1-4 pages
-    std::array<QWidget*, 20> Text1{};          // QLineEdit; 19 QPlainTextEdit
-    std::array<QWidget*, 11> Text2{};          // QLineEdit; 10 QPlainTextEdit
-    std::array<QLineEdit*, 7> Text3{};
+    std::array<QWidget*, 20> Text1{};          // by Box: QLineEdit; kRemarks QPlainTextEdit
+    std::array<QWidget*, 11> Text2{};          // by StatusBox: QLineEdit; kBackground QPlainTextEdit
+    std::array<QLineEdit*, 7> Text3{};         // by SalaryBox
     std::vector<QLabel*> Labels;               // captions of the boxes
     QLineEdit* CreatDatetext = nullptr;
     QLabel* PartnameLab = nullptr;
@@ -51,6 +51,22 @@ public:
     std::array<QPushButton*, 8> Command2{};    // button bar, by BarButton
     // The buttons of the bar (Command2's indexes).
     enum BarButton { kRefresh = 0, kNew, kChange, kSpare, kDelete, kSave, kCancel, kExit };
+    // The boxes, by what each holds; the field table says their columns.  Text1's, on the basic
+    // and the address pages:
+    enum Box : int {
+        kDeptCode = 0, kNumber, kChineseName, kGrade, kJobTitle, kEnglishName, kGender, kBirthDate,
+        kIdNumber, kPhone, kMobile, kMessenger, kHireDate, kLeaveDate, kInsuranceDate, kEmail, kPhotoPath,
+        kRegisteredAddress, kCurrentAddress, kRemarks
+    };
+    // Text2's, on the personnel page:
+    enum StatusBox : int {
+        kEmployment = 0, kMarital, kBloodType, kIntroducer, kGuarantor, kGuarantorId, kLabourInsuranceDate,
+        kHealthInsuranceDate, kEducation, kExperience, kBackground
+    };
+    // Text3's, on the salary page:
+    enum SalaryBox : int {
+        kBaseSalary = 0, kAllowance, kHealthPremium, kLabourPremium, kDependants, kSupported, kBankAccount
+    };
 
     // ---- State -----------------------------------------------------------------------------
     ModeText EditMode;          // AddNew, Change or Browse
@@ -61,10 +77,10 @@ public:
     QString ReportText;
     bool DataChanged = false;
     bool HintsOff = false;
-    BoxRef TargetBox{BoxArray::Text1, 0};
-    BoxRef NextBox{BoxArray::Text1, 1};
+    BoxRef TargetBox{BoxArray::Text1, kDeptCode};
+    BoxRef NextBox{BoxArray::Text1, kNumber};
 
-    QWidget* Box(BoxRef box) const;
+    QWidget* BoxWidget(BoxRef box) const;
     QString BoxText(BoxRef box) const;
     void SetBoxText(BoxRef box, const QString& text);
     QString Text(int text1Index) const { return BoxText({BoxArray::Text1, text1Index}); }
@@ -95,6 +111,8 @@ public:
     // The list side usable while browsing only (the boxes follow the mode).
     void EDITTrueORFalse(bool browse);
     void FileSave();
+    // The boxes' save check (WorkmanBoxRefusal): the number's prefix, the dates, the widths.
+    std::optional<SaveRefusal> SaveCheck();
     void SaveButtonStyle();
     void 報告();
 

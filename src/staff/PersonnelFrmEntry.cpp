@@ -38,7 +38,8 @@ bool Covered(BoxRef b)
     if (b.array != BoxArray::Text1)
         return false;
     switch (b.index) {
-    case 0: case 3: case 6: case 7: case 12: case 13: case 14:
+    case PersonnelFrm::kDeptCode: case PersonnelFrm::kGrade: case PersonnelFrm::kGender: case PersonnelFrm::kBirthDate:
+    case PersonnelFrm::kHireDate: case PersonnelFrm::kLeaveDate: case PersonnelFrm::kInsuranceDate:
         return true;
     default:
         return false;
@@ -49,22 +50,22 @@ bool Covered(BoxRef b)
 
 // ---- Boxes -------------------------------------------------------------------------------------
 
-QWidget* PersonnelFrm::Box(BoxRef b) const
+QWidget* PersonnelFrm::BoxWidget(BoxRef b) const
 {
     switch (b.array) {
     case BoxArray::Text1:
-        return b.index >= 0 && b.index < 20 ? Text1[size_t(b.index)] : nullptr;
+        return b.index >= 0 && b.index < int(Text1.size()) ? Text1[size_t(b.index)] : nullptr;
     case BoxArray::Text2:
-        return b.index >= 0 && b.index < 11 ? Text2[size_t(b.index)] : nullptr;
+        return b.index >= 0 && b.index < int(Text2.size()) ? Text2[size_t(b.index)] : nullptr;
     case BoxArray::Text3:
-        return b.index >= 0 && b.index < 7 ? Text3[size_t(b.index)] : nullptr;
+        return b.index >= 0 && b.index < int(Text3.size()) ? Text3[size_t(b.index)] : nullptr;
     }
     return nullptr;
 }
 
 QString PersonnelFrm::BoxText(BoxRef b) const
 {
-    QWidget* w = Box(b);
+    QWidget* w = BoxWidget(b);
     if (auto* line = qobject_cast<QLineEdit*>(w))
         return line->text();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
@@ -74,7 +75,7 @@ QString PersonnelFrm::BoxText(BoxRef b) const
 
 void PersonnelFrm::SetBoxText(BoxRef b, const QString& text)
 {
-    QWidget* w = Box(b);
+    QWidget* w = BoxWidget(b);
     if (auto* line = qobject_cast<QLineEdit*>(w))
         line->setText(text);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
@@ -84,7 +85,7 @@ void PersonnelFrm::SetBoxText(BoxRef b, const QString& text)
 std::optional<BoxRef> PersonnelFrm::boxOf(QObject* widget) const
 {
     for (const PersonnelField& f : PersonnelFields())
-        if (Box(f.box) == widget)
+        if (BoxWidget(f.box) == widget)
             return f.box;
     return std::nullopt;
 }
@@ -94,21 +95,21 @@ void PersonnelFrm::showFocus(BoxRef box, bool focused)
     boxes_[size_t(box.array)]->SetFocused(box.index, focused);
 }
 
-void PersonnelFrm::focusBox(BoxRef b) { FocusBox(Box(b)); }
+void PersonnelFrm::focusBox(BoxRef b) { FocusBox(BoxWidget(b)); }
 
 // ---- Change ------------------------------------------------------------------------------------
 
 void PersonnelFrm::boxChanged(BoxRef b)
 {
-    if (b.array == BoxArray::Text1 && b.index == 0)
-        PartnameLab->setText(取得部門名稱(vb::Trim(Text(0))));
-    if (b.array == BoxArray::Text1 && b.index == 16)
+    if (b == BoxRef{BoxArray::Text1, kDeptCode})
+        PartnameLab->setText(取得部門名稱(vb::Trim(Text(kDeptCode))));
+    if (b == BoxRef{BoxArray::Text1, kPhotoPath})
         showPhoto();
     if (!editing() || loading_)
         return;
     DataChanged = true;
-    if (b.array == BoxArray::Text1 && b.index == 12)
-        Check1->setChecked(EmployedFlag(Text(12)) == 1);
+    if (b == BoxRef{BoxArray::Text1, kHireDate})
+        Check1->setChecked(EmployedFlag(Text(kHireDate)) == 1);
     SaveButtonStyle();
     if (b.array == BoxArray::Text1)
         報告();
@@ -120,7 +121,7 @@ void PersonnelFrm::boxGotFocus(BoxRef b)
 {
     if (!editing() || guard_.Returning() || closing_)
         return;
-    QWidget* w = Box(b);
+    QWidget* w = BoxWidget(b);
     SetStatusText(w->toolTip());
     if (b.array == BoxArray::Text3) {
         showFocus(b, true);
@@ -128,21 +129,21 @@ void PersonnelFrm::boxGotFocus(BoxRef b)
         return;
     }
     if (b.array == BoxArray::Text1)
-        selectTab(b.index >= 17 ? 2 : 1);
+        selectTab(b.index >= kRegisteredAddress ? 2 : 1);
     TargetBox = b;
     const int next = NextOnEnter(b.array, b.index);
     if (next >= 0)
         NextBox = {b.array, next};
-    if (b.array == BoxArray::Text1 && b.index == 16)
-        NextBox = {BoxArray::Text1, 17};
+    if (b == BoxRef{BoxArray::Text1, kPhotoPath})
+        NextBox = {BoxArray::Text1, kRegisteredAddress};
 
-    if (b == BoxRef{BoxArray::Text1, 0}) {
+    if (b == BoxRef{BoxArray::Text1, kDeptCode}) {
         // The department picker takes the typing; leaving it fills code, name and number.
-        picker_->Open(w, Box(NextBox), {}, QRect(w->mapTo(this, QPoint(0, 0)), w->size()), true);
+        picker_->Open(w, BoxWidget(NextBox), {}, QRect(w->mapTo(this, QPoint(0, 0)), w->size()), true);
         DataCombo1[2]->lineEdit()->selectAll();
         return;
     }
-    if (b == BoxRef{BoxArray::Text1, 3}) {
+    if (b == BoxRef{BoxArray::Text1, kGrade}) {
         QStringList grades;
         for (const QString& line : JobGradeListText(ReadSetting(settings::CommanyManType, settings::kMain, 0))
                                        .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
@@ -150,15 +151,15 @@ void PersonnelFrm::boxGotFocus(BoxRef b)
         LocatCombo1(b, grades, true);
         return;
     }
-    if (b == BoxRef{BoxArray::Text1, 6}) {
+    if (b == BoxRef{BoxArray::Text1, kGender}) {
         LocatCombo1(b, GenderItems());
         return;
     }
-    if (b == BoxRef{BoxArray::Text2, 0}) {
+    if (b == BoxRef{BoxArray::Text2, kEmployment}) {
         LocatCombo1(b, EmploymentItems());
         return;
     }
-    if (b == BoxRef{BoxArray::Text2, 1}) {
+    if (b == BoxRef{BoxArray::Text2, kMarital}) {
         LocatCombo1(b, MaritalItems());
         return;
     }
@@ -175,8 +176,8 @@ void PersonnelFrm::boxGotFocus(BoxRef b)
 
 void PersonnelFrm::LocatCombo1(BoxRef b, const QStringList& items, bool firstWhenEmpty)
 {
-    QWidget* w = Box(b);
-    pickList_->Open(w, Box(NextBox), items,
+    QWidget* w = BoxWidget(b);
+    pickList_->Open(w, BoxWidget(NextBox), items,
                     QRect(w->mapTo(this, QPoint(0, 0)), QSize(w->width(), Combo1->sizeHint().height())));
     // The grade list shows its first grade, which an empty box takes.
     if (firstWhenEmpty)
@@ -185,7 +186,7 @@ void PersonnelFrm::LocatCombo1(BoxRef b, const QStringList& items, bool firstWhe
 
 void PersonnelFrm::DataKeyin(BoxRef b)
 {
-    QWidget* w = Box(b);
+    QWidget* w = BoxWidget(b);
     const QString text = BoxText(b);
     const std::optional<QDate> date = ReadDate(text, kEmployeeDateForm);
     if (!vb::Trim(text).isEmpty() && !date) {
@@ -211,7 +212,7 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
 {
     if (!editing() || guard_.Returning() || closing_)
         return;
-    QWidget* w = Box(b);
+    QWidget* w = BoxWidget(b);
     showFocus(b, false);
     if (b.array != BoxArray::Text1)
         return;
@@ -232,16 +233,16 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
         guard_.Return(w);
     };
     try {
-        if (i == 0 || i == 1 || i == 9)
+        if (i == kDeptCode || i == kNumber || i == kPhone)
             SetBoxText(b, vb::UCase(Text(i)));
         switch (i) {
-        case 1: {
+        case kNumber: {
             const QVariant serial = db::NzValue(WorkmanRs.field(QStringLiteral("總序")));
             bool duplicate = false;
             {
                 const LeaveGuard::Hold hold(guard_);
                 if (const auto taken = DuplicateNumberMessage(QStringLiteral("RV17A"), QStringLiteral("RV17A1"),
-                                                              vb::Trim(Text(1)), qint32(vb::Val(serial.toString())))) {
+                                                              vb::Trim(Text(kNumber)), qint32(vb::Val(serial.toString())))) {
                     ui::MsgBox(*taken);
                     duplicate = true;
                 }
@@ -252,22 +253,22 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
             }
             break;
         }
-        case 2:
-            SetBoxText(b, vb::Trim(Text(2)));
+        case kChineseName:
+            SetBoxText(b, vb::Trim(Text(kChineseName)));
             break;
-        case 8:
-            if (!vb::Trim(Text(8)).isEmpty()) {
-                SetBoxText(b, vb::UCase(Text(8)));
+        case kIdNumber:
+            if (!vb::Trim(Text(kIdNumber)).isEmpty()) {
+                SetBoxText(b, vb::UCase(Text(kIdNumber)));
                 QString message;
-                if (!CheckIdNumber(IdCheckMode(), Text(8), message)) {
+                if (!CheckIdNumber(IdCheckMode(), Text(kIdNumber), message)) {
                     back(message);
                     return;
                 }
             }
             break;
-        case 7:
-        case 12:
-        case 13:
+        case kBirthDate:
+        case kHireDate:
+        case kLeaveDate:
             if (vb::Trim(Text(i)).isEmpty())
                 return;
             if (const auto date = ReadDate(Text(i), kEmployeeDateForm)) {
@@ -277,10 +278,10 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
                 return;
             }
             break;
-        case 15: {
-            SetBoxText(b, vb::Trim(Text(15)));
+        case kEmail: {
+            SetBoxText(b, vb::Trim(Text(kEmail)));
             QString message;
-            IsValidEmail(Text(15), message);
+            IsValidEmail(Text(kEmail), message);
             if (!vb::Trim(message).isEmpty()) {
                 const LeaveGuard::Hold hold(guard_);
                 ui::MsgBox(message);
@@ -294,8 +295,8 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
         ui::MsgBox(ErrorText(e), ui::Buttons::OK);
     }
     SetStatusText(QString());
-    if (i == 13)
-        Check1->setChecked(EmployedFlag(Text(12)) == 1);
+    if (i == kLeaveDate)
+        Check1->setChecked(EmployedFlag(Text(kHireDate)) == 1);
 }
 
 // ---- The masked date box -----------------------------------------------------------------------
@@ -362,7 +363,7 @@ bool PersonnelFrm::boxKey(BoxRef b, QKeyEvent* key)
         return false;
     }
     if (multiLine) {
-        auto* memo = static_cast<QPlainTextEdit*>(Box(b));
+        auto* memo = static_cast<QPlainTextEdit*>(BoxWidget(b));
         int position = memo->textCursor().position();
         if (!CaretAfterLastLine(memo, position))
             return false;  // a new line
@@ -371,8 +372,8 @@ bool PersonnelFrm::boxKey(BoxRef b, QKeyEvent* key)
         c.movePosition(QTextCursor::End);
         memo->setTextCursor(c);
     }
-    if (b == BoxRef{BoxArray::Text1, 16}) {
-        if (vb::UCase(Text(16)) == QStringLiteral("P"))
+    if (b == BoxRef{BoxArray::Text1, kPhotoPath}) {
+        if (vb::UCase(Text(kPhotoPath)) == QStringLiteral("P"))
             Command3_Click(kPhoto);
         return true;
     }
@@ -386,9 +387,9 @@ bool PersonnelFrm::boxKey(BoxRef b, QKeyEvent* key)
 
 void PersonnelFrm::boxHover(BoxRef b)
 {
-    QWidget* w = Box(b);
-    if (b == BoxRef{BoxArray::Text1, 7})
-        w->setToolTip(AgeTip(Text(7), kEmployeeDateForm, ui::Today()));
+    QWidget* w = BoxWidget(b);
+    if (b == BoxRef{BoxArray::Text1, kBirthDate})
+        w->setToolTip(AgeTip(Text(kBirthDate), kEmployeeDateForm, ui::Today()));
     if (!HintsOff)
         SetStatusText(w->toolTip());
 }
@@ -411,7 +412,7 @@ bool PersonnelFrm::eventFilter(QObject* watched, QEvent* event)
                 return true;
             } else if (type == QEvent::KeyPress) {
                 // Tab goes on from the date box the mask covers, as it would from the box itself.
-                if (TabOnFromBox(Box(TargetBox), static_cast<QKeyEvent*>(event), DateMaskTXT))
+                if (TabOnFromBox(BoxWidget(TargetBox), static_cast<QKeyEvent*>(event), DateMaskTXT))
                     return true;
             }
             return QWidget::eventFilter(watched, event);

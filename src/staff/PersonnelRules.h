@@ -39,11 +39,12 @@ struct PersonnelField {
     bool multiLine = false;
 };
 
-// Every bound box, Text1(0..19), Text2(0..10), Text3(0..6), in that order.
+// Every bound box, Text1's, Text2's and Text3's (PersonnelFrm::Box, StatusBox, SalaryBox), in
+// that order.
 const std::vector<PersonnelField>& PersonnelFields();
 const PersonnelField& PersonnelFieldOf(BoxRef box);
 
-// The required boxes: department code, employee number, Chinese name (Text1 0, 1, 2).
+// The required boxes: department code, employee number, Chinese name.
 bool IsRequiredBox(BoxRef box);
 
 // ---- Numbering ---------------------------------------------------------------------------------
@@ -70,7 +71,7 @@ inline const DateForm kEmployeeDateForm{QStringLiteral("/-."), 1, 1001};
 // The save check over the Text1 boxes: the number's prefix, the birth, hire and leaving dates,
 // then the widths; none when the boxes pass.  A box too wide is refused with the question icon
 // and the title 取消存檔, and is the refusal's box (`box` of its index), to be selected.
-std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWidgetFn& box);
+std::optional<SaveRefusal> WorkmanBoxRefusal(const BoxTextFn& text, const BoxWidgetFn& box);
 // 存檔 is enabled while department code, number and name all hold more than blanks.
 bool SaveButtonEnabled(const BoxTextFn& text);
 // chk0: 1 when a hire date is given.

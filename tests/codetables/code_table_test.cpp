@@ -59,7 +59,7 @@ protected:
     }
     static QStringList stored(const CodeTableDef& def)
     {
-        return rows(QStringLiteral("Select ") + def.box(0).column + QStringLiteral(", ") + def.box(1).column +
+        return rows(QStringLiteral("Select ") + def.box(CodeTableDef::kCode).column + QStringLiteral(", ") + def.box(CodeTableDef::kName).column +
                     QStringLiteral(" From ") + def.table + QStringLiteral(" Order By 1"));
     }
     static bool shown(CodeTableFrm& w, Button b) { return w.Button(b) && w.Button(b)->isVisibleTo(&w); }
@@ -89,18 +89,18 @@ TEST(CodeTableSaveCheck, WidthsThenCodeAndName)
     };
     const QString sixChinese = QStringLiteral("印刷加工廠商");
     const Case cases[] = {
-        {&VendorCategoryDef(), {"001", sixChinese, ""}, "'' 欄位資料過長,請不要超過10個字元(一個中文字算2個字元)", 1},
-        {&DepartmentDef(), {"001", sixChinese}, "'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)", 1},
-        {&VendorCategoryDef(), {"00001", "", ""}, "'' 欄位資料過長,請不要超過4個字元(一個中文字算2個字元)", 0},
+        {&VendorCategoryDef(), {"001", sixChinese, ""}, "'' 欄位資料過長,請不要超過10個字元(一個中文字算2個字元)", CodeTableDef::kName},
+        {&DepartmentDef(), {"001", sixChinese}, "'欄位資料過長,請不要超過10個字元(一個中文字算2個字元)", CodeTableDef::kName},
+        {&VendorCategoryDef(), {"00001", "", ""}, "'' 欄位資料過長,請不要超過4個字元(一個中文字算2個字元)", CodeTableDef::kCode},
         {&VendorCategoryDef(), {"001", "印刷", QString(11, QChar(0x5370))},
-         "'' 欄位資料過長,請不要超過20個字元(一個中文字算2個字元)", 2},
+         "'' 欄位資料過長,請不要超過20個字元(一個中文字算2個字元)", CodeTableDef::kDescription},
         {&VendorCategoryDef(), {"001", "   ", ""}, "加工類別,類別名稱須輸入", -1},
         {&DepartmentDef(), {" ", "業務部"}, "部門代號,部門名稱必須輸入", -1},
         {&DepartmentDef(), {"001", "業務部"}, "", -1},
     };
     for (const Case& c : cases) {
         const CodeTableRefusal r = CodeTableSaveCheck(*c.def, c.texts);
-        EXPECT_EQ(r.message, c.message) << c.texts[1].toStdString();
+        EXPECT_EQ(r.message, c.message) << c.texts[CodeTableDef::kName].toStdString();
         EXPECT_EQ(r.box, c.box) << c.message.toStdString();
         if (c.box >= 0) {
             EXPECT_EQ(r.title, QStringLiteral("取消存檔"));
@@ -122,19 +122,19 @@ TEST_P(BothTables, AddSavesAndGoesOnWithTheNextCode)
 
     w->Click(Button::Add);
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
     EXPECT_FALSE(w->Button(Button::Save)->isEnabled());
     EXPECT_TRUE(shown(*w, Button::Save));
     EXPECT_FALSE(shown(*w, Button::Add));
     EXPECT_FALSE(w->DataGrid1->isEnabled());
 
-    type(w->Text1[1], QStringLiteral("業務"));
+    type(w->Text1[CodeTableFrm::kName], QStringLiteral("業務"));
     EXPECT_TRUE(w->Button(Button::Save)->isEnabled());
     w->Click(Button::Save);
     EXPECT_EQ(stored(def()), QStringList{"001|業務"});
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("002"));
-    EXPECT_EQ(w->Text1[1]->text(), QString());
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("002"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QString());
     EXPECT_EQ(w->GridRs.RecordCount(), 1);
 
     {
@@ -148,7 +148,7 @@ TEST_P(BothTables, AddSavesAndGoesOnWithTheNextCode)
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_TRUE(shown(*w, Button::Add));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
     EXPECT_EQ(stored(def()), QStringList{"001|業務"});
     // Change and delete come back with the next opening.
     EXPECT_FALSE(w->Button(Button::Change)->isEnabled());
@@ -160,7 +160,7 @@ TEST_P(BothTables, CancelAfterTypingAsks)
 {
     auto w = open(def());
     w->Click(Button::Add);
-    type(w->Text1[1], QStringLiteral("採購"));
+    type(w->Text1[CodeTableFrm::kName], QStringLiteral("採購"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
@@ -169,7 +169,7 @@ TEST_P(BothTables, CancelAfterTypingAsks)
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_FALSE(w->DataGrid1->isEnabled());
-    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("採購"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QStringLiteral("採購"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
@@ -186,7 +186,7 @@ TEST_P(BothTables, DeleteRefusedWhileTheCodeIsUsed)
     add(def(), "002", "包裝");
     use(def(), "001");
     auto w = open(def());
-    ASSERT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
+    ASSERT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -200,7 +200,7 @@ TEST_P(BothTables, DeleteRefusedWhileTheCodeIsUsed)
     QTest::mouseClick(w->DataGrid1->viewport(), Qt::LeftButton, {},
                       w->DataGrid1->visualRect(w->DataGrid1->model()->index(1, 0)).center());
     QApplication::processEvents();
-    ASSERT_EQ(w->Text1[0]->text(), QStringLiteral("002"));
+    ASSERT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("002"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
@@ -210,7 +210,7 @@ TEST_P(BothTables, DeleteRefusedWhileTheCodeIsUsed)
     }
     EXPECT_EQ(stored(def()), QStringList{"001|印刷"});
     EXPECT_EQ(w->GridRs.RecordCount(), 1);
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
 }
 
 // A code another row holds: reported when the box is left and again at save; nothing written.
@@ -219,17 +219,17 @@ TEST_P(BothTables, DuplicateCodeRefusedWhenLeftAndAtSave)
     add(def(), "001", "印刷");
     auto w = open(def());
     w->Click(Button::Add);
-    ASSERT_EQ(w->Text1[0]->text(), QStringLiteral("002"));
-    ASSERT_TRUE(w->Text1[0]->hasFocus());
-    w->Text1[0]->setText(QStringLiteral("001"));
+    ASSERT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("002"));
+    ASSERT_TRUE(w->Text1[CodeTableFrm::kCode]->hasFocus());
+    w->Text1[CodeTableFrm::kCode]->setText(QStringLiteral("001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Text1[1]->setFocus();
+        w->Text1[CodeTableFrm::kName]->setFocus();
         EXPECT_EQ(r.texts(), QStringList{"編號重複001"});
     }
-    EXPECT_TRUE(w->Text1[0]->hasFocus());
-    w->Text1[1]->setText(QStringLiteral("包裝"));
+    EXPECT_TRUE(w->Text1[CodeTableFrm::kCode]->hasFocus());
+    w->Text1[CodeTableFrm::kName]->setText(QStringLiteral("包裝"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -239,7 +239,7 @@ TEST_P(BothTables, DuplicateCodeRefusedWhenLeftAndAtSave)
     EXPECT_EQ(stored(def()), QStringList{"001|印刷"});
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     // Leaving for 放棄 asks nothing about the code.
-    w->Text1[0]->setFocus();
+    w->Text1[CodeTableFrm::kCode]->setFocus();
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
@@ -276,23 +276,23 @@ TEST_P(BothTables, TheWidestCodeAndNameAreSaved)
         SCOPED_TRACE(c.code);
         auto w = open(def());
         w->Click(Button::Add);
-        w->Text1[0]->clear();
+        w->Text1[CodeTableFrm::kCode]->clear();
         if (c.input == Input::Typed) {
-            QTest::keyClicks(w->Text1[0], QString::fromUtf8(c.code));
-            w->Text1[1]->setFocus();
-            type(w->Text1[1], QString::fromUtf8(c.name));
+            QTest::keyClicks(w->Text1[CodeTableFrm::kCode], QString::fromUtf8(c.code));
+            w->Text1[CodeTableFrm::kName]->setFocus();
+            type(w->Text1[CodeTableFrm::kName], QString::fromUtf8(c.name));
         } else if (c.input == Input::Pasted) {
-            w->Text1[0]->setText(QString::fromUtf8(c.code));
-            w->Text1[1]->clear();
-            w->Text1[1]->setFocus();
+            w->Text1[CodeTableFrm::kCode]->setText(QString::fromUtf8(c.code));
+            w->Text1[CodeTableFrm::kName]->clear();
+            w->Text1[CodeTableFrm::kName]->setFocus();
             QApplication::clipboard()->setText(QString::fromUtf8(c.name));
-            QTest::keySequence(w->Text1[1], QKeySequence::Paste);
+            QTest::keySequence(w->Text1[CodeTableFrm::kName], QKeySequence::Paste);
         } else {
-            w->Text1[0]->setText(QString::fromUtf8(c.code));
-            w->Text1[1]->setText(QString::fromUtf8(c.name));
+            w->Text1[CodeTableFrm::kCode]->setText(QString::fromUtf8(c.code));
+            w->Text1[CodeTableFrm::kName]->setText(QString::fromUtf8(c.name));
         }
-        EXPECT_EQ(w->Text1[0]->text(), QString::fromUtf8(c.code));
-        EXPECT_EQ(w->Text1[1]->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QString::fromUtf8(c.code));
+        EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QString::fromUtf8(c.name));
         ScriptedResponder r;
         r.answer(ui::Answer::No).allowUnused();
         w->Click(Button::Save);
@@ -301,7 +301,7 @@ TEST_P(BothTables, TheWidestCodeAndNameAreSaved)
         if (!c.saved) {
             EXPECT_TRUE(r.messages[0].text.contains(QStringLiteral("欄位資料過長")));
             // The box too wide has the focus, its whole text selected: what is typed replaces it.
-            QLineEdit* wide = w->Text1[vb::ByteLen(w->Text1[0]->text()) > 4 ? 0 : 1];
+            QLineEdit* wide = w->Text1[vb::ByteLen(w->Text1[CodeTableFrm::kCode]->text()) > 4 ? CodeTableFrm::kCode : CodeTableFrm::kName];
             EXPECT_EQ(QApplication::focusWidget(), wide);
             EXPECT_EQ(wide->selectedText(), wide->text());
         }
@@ -317,33 +317,33 @@ TEST_F(CodeTables, DepartmentCodeChangesOnlyWithoutEmployees)
     use(DepartmentDef(), "001");
     auto w = open(DepartmentDef());
     w->Click(Button::Change);
-    EXPECT_TRUE(w->Text1[0]->isReadOnly());
-    EXPECT_TRUE(w->Text1[1]->hasFocus());
+    EXPECT_TRUE(w->Text1[CodeTableFrm::kCode]->isReadOnly());
+    EXPECT_TRUE(w->Text1[CodeTableFrm::kName]->hasFocus());
     {
         ScriptedResponder r;
-        w->Text1[0]->setFocus();
-        QTest::keyClick(w->Text1[0], '9');
+        w->Text1[CodeTableFrm::kCode]->setFocus();
+        QTest::keyClick(w->Text1[CodeTableFrm::kCode], '9');
         EXPECT_EQ(r.beeps, 1);
     }
     EXPECT_EQ(sink.status, QStringLiteral("只有這個部門底下沒有任何有員工資料,才可以修改部門代號"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
-    type(w->Text1[1], QStringLiteral("一"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
+    type(w->Text1[CodeTableFrm::kName], QStringLiteral("一"));
     w->Click(Button::Save);
     EXPECT_EQ(stored(DepartmentDef()), (QStringList{"001|業務部一", "002|會計部"}));
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
 
     w->TableRs.MoveNext();
     w->Click(Button::Change);
-    EXPECT_FALSE(w->Text1[0]->isReadOnly());
-    w->Text1[0]->setText(QStringLiteral("001"));
+    EXPECT_FALSE(w->Text1[CodeTableFrm::kCode]->isReadOnly());
+    w->Text1[CodeTableFrm::kCode]->setText(QStringLiteral("001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
         w->Click(Button::Save);
         EXPECT_EQ(r.texts(), QStringList{"編號重複001"});
     }
-    w->Text1[0]->setText(QStringLiteral("003"));
+    w->Text1[CodeTableFrm::kCode]->setText(QStringLiteral("003"));
     w->Click(Button::Save);
     EXPECT_EQ(stored(DepartmentDef()), (QStringList{"001|業務部一", "003|會計部"}));
 }
@@ -357,7 +357,7 @@ TEST_F(CodeTables, FailedWriteKeepsTheEdit)
     gConn.Execute(QStringLiteral("Create Unique Index 部門名稱 On RV17 (RV171)"));
     auto w = open(DepartmentDef());
     w->Click(Button::Change);
-    w->Text1[1]->setText(QStringLiteral("會計部"));
+    w->Text1[CodeTableFrm::kName]->setText(QStringLiteral("會計部"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Ignore);
@@ -369,13 +369,13 @@ TEST_F(CodeTables, FailedWriteKeepsTheEdit)
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("change"));
     EXPECT_TRUE(shown(*w, Button::Save));
-    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("會計部"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QStringLiteral("會計部"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
         w->Click(Button::Cancel);
     }
-    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("業務部"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QStringLiteral("業務部"));
     EXPECT_EQ(stored(DepartmentDef()), (QStringList{"001|業務部", "002|會計部"}));
 }
 
@@ -392,9 +392,9 @@ TEST_F(CodeTables, CategoryRefreshStaysUsableWhileEditing)
         ASSERT_FALSE(w->EditMode.isEmpty());
         EXPECT_TRUE(shown(*w, Button::Refresh));
         EXPECT_TRUE(refresh->isEnabled());
-        w->Text1[1]->setText(QStringLiteral("包裝"));
+        w->Text1[CodeTableFrm::kName]->setText(QStringLiteral("包裝"));
         w->Click(Button::Refresh);
-        EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("包裝"));
+        EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QStringLiteral("包裝"));
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);
         w->Click(Button::Cancel);
@@ -412,15 +412,15 @@ TEST_F(CodeTables, CategoryTypeAhead)
     addCategory("010", "運輸");
     auto w = open(VendorCategoryDef());
     w->Text2->setText(QStringLiteral("01"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("010"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("010"));
     w->Text2->setText(QStringLiteral("包"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("010"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("010"));
     w->Text2->setText(QStringLiteral("0'"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("010"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("010"));
     // Sorting by name reopens the list.
     w->Combo1->setCurrentIndex(1);
     emit w->Combo1->activated(1);
-    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("包裝"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QStringLiteral("包裝"));
 }
 
 // The vendor window's way in: the category window opens straight in add mode, once.
@@ -430,10 +430,10 @@ TEST_F(CodeTables, OpensInAddModeForTheVendorWindow)
     ASSERT_TRUE(w);
     EXPECT_EQ(DevrItemFrm().data(), w);
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->Text1[0]->text(), QStringLiteral("001"));
-    w->Text1[1]->setText(QStringLiteral("印刷"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kCode]->text(), QStringLiteral("001"));
+    w->Text1[CodeTableFrm::kName]->setText(QStringLiteral("印刷"));
     EXPECT_EQ(OpenDevrItemFrm(true), w);
-    EXPECT_EQ(w->Text1[1]->text(), QStringLiteral("印刷"));
+    EXPECT_EQ(w->Text1[CodeTableFrm::kName]->text(), QStringLiteral("印刷"));
     w->Click(Button::Save);
     EXPECT_EQ(stored(VendorCategoryDef()), QStringList{"001|印刷"});
     delete w;
@@ -455,12 +455,12 @@ TEST_F(CodeTables, DepartmentWindowTakesTheHelpPanel)
 TEST_P(BothTables, ASaveFailureOfTheDatabaseIsToldInChinese)
 {
     add(def(), QStringLiteral("001"), QStringLiteral("業務"));
-    const QByteArray change = (QStringLiteral("UPDATE ") + def().table + QStringLiteral(" SET ") + def().box(1).column
+    const QByteArray change = (QStringLiteral("UPDATE ") + def().table + QStringLiteral(" SET ") + def().box(CodeTableDef::kName).column
                                + QStringLiteral(" = '他的';")).toUtf8();
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open(def());
         w->Click(Button::Change);
-        w->Text1[1]->setText(QStringLiteral("我的"));
+        w->Text1[CodeTableFrm::kName]->setText(QStringLiteral("我的"));
         testsupport::FaultInPlace held(fault, path, change);
         ScriptedResponder r;
         r.answer(ui::Answer::Ignore);

@@ -123,8 +123,8 @@ TEST_F(MemberWindow, OpensWithBoxesAndListColumnsFromTheTable)
         EXPECT_EQ(w->Fields_name[size_t(i)]->x(), vb::TwipsToPixels(w->Layout().labels[size_t(i)].left())) << i;
         EXPECT_EQ(w->Fields_name[size_t(i)]->text(), w->FieldNames[size_t(i)]);
     }
-    EXPECT_TRUE(w->Command4[0]->isVisible());
-    EXPECT_EQ(w->Command4[0]->x(), vb::TwipsToPixels(5970));
+    EXPECT_TRUE(w->Command4[DBtable_fm::kMail]->isVisible());
+    EXPECT_EQ(w->Command4[DBtable_fm::kMail]->x(), vb::TwipsToPixels(5970));
     // Wider than 10520 twips inside: no title band, both panes from the top.
     EXPECT_FALSE(w->TopPicture->isVisible());
     EXPECT_EQ(w->Picture1->y(), 0);
@@ -410,13 +410,13 @@ TEST_F(MemberWindow, FilterByPrefixOrNumberAndQuickFindOnTheSortColumn)
     // Sort by name (stroke order); the quick find then looks at the name.
     w->Combo1[1]->setCurrentText(QStringLiteral("中文姓名"));
     EXPECT_EQ(listed(*w, QStringLiteral("中文姓名")), QStringList({"乙", "丁", "丙", "甲"}));
-    w->Text1[1]->setText(QStringLiteral("丙"));
+    w->Text1[DBtable_fm::kFindText]->setText(QStringLiteral("丙"));
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2009010001"));
     EXPECT_EQ(w->CreatTxt[1]->text(), QStringLiteral("甲"));
-    w->Text1[1]->setText(QStringLiteral("戊"));  // nothing matches: the member stays
+    w->Text1[DBtable_fm::kFindText]->setText(QStringLiteral("戊"));  // nothing matches: the member stays
     EXPECT_EQ(text(*w, kNo), QStringLiteral("2009010001"));
     w->Combo1[1]->setCurrentText(QStringLiteral("會員編號"));
-    w->Text1[1]->setText(QStringLiteral("200802"));
+    w->Text1[DBtable_fm::kFindText]->setText(QStringLiteral("200802"));
     EXPECT_EQ(text(*w, kName), QStringLiteral("乙"));
 }
 
@@ -617,15 +617,15 @@ TEST_F(MemberWindow, MailButtonWritesToTheAddressOrSaysItIsEmpty)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Command4[0]->click();
+        w->Command4[DBtable_fm::kMail]->click();
         EXPECT_EQ(r.texts(), QStringList({"郵件地紙是空的"}));
     }
     gConn.Execute(QStringLiteral("Update 會員管理 Set 電子信箱 = 'a@b.com'"));
     w->Command1->click();
-    w->Command4[0]->click();
+    w->Command4[DBtable_fm::kMail]->click();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].target, QStringLiteral("mailto:a@b.com"));
-    testsupport::ExpectNoMailProgramSaid([&] { w->Command4[0]->click(); }, QStringLiteral("a@b.com"));
+    testsupport::ExpectNoMailProgramSaid([&] { w->Command4[DBtable_fm::kMail]->click(); }, QStringLiteral("a@b.com"));
 }
 
 // From the main window: one member window at a time; closing it, by its button or by its

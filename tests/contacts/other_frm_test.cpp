@@ -103,19 +103,19 @@ TEST_F(ContactWindow, AddsNumberedContactsOneAfterAnother)
     auto w = open();
     w->Command2[OtherFrm::kNew]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("001"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("001"));
     EXPECT_FALSE(w->Command2[OtherFrm::kSave]->isEnabled());  // no name yet
-    w->SetBoxText(2, QStringLiteral("王小明"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("王小明"));
     EXPECT_TRUE(w->Command2[OtherFrm::kSave]->isEnabled());
-    w->SetBoxText(8, QStringLiteral("02-2345"));
+    w->SetBoxText(OtherFrm::kPhone, QStringLiteral("02-2345"));
     save(*w);
     // The next contact starts at once with the next number.
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("002"));
-    EXPECT_TRUE(w->BoxText(2).isEmpty());
-    w->SetBoxText(2, QStringLiteral("林"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("002"));
+    EXPECT_TRUE(w->BoxText(OtherFrm::kChineseName).isEmpty());
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("林"));
     save(*w);
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("003"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("003"));
     // Leaving the untouched third one asks nothing.
     w->Command2[OtherFrm::kCancel]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
@@ -135,11 +135,11 @@ TEST_F(ContactWindow, DuplicateNumberSavedFromItsBoxGivesBothMessages)
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "Alt+S" : "click");
         w->Command2[OtherFrm::kNew]->click();
-        w->SetBoxText(2, QStringLiteral("陳"));
-        w->Text1[1]->setFocus();
+        w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("陳"));
+        w->Text1[OtherFrm::kNumber]->setFocus();
         QApplication::processEvents();
-        ASSERT_EQ(QApplication::focusWidget(), w->Text1[1]);
-        w->SetBoxText(1, QStringLiteral("001"));
+        ASSERT_EQ(QApplication::focusWidget(), w->Text1[OtherFrm::kNumber]);
+        w->SetBoxText(OtherFrm::kNumber, QStringLiteral("001"));
         {
             ScriptedResponder r;
             r.answer(ui::Answer::OK).answer(ui::Answer::OK);
@@ -153,7 +153,7 @@ TEST_F(ContactWindow, DuplicateNumberSavedFromItsBoxGivesBothMessages)
             EXPECT_EQ(r.texts(), QStringList({"編號重複001", "編號重複"}));
             EXPECT_EQ(r.last().title, ui::DefaultTitle());
         }
-        EXPECT_EQ(QApplication::focusWidget(), w->Text1[1]);
+        EXPECT_EQ(QApplication::focusWidget(), w->Text1[OtherFrm::kNumber]);
         EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
         EXPECT_EQ(count(QStringLiteral("RV18A")), 1);
         ScriptedResponder r;
@@ -168,11 +168,11 @@ TEST_F(ContactWindow, SaveNeedsNumberAndNameAndRefusesADuplicateNumberWithTwoMes
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
     w->Command2[OtherFrm::kNew]->click();
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("002"));
-    w->SetBoxText(2, QStringLiteral("  "));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("002"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("  "));
     EXPECT_FALSE(w->Command2[OtherFrm::kSave]->isEnabled());
-    w->SetBoxText(2, QStringLiteral("陳"));
-    w->SetBoxText(1, QStringLiteral("001"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("陳"));
+    w->SetBoxText(OtherFrm::kNumber, QStringLiteral("001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK).answer(ui::Answer::OK);
@@ -182,8 +182,8 @@ TEST_F(ContactWindow, SaveNeedsNumberAndNameAndRefusesADuplicateNumberWithTwoMes
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
     EXPECT_EQ(count(QStringLiteral("RV18A")), 1);
     // One byte over a box's limit: the width message, the box selected.
-    w->SetBoxText(1, QStringLiteral("002"));
-    w->SetBoxText(3, QString(26, QChar('x')));
+    w->SetBoxText(OtherFrm::kNumber, QStringLiteral("002"));
+    w->SetBoxText(OtherFrm::kEnglishName, QString(26, QChar('x')));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -191,10 +191,10 @@ TEST_F(ContactWindow, SaveNeedsNumberAndNameAndRefusesADuplicateNumberWithTwoMes
         EXPECT_EQ(r.texts(), QStringList({"'欄位資料過長,請不要超過25個字元(一個中文字算2個字元)"}));
         EXPECT_EQ(r.last().title, QStringLiteral("取消存檔"));
     }
-    EXPECT_EQ(w->Box(3)->selectedText().size(), 26);
+    EXPECT_EQ(w->Line(OtherFrm::kEnglishName)->selectedText().size(), 26);
     // The remarks box is on the second page, which comes to the front.
-    w->SetBoxText(3, QString(25, QChar('x')));
-    w->SetBoxText(18, QString(128, QChar(0x738B)));
+    w->SetBoxText(OtherFrm::kEnglishName, QString(25, QChar('x')));
+    w->SetBoxText(OtherFrm::kRemarks, QString(128, QChar(0x738B)));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -202,7 +202,7 @@ TEST_F(ContactWindow, SaveNeedsNumberAndNameAndRefusesADuplicateNumberWithTwoMes
         EXPECT_EQ(r.texts(), QStringList({"'欄位資料過長,請不要超過255個字元(一個中文字算2個字元)"}));
     }
     EXPECT_EQ(w->TabStrip1->currentIndex(), 1);
-    w->SetBoxText(18, QString());
+    w->SetBoxText(OtherFrm::kRemarks, QString());
     save(*w);
     w->Command2[OtherFrm::kCancel]->click();
     EXPECT_EQ(count(QStringLiteral("RV18A")), 2);
@@ -215,7 +215,7 @@ TEST_F(ContactWindow, FailedSaveKeepsTheEditForACorrection)
     auto w = open();
     w->Command2[OtherFrm::kChange]->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("change"));
-    w->SetBoxText(5, QStringLiteral("其他其他其"));  // the sex column holds four characters
+    w->SetBoxText(OtherFrm::kSex, QStringLiteral("其他其他其"));  // the sex column holds four characters
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -225,8 +225,8 @@ TEST_F(ContactWindow, FailedSaveKeepsTheEditForACorrection)
         EXPECT_TRUE(r.last().title.startsWith(QStringLiteral("錯誤代號"))) << r.last().title.toStdString();
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("change"));
-    EXPECT_EQ(w->BoxText(5), QStringLiteral("其他其他其"));
-    w->SetBoxText(5, QStringLiteral("男"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kSex), QStringLiteral("其他其他其"));
+    w->SetBoxText(OtherFrm::kSex, QStringLiteral("男"));
 
     save(*w);
     EXPECT_TRUE(w->EditMode.isEmpty());
@@ -243,7 +243,7 @@ TEST_F(ContactWindow, ContactChangedOrDeletedElsewhereRefusesTheSaveAndCancelSho
     auto w = open();
     db::Connection other;
     other.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
-    ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));  // by name: 丁 (2 strokes) before 王 (4)
+    ASSERT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("002"));  // by name: 丁 (2 strokes) before 王 (4)
     const auto saveRefused = [&](const QString& typed) {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -251,7 +251,7 @@ TEST_F(ContactWindow, ContactChangedOrDeletedElsewhereRefusesTheSaveAndCancelSho
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_EQ(r.last().title, QStringLiteral("錯誤代號3197"));
         EXPECT_EQ(w->EditMode, QStringLiteral("change"));
-        EXPECT_EQ(w->BoxText(2), typed);
+        EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), typed);
     };
     const auto cancel = [&] {
         ScriptedResponder r;
@@ -259,20 +259,20 @@ TEST_F(ContactWindow, ContactChangedOrDeletedElsewhereRefusesTheSaveAndCancelSho
         w->Command2[OtherFrm::kCancel]->click();
     };
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("我的"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("我的"));
     other.Execute(QStringLiteral("Update RV18A Set RV18A2 = '他的' Where RV18A1 = '002'"));
     saveRefused(QStringLiteral("我的"));
     EXPECT_EQ(rows(QStringLiteral("Select RV18A2 From RV18A Where RV18A1 = '002'")), QStringList({"他的"}));
     cancel();
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("他的"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("他的"));
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("我的"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("我的"));
     save(*w);
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("Select RV18A2 From RV18A Where RV18A1 = '002'")), QStringList({"我的"}));
 
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("再改"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("再改"));
     other.Execute(QStringLiteral("Delete From RV18A Where RV18A1 = '002'"));
     saveRefused(QStringLiteral("再改"));
     cancel();
@@ -287,7 +287,7 @@ TEST_F(ContactWindow, SaveWhileAnotherProgramLocksTheFileAsksToTryLaterAndKeepsT
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
     w->Command2[OtherFrm::kNew]->click();
-    w->SetBoxText(2, QStringLiteral("陳"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("陳"));
     {
         testsupport::FileLocker lock(path, testsupport::FileLocker::kWholeFile);
         ScriptedResponder r;
@@ -301,8 +301,8 @@ TEST_F(ContactWindow, SaveWhileAnotherProgramLocksTheFileAsksToTryLaterAndKeepsT
         EXPECT_TRUE(r.last().text.endsWith(QStringLiteral("資料並未存檔。"))) << r.last().text.toStdString();
     }
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("002"));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("陳"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("002"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("陳"));
     EXPECT_EQ(count(QStringLiteral("RV18A")), 1);
     save(*w);
     w->Command2[OtherFrm::kCancel]->click();
@@ -325,9 +325,9 @@ TEST_F(ContactWindow, AddWhileTheFileIsLockedStartsNothing)
     }
     EXPECT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(w->MainRs().EditMode(), db::adEditNone);
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("王"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("王"));
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(3, QStringLiteral("Wang"));
+    w->SetBoxText(OtherFrm::kEnglishName, QStringLiteral("Wang"));
     save(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV18A1, RV18A2, RV18A3 From RV18A")), QStringList({"001|王|Wang"}));
 }
@@ -337,19 +337,19 @@ TEST_F(ContactWindow, FindByANameWithAQuoteShowsThePhotoOfTheFoundContact)
     add(QStringLiteral("001"), QStringLiteral("Amy"));
     add(QStringLiteral("002"), QStringLiteral("O'Neil"), QString(), photoFile(QStringLiteral("o.bmp")));
     auto w = open();
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("Amy"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("Amy"));
     EXPECT_TRUE(w->Picture3->pixmap().isNull());
     ScriptedResponder r;
     r.modal([](QDialog* d) {
         auto* find = static_cast<OtherFindFrm*>(d);
         EXPECT_FALSE(find->Command1[FindDialog::kOK]->isEnabled());
-        find->Text1[2]->setText(QStringLiteral("O'N"));
+        find->Text1[OtherFindFrm::kChineseName]->setText(QStringLiteral("O'N"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     w->Command2[OtherFrm::kFind]->click();
     EXPECT_EQ(listed(*w), QStringList({"002"}));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("O'Neil"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("O'Neil"));
     EXPECT_FALSE(w->Picture3->pixmap().isNull());
     EXPECT_EQ(gOtherFindWhere, QStringLiteral("RV18A2 LIKE '%O'N%'"));
     EXPECT_EQ(sink.status, QStringLiteral("查詢條件:RV18A2 LIKE '%O'N%'"));
@@ -367,7 +367,7 @@ TEST_F(ContactWindow, FindWithoutResultSaysSoAndListsEveryoneAgain)
     ScriptedResponder r;
     r.modal([](QDialog* d) {
         auto* find = static_cast<OtherFindFrm*>(d);
-        find->Text1[13]->setText(QStringLiteral("台北"));
+        find->Text1[OtherFindFrm::kRemarks]->setText(QStringLiteral("台北"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
@@ -383,10 +383,10 @@ TEST_F(ContactWindow, QuickFindTakesANumberPrefixBeforeAName)
     add(QStringLiteral("001"), QStringLiteral("12號"));
     auto w = open();
     w->DataCombo2[1]->setEditText(QStringLiteral("12"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("120"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("120"));
     EXPECT_EQ(sink.status, QStringLiteral("找到 陳"));
     w->DataCombo2[1]->setEditText(QStringLiteral("無此人"));
-    EXPECT_EQ(w->BoxText(1), QStringLiteral("120"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("120"));
     EXPECT_EQ(sink.status, QStringLiteral("沒找到"));
 }
 
@@ -438,17 +438,17 @@ TEST_F(ContactWindow, ChangeAndDeleteKeepTheListWithoutReadingTheTableAgain)
     add(QStringLiteral("003"), QStringLiteral("丁"));
     auto w = open();
     add(QStringLiteral("002"), QStringLiteral("陳"));  // on another computer
-    ASSERT_EQ(w->BoxText(2), QStringLiteral("丁"));
+    ASSERT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("丁"));
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("黃"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("黃"));
     save(*w);
     EXPECT_EQ(listed(*w), QStringList({"001", "003"}));  // by name: 王, 黃
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("黃"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("黃"));
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
     w->Command2[OtherFrm::kDelete]->click();
     EXPECT_EQ(listed(*w), QStringList({"001"}));
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("王"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("王"));
     EXPECT_EQ(count(QStringLiteral("RV18A")), 2);
     w->Command2[OtherFrm::kRefresh]->click();
     EXPECT_EQ(listed(*w), QStringList({"001", "002"}));
@@ -459,7 +459,7 @@ TEST_F(ContactWindow, CancelAfterAChangeAsksAndRestoresTheRecord)
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("李"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("李"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::No);
@@ -471,7 +471,7 @@ TEST_F(ContactWindow, CancelAfterAChangeAsksAndRestoresTheRecord)
     r.answer(ui::Answer::Yes);
     w->Command2[OtherFrm::kCancel]->click();
     EXPECT_TRUE(w->EditMode.isEmpty());
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("王"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("王"));
     EXPECT_EQ(sink.status, QStringLiteral("顯示全部資料"));
 }
 
@@ -484,7 +484,7 @@ TEST_F(ContactWindow, ChecklistGoesToTheHelpPanelOnlyWhileItIsInUse)
     EXPECT_TRUE(sink.help.contains(QStringLiteral("◆ 中文姓名 未輸入")));
     sink.inUse = false;
     sink.help = QStringLiteral("kept");
-    w->SetBoxText(9, QStringLiteral("0912"));
+    w->SetBoxText(OtherFrm::kMobile, QStringLiteral("0912"));
     EXPECT_EQ(sink.help, QStringLiteral("kept"));
     EXPECT_TRUE(w->ReportText.contains(QStringLiteral("◆ 行動面話號碼很奇怪")));
 }
@@ -496,22 +496,22 @@ TEST_F(ContactWindow, KeysWalkTheBoxesAndAreRefusedWhileBrowsing)
     QApplication::setActiveWindow(w.get());
     {
         ScriptedResponder r;
-        w->Text1[3]->setFocus();
-        QTest::keyClick(w->Text1[3], Qt::Key_A);
+        w->Text1[OtherFrm::kEnglishName]->setFocus();
+        QTest::keyClick(w->Text1[OtherFrm::kEnglishName], Qt::Key_A);
         EXPECT_EQ(r.beeps, 1);
         EXPECT_EQ(sink.status, QStringLiteral("必須先在新增或是修改模式才能編輯資料"));
-        EXPECT_EQ(w->BoxText(3), QString());
+        EXPECT_EQ(w->BoxText(OtherFrm::kEnglishName), QString());
     }
     w->Command2[OtherFrm::kChange]->click();
     // F3 in the registered address, F5 in the current address.
-    QTest::keyClick(w->Text1[16], Qt::Key_F3);
-    EXPECT_EQ(w->BoxText(16), QStringLiteral("縣市區街路段巷弄號樓之"));
-    QTest::keyClick(w->Text1[17], Qt::Key_F5);
-    EXPECT_EQ(w->BoxText(17), QStringLiteral("縣市區街路段巷弄號樓之"));
+    QTest::keyClick(w->Text1[OtherFrm::kRegisteredAddress], Qt::Key_F3);
+    EXPECT_EQ(w->BoxText(OtherFrm::kRegisteredAddress), QStringLiteral("縣市區街路段巷弄號樓之"));
+    QTest::keyClick(w->Text1[OtherFrm::kCurrentAddress], Qt::Key_F5);
+    EXPECT_EQ(w->BoxText(OtherFrm::kCurrentAddress), QStringLiteral("縣市區街路段巷弄號樓之"));
     // Enter from box 17 goes to 18; from 18 (no empty last line) it stays a line break.
-    w->Text1[17]->setFocus();
-    QTest::keyClick(w->Text1[17], Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->Text1[18]);
+    w->Text1[OtherFrm::kCurrentAddress]->setFocus();
+    QTest::keyClick(w->Text1[OtherFrm::kCurrentAddress], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[OtherFrm::kRemarks]);
     EXPECT_EQ(w->TabStrip1->currentIndex(), 1);
 }
 
@@ -522,35 +522,35 @@ TEST_F(ContactWindow, BirthdayBoxReadsStrictDatesAndKeepsAnUntouchedValue)
     auto w = open();
     QApplication::setActiveWindow(w.get());
     w->Command2[OtherFrm::kChange]->click();
-    w->Text1[4]->setFocus();
+    w->Text1[OtherFrm::kBirthday]->setFocus();
     EXPECT_TRUE(w->DateMaskTXT->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), w->DateMaskTXT);
     // Leaving it untouched keeps the stored text.
-    w->Text1[6]->setFocus();
-    EXPECT_EQ(w->BoxText(4), QStringLiteral("民國93年"));
+    w->Text1[OtherFrm::kRelationship]->setFocus();
+    EXPECT_EQ(w->BoxText(OtherFrm::kBirthday), QStringLiteral("民國93年"));
     EXPECT_FALSE(w->DateMaskTXT->isVisible());
     // A month 13 keeps the focus in the date box with the message.
-    w->Text1[4]->setFocus();
+    w->Text1[OtherFrm::kBirthday]->setFocus();
     QTest::keyClicks(w->DateMaskTXT, QStringLiteral("20041301"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        w->Text1[6]->setFocus();
+        w->Text1[OtherFrm::kRelationship]->setFocus();
         EXPECT_EQ(r.texts(), QStringList({"2004/13/01並非(yyyy/mm/dd)日期格式"}));
     }
     EXPECT_EQ(QApplication::focusWidget(), w->DateMaskTXT);
-    EXPECT_EQ(w->BoxText(4), QStringLiteral("2004/13/01"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kBirthday), QStringLiteral("2004/13/01"));
     w->DateMaskTXT->selectAll();
     QTest::keyClicks(w->DateMaskTXT, QStringLiteral("20040203"));
-    w->Text1[6]->setFocus();
-    EXPECT_EQ(w->BoxText(4), QStringLiteral("2004/02/03"));
+    w->Text1[OtherFrm::kRelationship]->setFocus();
+    EXPECT_EQ(w->BoxText(OtherFrm::kBirthday), QStringLiteral("2004/02/03"));
     // Double-clicking enters today's date without leading zeros.
     ui::SetToday(QDate(2008, 9, 3));
-    w->Text1[4]->setFocus();
+    w->Text1[OtherFrm::kBirthday]->setFocus();
     QTest::mouseDClick(w->DateMaskTXT, Qt::LeftButton);
-    EXPECT_EQ(w->BoxText(4), QStringLiteral("2008/9/3"));
-    w->Text1[6]->setFocus();
-    EXPECT_EQ(w->BoxText(4), QStringLiteral("2008/9/3"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kBirthday), QStringLiteral("2008/9/3"));
+    w->Text1[OtherFrm::kRelationship]->setFocus();
+    EXPECT_EQ(w->BoxText(OtherFrm::kBirthday), QStringLiteral("2008/9/3"));
     ui::SetToday(QDate());
     save(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV18A4 From RV18A")), QStringList({"2008/9/3"}));
@@ -572,10 +572,10 @@ TEST_F(ContactWindow, SideButtonsOpenMailAndWebAndPickThePicture)
     ScriptedResponder r;
     r.openFile(photo);
     w->Command3[OtherFrm::kPicture]->click();
-    EXPECT_EQ(w->BoxText(15), photo);
+    EXPECT_EQ(w->BoxText(OtherFrm::kPhotoFile), photo);
     EXPECT_FALSE(w->Picture3->pixmap().isNull());
-    w->SetBoxText(13, QStringLiteral("a@b.com.tw"));
-    w->SetBoxText(14, QStringLiteral("http://x.tw"));
+    w->SetBoxText(OtherFrm::kEmail, QStringLiteral("a@b.com.tw"));
+    w->SetBoxText(OtherFrm::kHomePage, QStringLiteral("http://x.tw"));
     shellsvc::Recorder rec;
     w->Command3[OtherFrm::kMail]->click();
     w->Command3[OtherFrm::kWebPage]->click();
@@ -608,12 +608,12 @@ TEST_F(ContactWindow, CommandLineFillsTheHiddenFindWindowsNameBox)
         EXPECT_EQ(sub->size(), design);
         OtherFindFrm* find = w->FindWindow();
         EXPECT_FALSE(find->isVisible());
-        EXPECT_EQ(find->Text1[2]->text(), QStringLiteral("王"));
+        EXPECT_EQ(find->Text1[OtherFindFrm::kChineseName]->text(), QStringLiteral("王"));
         EXPECT_TRUE(find->Command1[FindDialog::kOK]->isEnabled());
         ScriptedResponder r;
         r.modal([](QDialog* d) {
             auto* f = static_cast<OtherFindFrm*>(d);
-            EXPECT_EQ(f->Text1[2]->text(), QStringLiteral("王"));
+            EXPECT_EQ(f->Text1[OtherFindFrm::kChineseName]->text(), QStringLiteral("王"));
             f->Command1[FindDialog::kOK]->click();
             return int(QDialog::Accepted);
         });
@@ -640,12 +640,12 @@ TEST_F(ContactWindow, PickListsOverCategoryAndSexWriteIntoTheirBoxes)
     EXPECT_EQ(pick->currentText(), QString());
     pick->setEditText(QStringLiteral("同學"));
     QTest::keyClick(pick, Qt::Key_Return);
-    EXPECT_EQ(w->BoxText(0), QStringLiteral("同學"));
-    EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
+    EXPECT_EQ(w->BoxText(OtherFrm::kCategory), QStringLiteral("同學"));
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[OtherFrm::kChineseName]);
     EXPECT_FALSE(pick->isVisible());
     // The sex box offers 男, 女, 其他 with 男 shown; saving with the list open (Alt+S) keeps its text.
-    w->SetBoxText(2, QStringLiteral("陳"));
-    w->Text1[5]->setFocus();
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("陳"));
+    w->Text1[OtherFrm::kSex]->setFocus();
     ASSERT_TRUE(pick->isVisible());
     EXPECT_EQ(pick->count(), 3);
     EXPECT_EQ(pick->currentText(), QStringLiteral("男"));
@@ -663,13 +663,14 @@ TEST_F(ContactWindow, PickListsOverCategoryAndSexWriteIntoTheirBoxes)
 TEST_F(ContactWindow, SaveInTheCategoryViewKeepsTheViewOrShowsTheContact)
 {
     struct Case {
-        int box;
+        OtherFrm::Box box;
         const char* value;
         const char* caption;  // of the view switch afterwards: 類別顯示 while a category is listed
         const char* category;
         QStringList listed;
     };
-    const Case cases[] = {{2, "王大", "類別顯示", "朋友", {"001"}}, {0, "同事", "不分類", "", {"002", "001", "003"}}};
+    const Case cases[] = {{OtherFrm::kChineseName, "王大", "類別顯示", "朋友", {"001"}},
+                          {OtherFrm::kCategory, "同事", "不分類", "", {"002", "001", "003"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         gConn.Execute(QStringLiteral("Delete From RV18A"));
@@ -685,7 +686,7 @@ TEST_F(ContactWindow, SaveInTheCategoryViewKeepsTheViewOrShowsTheContact)
         w->SetBoxText(c.box, QString::fromUtf8(c.value));
         save(*w);
         ASSERT_TRUE(w->EditMode.isEmpty());
-        EXPECT_EQ(w->BoxText(1), QStringLiteral("001"));
+        EXPECT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("001"));
         EXPECT_EQ(w->BoxText(c.box), QString::fromUtf8(c.value));
         EXPECT_EQ(w->Command3[OtherFrm::kCategoryView]->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(listed(*w).size(), c.listed.size());
@@ -722,14 +723,14 @@ TEST_F(ContactWindow, ANewCategoryIsOfferedByTheCategoryViewAsSoonAsSaved)
         // Typed into the list of the categories in use, which opens over the category box.
         QComboBox* pick = w->Combo1[0];
         if (!pick->isVisible())
-            w->Text1[0]->setFocus();
+            w->Text1[OtherFrm::kCategory]->setFocus();
         ASSERT_TRUE(pick->isVisible());
         pick->setEditText(QString::fromUtf8(c.category));
         QTest::keyClick(pick, Qt::Key_Return);
-        ASSERT_EQ(w->BoxText(0), QString::fromUtf8(c.category));
+        ASSERT_EQ(w->BoxText(OtherFrm::kCategory), QString::fromUtf8(c.category));
         if (c.button == OtherFrm::kNew)
-            w->SetBoxText(2, QStringLiteral("林"));
-        const QString number = w->BoxText(1);
+            w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("林"));
+        const QString number = w->BoxText(OtherFrm::kNumber);
         save(*w);
         if (!w->EditMode.isEmpty())
             w->Command2[OtherFrm::kCancel]->click();  // the add goes on with a next, untouched contact
@@ -751,7 +752,7 @@ TEST_F(ContactWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
         w->Command2[OtherFrm::kChange]->click();
-        w->SetBoxText(2, QStringLiteral("王大"));
+        w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("王大"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV18A SET RV18A2 = '林';");
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -777,39 +778,39 @@ TEST_F(ContactWindow, EveryRefusalOfTheSaveThroughItsButton)
     struct Row {
         const char* what;
         bool adding;
-        std::vector<std::pair<int, QString>> typed;  // after the focus is put into the phone box (8)
+        std::vector<std::pair<OtherFrm::Box, QString>> typed;  // after the focus is put into the phone box
         QStringList texts;
         QString title;
         ui::Icon icon;
-        int focus;  // the box with the focus afterwards
+        OtherFrm::Box focus;  // the box with the focus afterwards
         bool selected;
     };
     const Row table[] = {
-        {"a new contact under a stored number", true, {{2, "陳"}, {1, " 001"}, {3, QString(26, QChar('x'))}},
-         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, true},
-        {"a changed contact under another's number", false, {{1, "001"}},
-         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, 1, true},
-        {"the English name too wide", true, {{2, "陳"}, {3, QString(26, QChar('x'))}, {18, QString(128, QChar(0x738B))}},
-         {width25}, QStringLiteral("取消存檔"), ui::Icon::Question, 3, true},
-        {"the remarks too wide", false, {{18, QString(128, QChar(0x738B))}},
+        {"a new contact under a stored number", true, {{OtherFrm::kChineseName, "陳"}, {OtherFrm::kNumber, " 001"}, {OtherFrm::kEnglishName, QString(26, QChar('x'))}},
+         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, OtherFrm::kNumber, true},
+        {"a changed contact under another's number", false, {{OtherFrm::kNumber, "001"}},
+         {"編號重複001", "編號重複"}, ui::DefaultTitle(), ui::Icon::None, OtherFrm::kNumber, true},
+        {"the English name too wide", true, {{OtherFrm::kChineseName, "陳"}, {OtherFrm::kEnglishName, QString(26, QChar('x'))}, {OtherFrm::kRemarks, QString(128, QChar(0x738B))}},
+         {width25}, QStringLiteral("取消存檔"), ui::Icon::Question, OtherFrm::kEnglishName, true},
+        {"the remarks too wide", false, {{OtherFrm::kRemarks, QString(128, QChar(0x738B))}},
          {QStringLiteral("'欄位資料過長,請不要超過255個字元(一個中文字算2個字元)")}, QStringLiteral("取消存檔"),
-         ui::Icon::Question, 18, true},
+         ui::Icon::Question, OtherFrm::kRemarks, true},
     };
     const QString contacts = QStringLiteral("Select * From RV18A Order By 總序");
     const QStringList stored = rows(contacts);
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
         auto w = testsupport::ShowActive<OtherFrm>();
-        ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));  // the contact a change starts from
+        ASSERT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("002"));  // the contact a change starts from
         w->Command2[row.adding ? OtherFrm::kNew : OtherFrm::kChange]->click();
-        w->Text1[8]->setFocus();
+        w->Text1[OtherFrm::kPhone]->setFocus();
         for (const auto& [box, text] : row.typed)
             w->SetBoxText(box, text);
         ScriptedResponder r;
         for (int i = 0; i < row.texts.size(); ++i)
             r.answer(ui::Answer::OK);
         w->Command2[OtherFrm::kSave]->click();
-        testsupport::RefusedAsExpected(r, {row.texts, row.title, row.icon, w->Text1[size_t(row.focus)], row.selected});
+        testsupport::RefusedAsExpected(r, {row.texts, row.title, row.icon, w->Text1[row.focus], row.selected});
         EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
         EXPECT_EQ(rows(contacts), stored);
     }
@@ -834,15 +835,15 @@ TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
         return names;
     };
     ASSERT_EQ(offered(), (QStringList{"丁", "王"}));
-    ASSERT_EQ(w->BoxText(1), QStringLiteral("002"));
+    ASSERT_EQ(w->BoxText(OtherFrm::kNumber), QStringLiteral("002"));
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("李四"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("李四"));
     save(*w);
     ASSERT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(offered(), (QStringList{"李四", "王"}));
 
     w->Command2[OtherFrm::kNew]->click();
-    w->SetBoxText(2, QStringLiteral("陳"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("陳"));
     save(*w);
     w->Command2[OtherFrm::kCancel]->click();  // the add that follows a saved add
     ASSERT_TRUE(w->EditMode.isEmpty());
@@ -852,14 +853,14 @@ TEST_F(ContactWindow, QuickFindListAfterASaveOffersTheNamesAsSaved)
     ScriptedResponder r;
     r.modal([](QDialog* d) {
         auto* find = static_cast<OtherFindFrm*>(d);
-        find->Text1[2]->setText(QStringLiteral("王"));
+        find->Text1[OtherFindFrm::kChineseName]->setText(QStringLiteral("王"));
         find->Command1[FindDialog::kOK]->click();
         return int(QDialog::Accepted);
     });
     w->Command2[OtherFrm::kFind]->click();
     ASSERT_EQ(offered(), QStringList{"王"});
     w->Command2[OtherFrm::kChange]->click();
-    w->SetBoxText(2, QStringLiteral("王五"));
+    w->SetBoxText(OtherFrm::kChineseName, QStringLiteral("王五"));
     save(*w);
     ASSERT_TRUE(w->EditMode.isEmpty());
     EXPECT_EQ(offered(), QStringList{"王五"});

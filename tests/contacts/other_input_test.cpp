@@ -76,24 +76,24 @@ TEST_F(ContactInput, LeavingTheIdentityAndEmailBoxesChecksAndStoresThem)
     add(QStringLiteral("001"), QStringLiteral("王"));
     auto w = open();
     const struct {
-        int box;
+        OtherFrm::Box box;
         const char* setting;  // iDCardNO; nullptr: none written yet
         const char* typed;
         const char* shown;    // the box after leaving it
         bool refused;
     } cases[] = {
-        {7, nullptr, "a123456788", "A123456788", true},
-        {7, nullptr, "a123456789", "A123456789", false},
-        {7, "0", "A323456789", "A323456789", true},
-        {7, "1", "a1234563", "A1234563", false},
-        {7, "1", "a123456789", "A123456789", true},
-        {7, "2", "11010519491231002x", "11010519491231002X", false},
-        {7, "3", "abc-12", "ABC-12", false},
-        {7, "7", "x", "X", false},
-        {7, "0", "", "", false},
-        {13, "0", "", "", false},
-        {13, "0", "a@@b.com", "a@@b.com", true},
-        {13, "0", "a@b.com.tw", "a@b.com.tw", false},
+        {OtherFrm::kIdNumber, nullptr, "a123456788", "A123456788", true},
+        {OtherFrm::kIdNumber, nullptr, "a123456789", "A123456789", false},
+        {OtherFrm::kIdNumber, "0", "A323456789", "A323456789", true},
+        {OtherFrm::kIdNumber, "1", "a1234563", "A1234563", false},
+        {OtherFrm::kIdNumber, "1", "a123456789", "A123456789", true},
+        {OtherFrm::kIdNumber, "2", "11010519491231002x", "11010519491231002X", false},
+        {OtherFrm::kIdNumber, "3", "abc-12", "ABC-12", false},
+        {OtherFrm::kIdNumber, "7", "x", "X", false},
+        {OtherFrm::kIdNumber, "0", "", "", false},
+        {OtherFrm::kEmail, "0", "", "", false},
+        {OtherFrm::kEmail, "0", "a@@b.com", "a@@b.com", true},
+        {OtherFrm::kEmail, "0", "a@b.com.tw", "a@b.com.tw", false},
     };
     const char* const columns[] = {"", "", "", "", "", "", "", "RV18A7", "", "", "", "", "", "RV18A6"};
     for (const auto& c : cases) {
@@ -101,14 +101,14 @@ TEST_F(ContactInput, LeavingTheIdentityAndEmailBoxesChecksAndStoresThem)
             WriteSetting(QStringLiteral("iDCardNO"), QString::fromUtf8(c.setting), QStringLiteral("Tessarine"), 0);
         w->Command2[OtherFrm::kChange]->click();
         ASSERT_EQ(w->EditMode, QStringLiteral("change"));
-        QLineEdit* box = w->Box(c.box);
+        QLineEdit* box = w->Line(c.box);
         box->setFocus();
         box->setText(QString::fromUtf8(c.typed));
         {
             ScriptedResponder r;
             if (c.refused)
                 r.answer(ui::Answer::OK);
-            w->Box(c.box + 1)->setFocus();
+            w->Line(c.box + 1)->setFocus();
             QApplication::processEvents();
             EXPECT_EQ(r.messages.size(), c.refused ? 1u : 0u) << c.box << " " << c.typed;
         }
@@ -159,7 +159,7 @@ TEST_F(ContactInput, EnterInTheRemarksBoxBreaksLinesUntilAnEmptyLastLine)
         remarks->setTextCursor(cursor);
         QTest::keyClick(remarks, Qt::Key_Return);
         EXPECT_EQ(remarks->toPlainText(), QString::fromUtf8(c.after)) << c.text << " @" << c.caret;
-        EXPECT_EQ(QApplication::focusWidget(), c.leaves ? w->Text1[1] : w->Text1[18]) << c.text << " @" << c.caret;
+        EXPECT_EQ(QApplication::focusWidget(), c.leaves ? w->Text1[OtherFrm::kNumber] : w->Text1[OtherFrm::kRemarks]) << c.text << " @" << c.caret;
     }
     w->Command2[OtherFrm::kSave]->click();
     EXPECT_EQ(rows(QStringLiteral("Select RV18A17 From RV18A")).value(0).count(QLatin1Char('\n')), 1);
@@ -179,7 +179,7 @@ TEST_F(ContactInput, PhotoOfAMissingOrUnreadableFileIsAnEmptyBoxWithoutAMessage)
     add(QStringLiteral("003"), QStringLiteral("C"), broken);
     add(QStringLiteral("004"), QStringLiteral("D"), folder.path());  // a folder, not a file
     auto w = open();  // any message box fails the test
-    ASSERT_EQ(w->BoxText(2), QStringLiteral("A"));
+    ASSERT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("A"));
     EXPECT_FALSE(w->Picture3->pixmap().isNull());
     const struct {
         int row;
@@ -188,7 +188,7 @@ TEST_F(ContactInput, PhotoOfAMissingOrUnreadableFileIsAnEmptyBoxWithoutAMessage)
     } cases[] = {{1, "B", false}, {0, "A", true}, {2, "C", false}, {0, "A", true}, {3, "D", false}};
     for (const auto& c : cases) {
         clickRow(*w, c.row);
-        ASSERT_EQ(w->BoxText(2), QString::fromUtf8(c.name));
+        ASSERT_EQ(w->BoxText(OtherFrm::kChineseName), QString::fromUtf8(c.name));
         EXPECT_EQ(!w->Picture3->pixmap().isNull(), c.photo) << c.name;
     }
 }
@@ -219,9 +219,9 @@ TEST_F(ContactInput, EachFindBoxSearchesItsOwnColumn)
     }
     // Blanks: alone they enable nothing; beside a number they look for a blank in the English name.
     find(*w, [](OtherFindFrm& f) {
-        f.Text1[3]->setText(QStringLiteral(" "));
+        f.Text1[OtherFindFrm::kEnglishName]->setText(QStringLiteral(" "));
         EXPECT_FALSE(f.Command1[FindDialog::kOK]->isEnabled());
-        f.Text1[1]->setText(QStringLiteral("1"));
+        f.Text1[OtherFindFrm::kNumber]->setText(QStringLiteral("1"));
         EXPECT_TRUE(f.Command1[FindDialog::kOK]->isEnabled());
     }, FindDialog::kOK);
     EXPECT_EQ(listed(*w), QStringList{"10"});
@@ -235,21 +235,21 @@ TEST_F(ContactInput, FindCancelledLeavesTheListAndEmptiesTheStatusLine)
     add(QStringLiteral("002"), QStringLiteral("林"));
     add(QStringLiteral("003"), QStringLiteral("陳"));
     auto w = open();
-    find(*w, [](OtherFindFrm& f) { f.Text1[2]->setText(QStringLiteral("林")); }, FindDialog::kOK);
+    find(*w, [](OtherFindFrm& f) { f.Text1[OtherFindFrm::kChineseName]->setText(QStringLiteral("林")); }, FindDialog::kOK);
     ASSERT_EQ(listed(*w), QStringList{"002"});
     ASSERT_EQ(sink.status, QStringLiteral("查詢條件:RV18A2 LIKE '%林%'"));
 
     find(*w, [](OtherFindFrm& f) {
         EXPECT_FALSE(f.Command1[FindDialog::kOK]->isEnabled());
-        for (int i : {0, 5, 13}) {
+        for (int i : {OtherFindFrm::kCategory, OtherFindFrm::kSex, OtherFindFrm::kRemarks}) {
             f.Text1[size_t(i)]->setText(QStringLiteral("   "));
             EXPECT_FALSE(f.Command1[FindDialog::kOK]->isEnabled()) << i;
         }
-        f.Text1[2]->setText(QStringLiteral("王"));
+        f.Text1[OtherFindFrm::kChineseName]->setText(QStringLiteral("王"));
         EXPECT_TRUE(f.Command1[FindDialog::kOK]->isEnabled());
     }, FindDialog::kCancel);
     EXPECT_EQ(listed(*w), QStringList{"002"});
-    EXPECT_EQ(w->BoxText(2), QStringLiteral("林"));
+    EXPECT_EQ(w->BoxText(OtherFrm::kChineseName), QStringLiteral("林"));
     EXPECT_EQ(sink.status, QString());
     EXPECT_EQ(sink.statusHistory.mid(sink.statusHistory.size() - 2), (QStringList{"顯示全部資料", ""}));
 }
@@ -271,8 +271,8 @@ TEST_F(ContactInput, PAloneInTheIdentityBoxAndEnterPicksThePicture)
         bool dialog;
     } cases[] = {{"P", true}, {"p", true}, {"PP", false}, {"A1", false}};
     for (const auto& c : cases) {
-        w->SetBoxText(15, QString());
-        QLineEdit* box = w->Box(7);
+        w->SetBoxText(OtherFrm::kPhotoFile, QString());
+        QLineEdit* box = w->Line(OtherFrm::kIdNumber);
         box->setFocus();
         box->setText(QString::fromUtf8(c.typed));
         ScriptedResponder r;
@@ -280,8 +280,8 @@ TEST_F(ContactInput, PAloneInTheIdentityBoxAndEnterPicksThePicture)
             r.openFile(photo);
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(r.fileDialogTitles.size(), c.dialog ? 1u : 0u) << c.typed;
-        EXPECT_EQ(w->BoxText(15), c.dialog ? photo : QString()) << c.typed;
-        EXPECT_EQ(QApplication::focusWidget(), c.dialog ? w->Text1[7] : w->Text1[8]) << c.typed;
+        EXPECT_EQ(w->BoxText(OtherFrm::kPhotoFile), c.dialog ? photo : QString()) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget(), c.dialog ? w->Text1[OtherFrm::kIdNumber] : w->Text1[OtherFrm::kPhone]) << c.typed;
     }
 }
 

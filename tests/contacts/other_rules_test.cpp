@@ -2,6 +2,7 @@
 // condition, the birthday reading and the key walks.
 #include "contacts/OtherFields.h"
 #include "contacts/OtherFindFrm.h"
+#include "contacts/OtherFrm.h"
 #include "contacts/OtherRules.h"
 #include "contacts/OtherSave.h"
 #include "core/Globals.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedResponder;
+using B = OtherFrm::Box;
 
 namespace {
 
@@ -59,12 +61,12 @@ TEST(OtherReport, LinesFollowTheModeAndTheEmptyOrOddBoxes)
         QMap<int, QString> boxes;
         QStringList lines;
     } cases[] = {
-        {true, {{1, "001"}}, {edit, name, phone, mobile, home, now}},
+        {true, {{B::kNumber, "001"}}, {edit, name, phone, mobile, home, now}},
         {false, {}, {browse1, browse2, name, number, phone, mobile, home, now}},
         // Lengths count characters; blanks make a box non-empty.
-        {true, {{1, "001"}, {2, " "}, {8, "1234"}, {9, "0912345"}, {16, "台北"}, {17, "台中"}},
+        {true, {{B::kNumber, "001"}, {B::kChineseName, " "}, {B::kPhone, "1234"}, {B::kMobile, "0912345"}, {B::kRegisteredAddress, "台北"}, {B::kCurrentAddress, "台中"}},
          {edit, oddPhone, oddMobile}},
-        {true, {{1, "001"}, {2, "王"}, {8, "12345"}, {9, "09123456"}, {16, "a"}, {17, "b"}}, {edit}},
+        {true, {{B::kNumber, "001"}, {B::kChineseName, "王"}, {B::kPhone, "12345"}, {B::kMobile, "09123456"}, {B::kRegisteredAddress, "a"}, {B::kCurrentAddress, "b"}}, {edit}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OtherReportText(c.editing, Texts(c.boxes)), Lines(c.lines)) << c.lines.join(',').toStdString();
@@ -72,9 +74,9 @@ TEST(OtherReport, LinesFollowTheModeAndTheEmptyOrOddBoxes)
 
 TEST(OtherSaveChecks, SaveNeedsANumberAndANameBeyondBlanks)
 {
-    EXPECT_TRUE(OtherSaveAllowed(Texts({{1, "001"}, {2, "王"}})));
-    EXPECT_FALSE(OtherSaveAllowed(Texts({{1, "  "}, {2, "王"}})));
-    EXPECT_FALSE(OtherSaveAllowed(Texts({{1, "001"}, {2, " "}})));
+    EXPECT_TRUE(OtherSaveAllowed(Texts({{B::kNumber, "001"}, {B::kChineseName, "王"}})));
+    EXPECT_FALSE(OtherSaveAllowed(Texts({{B::kNumber, "  "}, {B::kChineseName, "王"}})));
+    EXPECT_FALSE(OtherSaveAllowed(Texts({{B::kNumber, "001"}, {B::kChineseName, " "}})));
 }
 
 TEST(OtherSaveChecks, WidthsFromTheFieldTableSexAndPictureBoxesSkipped)
@@ -85,14 +87,14 @@ TEST(OtherSaveChecks, WidthsFromTheFieldTableSexAndPictureBoxesSkipped)
         QString text;
         int tooWide;
     } cases[] = {
-        {3, QString(25, QChar('a')), -1},
-        {3, QString(26, QChar('a')), 3},
-        {3, QString(13, QChar(0x738B)), 3},  // 13 Chinese characters: 26 bytes of 25
-        {2, QStringLiteral("王大明小"), -1},  // 8 bytes
-        {2, QStringLiteral("王大明小A"), 2},
-        {5, QStringLiteral("男男男男男男"), -1},  // the sex box takes no part
-        {15, QString(400, QChar('p')), -1},  // nor a box without a limit
-        {18, QString(128, QChar(0x738B)), 18},
+        {B::kEnglishName, QString(25, QChar('a')), -1},
+        {B::kEnglishName, QString(26, QChar('a')), B::kEnglishName},
+        {B::kEnglishName, QString(13, QChar(0x738B)), B::kEnglishName},  // 13 Chinese characters: 26 bytes of 25
+        {B::kChineseName, QStringLiteral("王大明小"), -1},  // 8 bytes
+        {B::kChineseName, QStringLiteral("王大明小A"), B::kChineseName},
+        {B::kSex, QStringLiteral("男男男男男男"), -1},  // the sex box takes no part
+        {B::kPhotoFile, QString(400, QChar('p')), -1},  // nor a box without a limit
+        {B::kRemarks, QString(128, QChar(0x738B)), B::kRemarks},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FirstTooWideBox(OtherFields(), OtherWidthBoxes(),
@@ -176,20 +178,20 @@ TEST(OtherBirthday, FourDigitYearAndARealCalendarDate)
 
 TEST(OtherKeys, EnterUpDownAndFunctionKeys)
 {
-    // Enter walks 1 -> 0 -> 2 -> 3 ... -> 18 -> 1.
-    QList<int> walk{1};
+    // Enter walks number -> category -> Chinese name -> English name ... -> remarks -> number.
+    QList<int> walk{B::kNumber};
     for (int i = 0; i < 19; ++i)
         walk << OtherEnterMap()(walk.last());
     EXPECT_EQ(walk, QList<int>({1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 1}));
-    EXPECT_EQ(OtherBoxOnUp(1, true), 1);
-    EXPECT_EQ(OtherBoxOnUp(6, true), -1);  // onto the sex box while editing: stays
-    EXPECT_EQ(OtherBoxOnUp(6, false), 5);
-    EXPECT_EQ(OtherDownMap()(17), 18);
-    EXPECT_EQ(OtherDownMap()(18), 18);
+    EXPECT_EQ(OtherBoxOnUp(B::kNumber, true), B::kNumber);
+    EXPECT_EQ(OtherBoxOnUp(B::kRelationship, true), -1);  // onto the sex box while editing: stays
+    EXPECT_EQ(OtherBoxOnUp(B::kRelationship, false), B::kSex);
+    EXPECT_EQ(OtherDownMap()(B::kCurrentAddress), B::kRemarks);
+    EXPECT_EQ(OtherDownMap()(B::kRemarks), B::kRemarks);
     gLangOffset = 0;
-    const auto text = [](int box) { return box == 16 ? QStringLiteral("台北市") : QStringLiteral("x"); };
-    EXPECT_EQ(StockTextFor(OtherStockTexts(), 16, Qt::Key_F3, text), QStringLiteral("縣市區街路段巷弄號樓之"));
-    EXPECT_EQ(StockTextFor(OtherStockTexts(), 17, Qt::Key_F5, text), QStringLiteral("台北市"));
-    EXPECT_FALSE(StockTextFor(OtherStockTexts(), 16, Qt::Key_F5, text).has_value());
-    EXPECT_FALSE(StockTextFor(OtherStockTexts(), 17, Qt::Key_F4, text).has_value());
+    const auto text = [](int box) { return box == B::kRegisteredAddress ? QStringLiteral("台北市") : QStringLiteral("x"); };
+    EXPECT_EQ(StockTextFor(OtherStockTexts(), B::kRegisteredAddress, Qt::Key_F3, text), QStringLiteral("縣市區街路段巷弄號樓之"));
+    EXPECT_EQ(StockTextFor(OtherStockTexts(), B::kCurrentAddress, Qt::Key_F5, text), QStringLiteral("台北市"));
+    EXPECT_FALSE(StockTextFor(OtherStockTexts(), B::kRegisteredAddress, Qt::Key_F5, text).has_value());
+    EXPECT_FALSE(StockTextFor(OtherStockTexts(), B::kCurrentAddress, Qt::Key_F4, text).has_value());
 }

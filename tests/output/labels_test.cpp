@@ -140,7 +140,7 @@ TEST_F(Labels, LeftOffsetMovesTheLabelsAsTypedAsFarAsThePaperAllows)
 
     WriteSetting(QStringLiteral("adjustlabelLeft"), QString(), settings::kMain, 0);
     AdjustLabelFrm w;
-    w.Text2[1]->setText(QStringLiteral("667"));
+    w.Text2[AdjustLabelFrm::kLeft]->setText(QStringLiteral("667"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -148,14 +148,14 @@ TEST_F(Labels, LeftOffsetMovesTheLabelsAsTypedAsFarAsThePaperAllows)
         EXPECT_EQ(r.texts(), QStringList{"與左邊的距離最多只能 611 (1.07 cm)，再大標籤就印不到紙上。\r\n設定並未儲存。"});
     }
     EXPECT_EQ(ReadSetting(QStringLiteral("adjustlabelLeft"), settings::kMain, 0), "");
-    w.Text2[1]->setText(QStringLiteral("-5"));
+    w.Text2[AdjustLabelFrm::kLeft]->setText(QStringLiteral("-5"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
         w.Command1_Click(AdjustLabelFrm::kApply);
         EXPECT_EQ(r.texts(), QStringList{"與左邊的距離最少要 0 (0 cm)。\r\n設定並未儲存。"});
     }
-    w.Text2[1]->setText(QStringLiteral("611"));
+    w.Text2[AdjustLabelFrm::kLeft]->setText(QStringLiteral("611"));
     w.Command1_Click(AdjustLabelFrm::kOK);
     EXPECT_EQ(ReadSetting(QStringLiteral("adjustlabelLeft"), settings::kMain, 0), "611");
 }
@@ -176,10 +176,10 @@ TEST_F(Labels, OffsetsNoLabelCanTakeAreSaidWithTheMostTheyCanTake)
         OffsetRange range;
     };
     const Case cases[] = {
-        {2, "ModelSpaceBetween", "32768", "模間距", limits.spaceBetween},
-        {0, "adjustlabelUP", "99999", "與上面的距離", limits.up},
-        {1, "adjustlabelLeft", "5000", "與左邊的距離", limits.left},
-        {3, "PageFooter", "2147483648", "與下面留白", limits.pageFooter},
+        {AdjustLabelFrm::kPitch, "ModelSpaceBetween", "32768", "模間距", limits.spaceBetween},
+        {AdjustLabelFrm::kUp, "adjustlabelUP", "99999", "與上面的距離", limits.up},
+        {AdjustLabelFrm::kLeft, "adjustlabelLeft", "5000", "與左邊的距離", limits.left},
+        {AdjustLabelFrm::kPageFooter, "PageFooter", "2147483648", "與下面留白", limits.pageFooter},
     };
     LabelPairer pairer(NewLabelSheet());
     pairer.Add({QStringLiteral("大同股份有限公司"), QStringLiteral("台北市中山北路三段22號"), QString(), "104"});
@@ -227,13 +227,13 @@ TEST_F(Labels, OffsetWindowShowsCentimetresAndSavesOnlyWhenAsked)
         EXPECT_EQ(w.Text2[i]->text(), twips[i]);
         EXPECT_EQ(w.cmlabel[i]->text(), cm[i]);
     }
-    w.Text2[1]->setText(QStringLiteral("-100"));
+    w.Text2[AdjustLabelFrm::kLeft]->setText(QStringLiteral("-100"));
     EXPECT_EQ(w.cmlabel[1]->text(), "-0.18");
     w.Command1_Click(AdjustLabelFrm::kExit);  // leave without saving
     EXPECT_EQ(ReadSetting(QStringLiteral("adjustlabelLeft"), settings::kMain, 0), "");
 
     AdjustLabelFrm again;
-    again.Text2[2]->setText(QStringLiteral("1700"));
+    again.Text2[AdjustLabelFrm::kPitch]->setText(QStringLiteral("1700"));
     again.Command1_Click(AdjustLabelFrm::kOK);
     EXPECT_EQ(ReadSetting(QStringLiteral("ModelSpaceBetween"), settings::kMain, 0), "1700");
     EXPECT_EQ(ReadLabelOffsets().spaceBetween, 1700);

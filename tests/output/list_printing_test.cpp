@@ -153,16 +153,16 @@ TEST_F(ListPrinting, CustomerRangeAndSort)
 
     // A range with one box empty lists everyone, without a message.
     w.Option5[1]->setChecked(true);
-    w.Text1[0]->setText("000122");
+    w.Text1[CustomPrintMsgFrm::kCustomerFrom]->setText("000122");
     confirm(w);
     EXPECT_EQ(printed(rpt, "txtRV120").size(), 3);
-    w.Text1[1]->setText("000123");
+    w.Text1[CustomPrintMsgFrm::kCustomerTo]->setText("000123");
     w.Combo1->setCurrentIndex(1);  // 客戶簡稱, in stroke order: 乙 (1 stroke) before 丙 (5)
     confirm(w);
     EXPECT_EQ(printed(rpt, "txtRV120"), (QStringList{"000122", "000123"}));
     // A quote typed in a code box is a value, not part of the statement.
-    w.Text1[0]->setText("0' OR '1'='1");
-    w.Text1[1]->setText("0");
+    w.Text1[CustomPrintMsgFrm::kCustomerFrom]->setText("0' OR '1'='1");
+    w.Text1[CustomPrintMsgFrm::kCustomerTo]->setText("0");
     confirm(w);
     EXPECT_EQ(printed(rpt, "txtRV120"), QStringList());
 }
@@ -373,21 +373,21 @@ TEST_F(ListPrinting, MemberFilters)
     r.answer(ui::Answer::OK).answer(ui::Answer::OK);
     rpt.closeWindow();
     w.Option5[2]->setChecked(true);
-    w.Text1[2]->setText("2026120001");
+    w.Text1[CustomPrintMsgFrm::kMemberFrom]->setText("2026120001");
     confirm(w);
     w.Option5[4]->setChecked(true);
-    w.Text1[5]->setText("500");
+    w.Text1[CustomPrintMsgFrm::kPointsTo]->setText("500");
     confirm(w);
     EXPECT_EQ(r.texts(), (QStringList{"會員編號輸入不全", "點數區間輸入不完全"}));
     EXPECT_EQ(rpt.window(), nullptr);
 
-    w.Text1[4]->setText("100");
+    w.Text1[CustomPrintMsgFrm::kPointsFrom]->setText("100");
     w.Combo3->setCurrentIndex(1);  // 會員姓名
     confirm(w);
     EXPECT_EQ(printed(rpt, "Text1"), (QStringList{"林一", "林二"}));
 
     w.Option5[2]->setChecked(true);
-    w.Text1[3]->setText("2026120003");
+    w.Text1[CustomPrintMsgFrm::kMemberTo]->setText("2026120003");
     w.Combo3->setCurrentIndex(0);
     confirm(w);
     EXPECT_EQ(printed(rpt, "Text1"), (QStringList{"林一", "林二", "林三"}));
@@ -412,26 +412,26 @@ TEST_F(ListPrinting, PointsBoxesTakeDigitsOnlyAndThePickerFillsCodeBoxes)
     w.show();
     QApplication::setActiveWindow(&w);
     choose(w, CustomPrintMsgFrm::Members);
-    w.Text1[4]->setFocus();
-    QTest::keyClicks(w.Text1[4], "5a.:9");
-    EXPECT_EQ(w.Text1[4]->text(), "5.9");
+    w.Text1[CustomPrintMsgFrm::kPointsFrom]->setFocus();
+    QTest::keyClicks(w.Text1[CustomPrintMsgFrm::kPointsFrom], "5a.:9");
+    EXPECT_EQ(w.Text1[CustomPrintMsgFrm::kPointsFrom]->text(), "5.9");
     EXPECT_EQ(r.beeps, 2);
-    QTest::keyClick(w.Text1[4], Qt::Key_Backspace);
-    EXPECT_EQ(w.Text1[4]->text(), "5.");
+    QTest::keyClick(w.Text1[CustomPrintMsgFrm::kPointsFrom], Qt::Key_Backspace);
+    EXPECT_EQ(w.Text1[CustomPrintMsgFrm::kPointsFrom]->text(), "5.");
 
     choose(w, CustomPrintMsgFrm::Customers);
     EXPECT_EQ(w.DataCombo1->count(), 3);
-    w.Text1[0]->setFocus();
+    w.Text1[CustomPrintMsgFrm::kCustomerFrom]->setFocus();
     EXPECT_TRUE(w.DataCombo1->isVisible());
-    EXPECT_EQ(w.DataCombo1->geometry(), w.Text1[0]->geometry());
-    EXPECT_EQ(w.CodeTarget, w.Text1[0]);
+    EXPECT_EQ(w.DataCombo1->geometry(), w.Text1[CustomPrintMsgFrm::kCustomerFrom]->geometry());
+    EXPECT_EQ(w.CodeTarget, w.Text1[CustomPrintMsgFrm::kCustomerFrom]);
     w.DataCombo1->setCurrentIndex(1);
-    w.Text1[1]->setFocus();
-    EXPECT_EQ(w.Text1[0]->text(), "000122");
-    EXPECT_EQ(w.DataCombo1->geometry(), w.Text1[1]->geometry());
+    w.Text1[CustomPrintMsgFrm::kCustomerTo]->setFocus();
+    EXPECT_EQ(w.Text1[CustomPrintMsgFrm::kCustomerFrom]->text(), "000122");
+    EXPECT_EQ(w.DataCombo1->geometry(), w.Text1[CustomPrintMsgFrm::kCustomerTo]->geometry());
     w.DataCombo1->setEditText("000123");
     w.Command2[CustomPrintMsgFrm::kConfirm]->setFocus();
-    EXPECT_EQ(w.Text1[1]->text(), "000123");
+    EXPECT_EQ(w.Text1[CustomPrintMsgFrm::kCustomerTo]->text(), "000123");
 }
 
 // The customer list as a workbook keeps codes such as "000123" as text; cancelling the dialog

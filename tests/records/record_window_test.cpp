@@ -94,6 +94,7 @@ TEST(RecordWindowParts, ArrayButtonIsNamedByItsIndexAndReportsToTheWindow)
 class Finder : public FindDialog {
 public:
     using FindDialog::CopyTyping;
+    enum Box { kCode = 0, kShortName, kFullName };
     explicit Finder(CopyTyping copy)
         : FindDialog({{QStringLiteral("RV120"), QStringLiteral("代號"), 14, false, true},
                       {QStringLiteral("RV121"), QStringLiteral("簡稱"), 10, false, false},
@@ -113,17 +114,17 @@ TEST(FindWindowTyping, WhatOneBoxTakesGoesOntoTheEndOfAnother)
     struct Case {
         const char* what;
         Finder::CopyTyping copy;
-        int box;
+        Finder::Box box;
         const char* typed;
         const char* before;  // the full-name box
         const char* after;
     } const cases[] = {
-        {"copied as typed", {1, 2, false}, 1, "ab", "大 ", "大 ab"},
-        {"blanks at the target's ends go first", {1, 2, true}, 1, "ab", " 大 ", "大ab"},
-        {"another box copies nothing", {1, 2, true}, 2, "c", "大", "大c"},
-        {"no copy set", {}, 1, "ab", "大", "大"},
-        {"a digits-only box refuses a letter, and nothing is copied", {0, 2, false}, 0, "a", "大", "大"},
-        {"a digit the digits-only box takes is copied", {0, 2, false}, 0, "7", "大", "大7"},
+        {"copied as typed", {Finder::kShortName, Finder::kFullName, false}, Finder::kShortName, "ab", "大 ", "大 ab"},
+        {"blanks at the target's ends go first", {Finder::kShortName, Finder::kFullName, true}, Finder::kShortName, "ab", " 大 ", "大ab"},
+        {"another box copies nothing", {Finder::kShortName, Finder::kFullName, true}, Finder::kFullName, "c", "大", "大c"},
+        {"no copy set", {}, Finder::kShortName, "ab", "大", "大"},
+        {"a digits-only box refuses a letter, and nothing is copied", {Finder::kCode, Finder::kFullName, false}, Finder::kCode, "a", "大", "大"},
+        {"a digit the digits-only box takes is copied", {Finder::kCode, Finder::kFullName, false}, Finder::kCode, "7", "大", "大7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,21 +132,21 @@ TEST(FindWindowTyping, WhatOneBoxTakesGoesOntoTheEndOfAnother)
         find.show();
         find.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
-        find.Text1[2]->setText(QString::fromUtf8(c.before));
-        find.Text1[size_t(c.box)]->setFocus();
-        QTest::keyClicks(find.Text1[size_t(c.box)], QString::fromUtf8(c.typed));
-        EXPECT_EQ(find.Text1[2]->text(), QString::fromUtf8(c.after));
+        find.Text1[Finder::kFullName]->setText(QString::fromUtf8(c.before));
+        find.Text1[c.box]->setFocus();
+        QTest::keyClicks(find.Text1[c.box], QString::fromUtf8(c.typed));
+        EXPECT_EQ(find.Text1[Finder::kFullName]->text(), QString::fromUtf8(c.after));
     }
 }
 
 TEST(FindWindowTyping, ACommittedInputMethodTextIsCopiedWithoutItsUnprintables)
 {
-    Finder find({1, 2, false});
-    find.Text1[2]->setText(QStringLiteral("大"));
+    Finder find({Finder::kShortName, Finder::kFullName, false});
+    find.Text1[Finder::kFullName]->setText(QStringLiteral("大"));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("同\t電"));
-    QCoreApplication::sendEvent(find.Text1[1], &commit);
-    EXPECT_EQ(find.Text1[2]->text(), QStringLiteral("大同電"));
+    QCoreApplication::sendEvent(find.Text1[Finder::kShortName], &commit);
+    EXPECT_EQ(find.Text1[Finder::kFullName]->text(), QStringLiteral("大同電"));
 }
 
 TEST(FindWindowTyping, AConditionHandedOverIsHeldShownInTheHiddenBoxAndOnTheStatusLine)

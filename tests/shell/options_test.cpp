@@ -80,9 +80,9 @@ TEST_F(OptionsTest, EmptySettingsShowDefaultsAndOkWritesEveryKey)
         EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
     EXPECT_TRUE(w.Option1[0]->isChecked());
     EXPECT_EQ(w.Option1[0]->text(), QStringLiteral("台灣"));
-    EXPECT_EQ(lines(w.typeText[0]),
+    EXPECT_EQ(lines(w.typeText[frmOptions::kCustomerGrades]),
               (QStringList{"潛在新客戶", "A級客戶", "B級客戶", "C級客戶", "失聯客戶"}));
-    EXPECT_EQ(lines(w.typeText[1]), (QStringList{"正職職員", "約聘人員", "臨時人員"}));
+    EXPECT_EQ(lines(w.typeText[frmOptions::kEmploymentKinds]), (QStringList{"正職職員", "約聘人員", "臨時人員"}));
     QStringList tabs;
     for (int i = 0; i < w.tbsOptions->count(); ++i)
         tabs << w.tbsOptions->tabText(i);
@@ -120,12 +120,12 @@ TEST_F(OptionsTest, EveryOptionRoundTripsThroughTheWindow)
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(w.Check1[i]->isChecked(), ticks[i]) << i;
         EXPECT_TRUE(w.Option1[2]->isChecked());
-        EXPECT_EQ(lines(w.typeText[0]), (QStringList{"甲級", "乙級", "丙級"}));
+        EXPECT_EQ(lines(w.typeText[frmOptions::kCustomerGrades]), (QStringList{"甲級", "乙級", "丙級"}));
         // Change a few, then apply twice: the window stays open, nothing ends.
         ScriptedResponder user;
         w.Check1[2]->setChecked(true);
         w.Option1[3]->setChecked(true);
-        w.typeText[1]->setPlainText(QStringLiteral("正職\n工讀\n外包"));
+        w.typeText[frmOptions::kEmploymentKinds]->setPlainText(QStringLiteral("正職\n工讀\n外包"));
         w.cmdApply->click();
         w.cmdApply->click();
         EXPECT_TRUE(user.endCodes.empty());
@@ -137,7 +137,7 @@ TEST_F(OptionsTest, EveryOptionRoundTripsThroughTheWindow)
 
     // Reopened, every value comes back; unchanged keys kept their stored text.
     frmOptions again;
-    EXPECT_EQ(lines(again.typeText[1]), (QStringList{"正職", "工讀", "外包"}));
+    EXPECT_EQ(lines(again.typeText[frmOptions::kEmploymentKinds]), (QStringList{"正職", "工讀", "外包"}));
     EXPECT_TRUE(again.Check1[2]->isChecked());
     EXPECT_TRUE(again.Option1[3]->isChecked());
     again.cmdOK->click();
@@ -176,7 +176,7 @@ TEST_F(OptionsTest, StoredValuesShownAtLoad)
 TEST_F(OptionsTest, ListsKeepLineBreaksAndLoseOnlyOuterBlanks)
 {
     frmOptions w;
-    w.typeText[0]->setPlainText(QStringLiteral("  甲級\n乙級 \n\n丙級\n  "));
+    w.typeText[frmOptions::kCustomerGrades]->setPlainText(QStringLiteral("  甲級\n乙級 \n\n丙級\n  "));
     w.cmdApply->click();
     EXPECT_EQ(program.read(QStringLiteral("Tessarine.dat")).contains("\"CustomType\",\"甲級\r\n乙級 \r\n\r\n丙級\r\n\""), true)
         << program.read(QStringLiteral("Tessarine.dat")).toStdString();
@@ -272,7 +272,7 @@ TEST_F(OptionsTest, QuickSearchAutostartEntry)
         w->QuickSearchProgram = program.write(folderName + QStringLiteral("/tessarine"),
                                               "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$TESSARINE_HOME\" \"$(pwd)\" \"$#\" \"$1\" > \"$STARTED\"\n");
         QFile::setPermissions(w->QuickSearchProgram, QFile::permissions(w->QuickSearchProgram) | QFile::ExeOwner);
-        w->Command1[0]->click();
+        w->Command1[frmOptions::kStartUp]->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());  // closed
         const QString entry = QString::fromUtf8(config.read(QStringLiteral("autostart/tessarine-Tsrne.desktop")));
@@ -324,7 +324,7 @@ TEST_F(OptionsTest, QuickSearchAutostartEntry)
         w.QuickSearchProgram = gProgramPath + QStringLiteral("Tsrne.exe");
         ScriptedResponder user;
         user.answer(ui::Answer::Abort);
-        w.Command1[0]->click();
+        w.Command1[frmOptions::kStartUp]->click();
         ASSERT_EQ(user.messages.size(), 1u);
         EXPECT_TRUE(user.last().text.contains(w.QuickSearchProgram)) << user.last().text.toStdString();
         EXPECT_EQ(user.last().title, QStringLiteral("設定啟動捷徑檔失敗"));
@@ -340,7 +340,7 @@ TEST_F(OptionsTest, QuickSearchAutostartEntry)
         w.show();
         ScriptedResponder user;
         user.answer(ui::Answer::Abort);
-        w.Command1[0]->click();
+        w.Command1[frmOptions::kStartUp]->click();
         ASSERT_EQ(user.messages.size(), 1u);
         EXPECT_EQ(user.last().title, QStringLiteral("設定啟動捷徑檔失敗"));
         EXPECT_EQ(user.last().buttons, ui::Buttons::AbortRetryIgnore);

@@ -36,7 +36,7 @@ protected:
     // The department picker over the code box: text typed, then Enter.
     static void pick(PersonnelFrm& w, const QString& text)
     {
-        static_cast<QLineEdit*>(w.Text1[0])->setFocus();
+        static_cast<QLineEdit*>(w.Text1[PersonnelFrm::kDeptCode])->setFocus();
         QComboBox* picker = w.DataCombo1[2];
         ASSERT_TRUE(picker->hasFocus());
         picker->setEditText(text);
@@ -85,23 +85,23 @@ TEST_F(EmployeeDepartment, NumberBoxFollowsTheAutomaticNumberSetting)
         const char* setting = c.setting ? c.setting : "(none)";
         w->Command2_Click(PersonnelFrm::kNew);
         ASSERT_EQ(w->EditMode, QStringLiteral("addnew")) << setting;
-        EXPECT_EQ(w->Text(0), QStringLiteral("003")) << setting;
-        EXPECT_EQ(w->Text(1), QString::fromUtf8(c.onAdd)) << setting;
+        EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("003")) << setting;
+        EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QString::fromUtf8(c.onAdd)) << setting;
         pick(*w, QStringLiteral("會計部"));
-        EXPECT_EQ(w->Text(0), QStringLiteral("004")) << setting;
-        EXPECT_EQ(w->Text(1), QString::fromUtf8(c.onPick)) << setting;
+        EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("004")) << setting;
+        EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QString::fromUtf8(c.onPick)) << setting;
         abandon(*w);
     }
     // The user completes the prefilled number; it is stored as typed.
     WriteSetting(QStringLiteral("WorkmanAutoNO"), QStringLiteral("1"), QStringLiteral("Tessarine"), 0);
     w->Command2_Click(PersonnelFrm::kNew);
-    ASSERT_EQ(w->Text(1), QStringLiteral("003-"));
-    auto* number = static_cast<QLineEdit*>(w->Text1[1]);
+    ASSERT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("003-"));
+    auto* number = static_cast<QLineEdit*>(w->Text1[PersonnelFrm::kNumber]);
     number->setFocus();
     number->end(false);
     QTest::keyClicks(number, QStringLiteral("020"));
-    static_cast<QLineEdit*>(w->Text1[2])->setFocus();
-    w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("林"));
+    static_cast<QLineEdit*>(w->Text1[PersonnelFrm::kChineseName])->setFocus();
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("林"));
     w->Command2_Click(PersonnelFrm::kSave);
     abandon(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1, RV17A2 From RV17A Where RV17A2 = '林'")),
@@ -123,14 +123,14 @@ TEST_F(EmployeeDepartment, PickedDepartmentCodeIsUpperCased)
         w->Command2_Click(PersonnelFrm::kNew);
         ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
         pick(*w, QString::fromUtf8(c.typed));
-        EXPECT_EQ(w->Text(0), QStringLiteral("AB1")) << c.typed;
+        EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("AB1")) << c.typed;
         EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("研發部")) << c.typed;
-        EXPECT_EQ(w->Text(1), QStringLiteral("AB1-005")) << c.typed;
+        EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("AB1-005")) << c.typed;
         abandon(*w);
     }
     w->Command2_Click(PersonnelFrm::kNew);
     pick(*w, QStringLiteral("研發部"));
-    w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("林"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("林"));
     w->Command2_Click(PersonnelFrm::kSave);
     abandon(*w);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1 From RV17A Where RV17A2 = '林'")), QStringList{"AB1|AB1-005"});

@@ -85,14 +85,14 @@ TEST_F(PersonnelWindow, AddsEmployeesNumberedByDepartment)
 
     w->Command2_Click(PersonnelFrm::kNew);
     ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->Text(0), QStringLiteral("001"));
-    EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("001"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("001-001"));
     EXPECT_EQ(w->CreatDatetext->text(), QStringLiteral("2026/12/10"));
     EXPECT_FALSE(w->Command2[PersonnelFrm::kSave]->isEnabled());
-    w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("王小明"));
-    w->SetBoxText({BoxArray::Text1, 8}, QStringLiteral("A123456789"));
-    w->SetBoxText({BoxArray::Text1, 7}, QStringLiteral("1980/2/5"));
-    w->SetBoxText({BoxArray::Text1, 12}, QStringLiteral("2020/3/1"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("王小明"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kIdNumber}, QStringLiteral("A123456789"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kBirthDate}, QStringLiteral("1980/2/5"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kHireDate}, QStringLiteral("2020/3/1"));
     EXPECT_TRUE(w->Command2[PersonnelFrm::kSave]->isEnabled());
     w->Command2_Click(PersonnelFrm::kSave);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1, rv17a2, RV17A4, RV17A12, chk0, RV17A7 From RV17A "
@@ -104,8 +104,8 @@ TEST_F(PersonnelWindow, AddsEmployeesNumberedByDepartment)
               QDate(2026, 12, 10));
     // Straight on with the next number.
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->Text(1), QStringLiteral("001-002"));
-    EXPECT_EQ(w->Text(2), QString());
+    EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("001-002"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kChineseName), QString());
     w->Command2_Click(PersonnelFrm::kCancel);
     EXPECT_TRUE(w->EditMode.isEmpty());
 
@@ -115,13 +115,13 @@ TEST_F(PersonnelWindow, AddsEmployeesNumberedByDepartment)
     EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("會計部"));
     EXPECT_EQ(listed(*w), QStringList{"002-007"});
     w->Command2_Click(PersonnelFrm::kNew);
-    EXPECT_EQ(w->Text(1), QStringLiteral("002-008"));
-    w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("林美"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("002-008"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("林美"));
     w->Command2_Click(PersonnelFrm::kSave);
     {
         ScriptedResponder r;
         r.answer(ui::Answer::Yes);  // the next add's department and number count as typed
-        w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("x"));
+        w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("x"));
         w->Command2_Click(PersonnelFrm::kCancel);
     }
     EXPECT_EQ(listed(*w), (QStringList{"002-008", "002-007"}));  // 林 before 陳
@@ -165,13 +165,13 @@ TEST_F(PersonnelWindow, FirstDepartmentFromTheEmployeeWindow)
     CodeTableFrm* departments = Dipartmant1FRM();
     ASSERT_TRUE(departments);
     EXPECT_EQ(departments->EditMode, QStringLiteral("addnew"));
-    departments->Text1[1]->setText(QStringLiteral("總務部"));
+    departments->Text1[CodeTableFrm::kName]->setText(QStringLiteral("總務部"));
     departments->Click(CodeTableButton::Save);
     delete departments;
 
     w->Command2_Click(PersonnelFrm::kNew);
     EXPECT_EQ(w->EditMode, QStringLiteral("addnew"));
-    EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("001-001"));
     EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("總務部"));
     // No answers scripted for the second run: a question would fail the test.
 }
@@ -226,7 +226,7 @@ TEST_F(PersonnelWindow, APhotoThatCannotBeReadLeavesNoPictureShown)
         SCOPED_TRACE(row);
         const QRect cell = w->DataGrid1->visualRect(w->DataGrid1->model()->index(row, column));
         QTest::mouseClick(w->DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-        ASSERT_EQ(line(*w, 16)->text(), paths[row]);
+        ASSERT_EQ(line(*w, PersonnelFrm::kPhotoPath)->text(), paths[row]);
         EXPECT_EQ(w->Picture3->pixmap().isNull(), paths[row] != good);
     }
 }
@@ -239,7 +239,7 @@ TEST_F(PersonnelWindow, DateMaskCycle)
     employee("001", "001-001", "王");
     auto w = open();
     w->Command2_Click(PersonnelFrm::kChange);
-    line(*w, 12)->setFocus();
+    line(*w, PersonnelFrm::kHireDate)->setFocus();
     ASSERT_TRUE(w->DateMaskTXT->isVisible());
     ASSERT_TRUE(w->DateMaskTXT->hasFocus());
     EXPECT_EQ(w->DateMaskTXT->displayText(), QStringLiteral("____/__/__"));
@@ -247,7 +247,7 @@ TEST_F(PersonnelWindow, DateMaskCycle)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        line(*w, 9)->setFocus();
+        line(*w, PersonnelFrm::kPhone)->setFocus();
         EXPECT_EQ(r.texts(), QStringList{"2004/02/30並非(yyyy/mm/dd)日期格式\""});
     }
     EXPECT_TRUE(w->DateMaskTXT->hasFocus());
@@ -263,12 +263,12 @@ TEST_F(PersonnelWindow, DateMaskCycle)
     w->DateMaskTXT->selectAll();
     QTest::keyClicks(w->DateMaskTXT, QStringLiteral("20040229"));
     QTest::keyClick(w->DateMaskTXT, Qt::Key_Return);
-    EXPECT_EQ(w->Text(12), QStringLiteral("2004/02/29"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kHireDate), QStringLiteral("2004/02/29"));
     EXPECT_TRUE(w->Check1->isChecked());
     // The next box is a date box too: the mask moves on to it.
     EXPECT_TRUE(w->DateMaskTXT->hasFocus());
     QTest::keyClick(w->DateMaskTXT, Qt::Key_Return);
-    EXPECT_EQ(w->Text(13), QString());
+    EXPECT_EQ(w->Text(PersonnelFrm::kLeaveDate), QString());
     w->Command2_Click(PersonnelFrm::kSave);
     EXPECT_EQ(rows(QStringLiteral("Select RV17A12, chk0 From RV17A")), QStringList{"2004/02/29|1"});
 }
@@ -284,15 +284,15 @@ TEST_F(PersonnelWindow, StoredNonDateReportedOnce)
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        line(*w, 7)->setFocus();
+        line(*w, PersonnelFrm::kBirthDate)->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(r.texts(), QStringList{"八月 並非(yyyy/mm/dd)日期格式"});
     }
-    EXPECT_TRUE(line(*w, 7)->hasFocus());
+    EXPECT_TRUE(line(*w, PersonnelFrm::kBirthDate)->hasFocus());
     EXPECT_FALSE(w->DateMaskTXT->isVisible());
-    line(*w, 7)->setText(QStringLiteral("1990/8/1"));
-    line(*w, 8)->setFocus();
-    EXPECT_EQ(w->Text(7), QStringLiteral("1990/08/01"));
+    line(*w, PersonnelFrm::kBirthDate)->setText(QStringLiteral("1990/8/1"));
+    line(*w, PersonnelFrm::kIdNumber)->setFocus();
+    EXPECT_EQ(w->Text(PersonnelFrm::kBirthDate), QStringLiteral("1990/08/01"));
 }
 
 // The identity check the setting chooses, when the box is left.
@@ -302,19 +302,19 @@ TEST_F(PersonnelWindow, IdentityNumberCheckedWhenLeft)
     employee("001", "001-001", "王");
     auto w = open();
     w->Command2_Click(PersonnelFrm::kChange);
-    line(*w, 8)->setFocus();
-    line(*w, 8)->setText(QStringLiteral("a123456788"));
+    line(*w, PersonnelFrm::kIdNumber)->setFocus();
+    line(*w, PersonnelFrm::kIdNumber)->setText(QStringLiteral("a123456788"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        line(*w, 9)->setFocus();
+        line(*w, PersonnelFrm::kPhone)->setFocus();
         EXPECT_EQ(r.texts(), QStringList{"輸入錯誤，請再檢查。"});
     }
-    EXPECT_TRUE(line(*w, 8)->hasFocus());
-    EXPECT_EQ(w->Text(8), QStringLiteral("A123456788"));
+    EXPECT_TRUE(line(*w, PersonnelFrm::kIdNumber)->hasFocus());
+    EXPECT_EQ(w->Text(PersonnelFrm::kIdNumber), QStringLiteral("A123456788"));
     WriteSetting(QStringLiteral("iDCardNO"), QStringLiteral("3"), QStringLiteral("Tessarine"), 0);
-    line(*w, 9)->setFocus();
-    EXPECT_TRUE(line(*w, 9)->hasFocus());
+    line(*w, PersonnelFrm::kPhone)->setFocus();
+    EXPECT_TRUE(line(*w, PersonnelFrm::kPhone)->hasFocus());
 }
 
 // A number another employee holds is refused at save too; delete asks and removes one row.
@@ -324,9 +324,9 @@ TEST_F(PersonnelWindow, DuplicateNumberAtSaveAndDelete)
     employee("001", "001-001", "王");
     employee("001", "001-002", "丁");
     auto w = open();
-    ASSERT_EQ(w->Text(1), QStringLiteral("001-002"));  // 丁 (2 strokes) before 王 (4)
+    ASSERT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("001-002"));  // 丁 (2 strokes) before 王 (4)
     w->Command2_Click(PersonnelFrm::kChange);
-    w->SetBoxText({BoxArray::Text1, 1}, QStringLiteral("001-001"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kNumber}, QStringLiteral("001-001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -357,8 +357,8 @@ TEST_F(PersonnelWindow, UnwritableValueRefusesTheSave)
     employee("001", "001-001", "王");
     auto w = open();
     w->Command2_Click(PersonnelFrm::kChange);
-    w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("王大"));
-    w->SetBoxText({BoxArray::Text2, 6}, QStringLiteral("上個月"));
+    w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("王大"));
+    w->SetBoxText({BoxArray::Text2, PersonnelFrm::kLabourInsuranceDate}, QStringLiteral("上個月"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -401,15 +401,15 @@ TEST_F(PersonnelWindow, IdentityCheckChosenBySetting)
             WriteSetting(QStringLiteral("iDCardNO"), QString::fromUtf8(c.setting), QStringLiteral("Tessarine"), 0);
         const QString id = QString::fromUtf8(c.id);
         const QString message = QString::fromUtf8(c.message);
-        line(*w, 8)->setFocus();
-        line(*w, 8)->setText(id);
+        line(*w, PersonnelFrm::kIdNumber)->setFocus();
+        line(*w, PersonnelFrm::kIdNumber)->setText(id);
         ScriptedResponder r;
         if (!message.isEmpty())
             r.answer(ui::Answer::OK);
-        line(*w, 9)->setFocus();
+        line(*w, PersonnelFrm::kPhone)->setFocus();
         EXPECT_EQ(r.texts(), message.isEmpty() ? QStringList{} : QStringList{message}) << c.id;
-        EXPECT_EQ(w->Text(8), id.toUpper()) << c.id;
-        EXPECT_EQ(line(*w, 8)->hasFocus(), !message.isEmpty()) << c.id;
+        EXPECT_EQ(w->Text(PersonnelFrm::kIdNumber), id.toUpper()) << c.id;
+        EXPECT_EQ(line(*w, PersonnelFrm::kIdNumber)->hasFocus(), !message.isEmpty()) << c.id;
     }
 }
 
@@ -439,7 +439,7 @@ TEST_F(PersonnelWindow, StoredDatesEnteringTheMask)
             ScriptedResponder r;
             if (!c.mask)
                 r.answer(ui::Answer::OK);
-            line(*w, 7)->setFocus();
+            line(*w, PersonnelFrm::kBirthDate)->setFocus();
             QApplication::processEvents();
             EXPECT_EQ(r.texts(), c.mask ? QStringList{}
                                         : QStringList{QString::fromUtf8(c.stored) + QStringLiteral(" 並非(yyyy/mm/dd)日期格式")})
@@ -450,11 +450,11 @@ TEST_F(PersonnelWindow, StoredDatesEnteringTheMask)
             EXPECT_TRUE(w->DateMaskTXT->hasFocus());
             EXPECT_EQ(w->DateMaskTXT->displayText(), QString::fromUtf8(c.mask)) << c.stored;
             QTest::keyClick(w->DateMaskTXT, Qt::Key_Return);
-            EXPECT_TRUE(line(*w, 8)->hasFocus()) << c.stored;
+            EXPECT_TRUE(line(*w, PersonnelFrm::kIdNumber)->hasFocus()) << c.stored;
         } else {
-            EXPECT_TRUE(line(*w, 7)->hasFocus());
+            EXPECT_TRUE(line(*w, PersonnelFrm::kBirthDate)->hasFocus());
         }
-        EXPECT_EQ(w->Text(7), QString::fromUtf8(c.written)) << c.stored;
+        EXPECT_EQ(w->Text(PersonnelFrm::kBirthDate), QString::fromUtf8(c.written)) << c.stored;
         w->close();
     }
 }
@@ -476,13 +476,13 @@ TEST_F(PersonnelWindow, TabbingThroughTheDateBoxes)
         return mask->isVisible() && mask->hasFocus() &&
                mask->geometry().topLeft() == line(*w, box)->mapTo(w.get(), QPoint(0, 0));
     };
-    line(*w, 11)->setFocus();
+    line(*w, PersonnelFrm::kMessenger)->setFocus();
     tab();
     ASSERT_TRUE(over(12));
     EXPECT_EQ(mask->displayText(), QStringLiteral("2020/03/01"));
     tab();
     ASSERT_TRUE(over(13));
-    EXPECT_EQ(w->Text(12), QStringLiteral("2020/03/01"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kHireDate), QStringLiteral("2020/03/01"));
     EXPECT_EQ(mask->displayText(), QStringLiteral("____/__/__"));
     QTest::keyClicks(mask, QStringLiteral("202"));
     {
@@ -496,11 +496,11 @@ TEST_F(PersonnelWindow, TabbingThroughTheDateBoxes)
     QTest::keyClicks(mask, QStringLiteral("20241231"));
     tab();
     EXPECT_TRUE(over(14));
-    EXPECT_EQ(w->Text(13), QStringLiteral("2024/12/31"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kLeaveDate), QStringLiteral("2024/12/31"));
     tab();
-    EXPECT_TRUE(line(*w, 15)->hasFocus());
+    EXPECT_TRUE(line(*w, PersonnelFrm::kEmail)->hasFocus());
     EXPECT_FALSE(mask->isVisible());
-    EXPECT_EQ(w->Text(14), QString());
+    EXPECT_EQ(w->Text(PersonnelFrm::kInsuranceDate), QString());
     tab(Qt::ShiftModifier);
     EXPECT_TRUE(over(14));
 }
@@ -512,12 +512,12 @@ TEST_F(PersonnelWindow, PickListsOpenWithAltDownAndF4)
     employee("001", "001-001", "王");
     auto w = open();
     w->Command2_Click(PersonnelFrm::kChange);
-    const BoxRef boxes[] = {{BoxArray::Text1, 3}, {BoxArray::Text1, 6}, {BoxArray::Text1, 0},
-                            {BoxArray::Text2, 0}, {BoxArray::Text2, 1}};
+    const BoxRef boxes[] = {{BoxArray::Text1, PersonnelFrm::kGrade}, {BoxArray::Text1, PersonnelFrm::kGender}, {BoxArray::Text1, PersonnelFrm::kDeptCode},
+                            {BoxArray::Text2, PersonnelFrm::kEmployment}, {BoxArray::Text2, PersonnelFrm::kMarital}};
     for (const BoxRef& b : boxes) {
         w->TabStrip1->setCurrentIndex(b.array == BoxArray::Text2 ? 2 : 0);
-        w->Box(b)->setFocus();
-        QComboBox* pick = b == BoxRef{BoxArray::Text1, 0} ? w->DataCombo1[2] : w->Combo1;
+        w->BoxWidget(b)->setFocus();
+        QComboBox* pick = b == BoxRef{BoxArray::Text1, PersonnelFrm::kDeptCode} ? w->DataCombo1[2] : w->Combo1;
         ASSERT_TRUE(pick->isVisible()) << b.index;
         ASSERT_TRUE(pick->hasFocus()) << b.index;
         // The offscreen platform shows a combo box's very first drop-down a frame late.
@@ -545,21 +545,21 @@ TEST_F(PersonnelWindow, PickListsWriteIntoTheirBoxes)
     WriteSetting(QStringLiteral("CommanyManType"), QStringLiteral("經理"), QStringLiteral("Tessarine"), 0);
     auto w = open();
     w->Command2_Click(PersonnelFrm::kChange);
-    line(*w, 3)->setFocus();
+    line(*w, PersonnelFrm::kGrade)->setFocus();
     ASSERT_TRUE(w->Combo1->hasFocus());
     EXPECT_EQ(w->Combo1->count(), 1);
     EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("經理"));
     QTest::keyClick(w->Combo1, Qt::Key_Return);
-    EXPECT_EQ(w->Text(3), QStringLiteral("經理"));
-    EXPECT_TRUE(line(*w, 4)->hasFocus());
+    EXPECT_EQ(w->Text(PersonnelFrm::kGrade), QStringLiteral("經理"));
+    EXPECT_TRUE(line(*w, PersonnelFrm::kJobTitle)->hasFocus());
     EXPECT_FALSE(w->Combo1->isVisible());
 
-    line(*w, 6)->setFocus();
+    line(*w, PersonnelFrm::kGender)->setFocus();
     ASSERT_TRUE(w->Combo1->hasFocus());
-    EXPECT_EQ(w->Text(6), QString());
+    EXPECT_EQ(w->Text(PersonnelFrm::kGender), QString());
     EXPECT_EQ(w->Combo1->count(), 2);
     w->Combo1->setCurrentIndex(1);
-    EXPECT_EQ(w->Text(6), QStringLiteral("女"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kGender), QStringLiteral("女"));
     QTest::keyClick(w->Combo1, Qt::Key_Return);
     EXPECT_TRUE(w->DateMaskTXT->hasFocus());  // box 7, a date box
     {
@@ -567,7 +567,7 @@ TEST_F(PersonnelWindow, PickListsWriteIntoTheirBoxes)
         r.answer(ui::Answer::Yes);
         w->Command2_Click(PersonnelFrm::kCancel);
     }
-    EXPECT_EQ(w->Text(6), QString());
+    EXPECT_EQ(w->Text(PersonnelFrm::kGender), QString());
 }
 
 // The department picker over the record's department box: a name or code fills the code, the
@@ -583,36 +583,36 @@ TEST_F(PersonnelWindow, DepartmentPickerInTheRecord)
     w->Command2_Click(PersonnelFrm::kChange);
     QComboBox* picker = w->DataCombo1[2];
     auto pick = [&](const QString& text) {
-        line(*w, 0)->setFocus();
+        line(*w, PersonnelFrm::kDeptCode)->setFocus();
         EXPECT_TRUE(picker->hasFocus());
         picker->setEditText(text);
         QTest::keyClick(picker, Qt::Key_Return);
-        EXPECT_TRUE(line(*w, 1)->hasFocus()) << text.toStdString();
+        EXPECT_TRUE(line(*w, PersonnelFrm::kNumber)->hasFocus()) << text.toStdString();
         EXPECT_FALSE(picker->isVisible());
     };
     pick(QStringLiteral("業務部"));  // the same department: the number stays
-    EXPECT_EQ(w->Text(0), QStringLiteral("001"));
-    EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("001"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("001-001"));
     {
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
-        line(*w, 0)->setFocus();
+        line(*w, PersonnelFrm::kDeptCode)->setFocus();
         picker->setEditText(QStringLiteral("沒有這個"));
         QTest::keyClick(picker, Qt::Key_Return);
         EXPECT_EQ(r.texts(), QStringList{QStringLiteral("找不到部門 沒有這個。請輸入部門代號或是部門名稱。")});
         EXPECT_TRUE(picker->isVisible() && picker->hasFocus());
         EXPECT_EQ(picker->lineEdit()->selectedText(), QStringLiteral("沒有這個"));
-        EXPECT_EQ(w->Text(0), QStringLiteral("001"));
-        EXPECT_EQ(w->Text(1), QStringLiteral("001-001"));
+        EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("001"));
+        EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("001-001"));
         w->Command2_Click(PersonnelFrm::kSave);  // 存檔: refused, said once
         EXPECT_EQ(r.texts().size(), 1);
         EXPECT_TRUE(picker->isVisible());
         picker->setEditText(QStringLiteral("業務部"));
     }
     pick(QStringLiteral("會計部"));
-    EXPECT_EQ(w->Text(0), QStringLiteral("002"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("002"));
     EXPECT_EQ(w->PartnameLab->text(), QStringLiteral("會計部"));
-    EXPECT_EQ(w->Text(1), QStringLiteral("002-001"));
+    EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QStringLiteral("002-001"));
 }
 
 // The layout follows the window's size: the title picture only while the window is no wider than
@@ -727,7 +727,7 @@ TEST_F(PersonnelWindow, DepartmentPickerTakesTheChosenDepartmentHoweverChosen)
          [&] {
              PressKey(Qt::Key_F4);
              ClickDropDownEntry(picker, 1);
-             line(*w, 2)->setFocus(Qt::MouseFocusReason);
+             line(*w, PersonnelFrm::kChineseName)->setFocus(Qt::MouseFocusReason);
          },
          "002", "會計部", "002-004", false},
         {"code, saved", [] { TypeKeys("003"); }, "003", "總務部", "003-003", true},
@@ -739,19 +739,19 @@ TEST_F(PersonnelWindow, DepartmentPickerTakesTheChosenDepartmentHoweverChosen)
         if (!w->EditMode.isEmpty())
             w->Command2_Click(PersonnelFrm::kCancel);  // the add that follows a save
         w->Command2_Click(PersonnelFrm::kNew);      // department 001 proposed
-        ASSERT_EQ(w->Text(0), QStringLiteral("001"));
+        ASSERT_EQ(w->Text(PersonnelFrm::kDeptCode), QStringLiteral("001"));
         ASSERT_TRUE(picker->hasFocus());
         way.choose();
-        w->SetBoxText({BoxArray::Text1, 2}, name);
+        w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, name);
         if (way.saveOpen) {
             // The save starts with the picker open and focused, as Alt+S starts it.
             EXPECT_TRUE(picker->hasFocus());
         } else {
             EXPECT_FALSE(picker->isVisible());
             EXPECT_FALSE(picker->hasFocus());
-            EXPECT_EQ(w->Text(0), QString::fromUtf8(way.code));
+            EXPECT_EQ(w->Text(PersonnelFrm::kDeptCode), QString::fromUtf8(way.code));
             EXPECT_EQ(w->PartnameLab->text(), QString::fromUtf8(way.name));
-            EXPECT_EQ(w->Text(1), QString::fromUtf8(way.number));
+            EXPECT_EQ(w->Text(PersonnelFrm::kNumber), QString::fromUtf8(way.number));
         }
         w->Command2_Click(PersonnelFrm::kSave);
         EXPECT_EQ(rows(QStringLiteral("Select RV17A0, RV17A1 From RV17A Where RV17A2 = '") + name + "'"),
@@ -769,7 +769,7 @@ TEST_F(PersonnelWindow, ChangeAndDeleteFollowTheListAfterSavesAndCancel)
     EXPECT_FALSE(w->Command2[PersonnelFrm::kDelete]->isEnabled());
     w->Command2_Click(PersonnelFrm::kNew);
     for (const char* name : {"甲", "乙"}) {
-        w->SetBoxText({BoxArray::Text1, 2}, QString::fromUtf8(name));
+        w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QString::fromUtf8(name));
         w->Command2_Click(PersonnelFrm::kSave);
     }
     ASSERT_EQ(w->EditMode, QStringLiteral("addnew"));
@@ -806,7 +806,7 @@ TEST_F(PersonnelWindow, ASaveFailureOfTheDatabaseIsToldInChinese)
     for (const testsupport::SaveFault& fault : testsupport::SaveFaults()) {
         auto w = open();
         w->Command2_Click(PersonnelFrm::kChange);
-        w->SetBoxText({BoxArray::Text1, 2}, QStringLiteral("王大"));
+        w->SetBoxText({BoxArray::Text1, PersonnelFrm::kChineseName}, QStringLiteral("王大"));
         testsupport::FaultInPlace held(fault, path, "UPDATE RV17A SET RV17A2 = '林';");
         ScriptedResponder r;
         r.answer(ui::Answer::Ignore);
@@ -843,28 +843,28 @@ TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
         bool selected;
     };
     using A = BoxArray;
-    const BoxRef typing{A::Text1, 9};
+    const BoxRef typing{A::Text1, PersonnelFrm::kPhone};
     const Row table[] = {
-        {"no hyphen after the department", false, {{{A::Text1, 1}, "003001"}, {{A::Text1, 2}, sixChinese}},
-         prefix, none, ui::Icon::None, {A::Text1, 1}, true},
+        {"no hyphen after the department", false, {{{A::Text1, PersonnelFrm::kNumber}, "003001"}, {{A::Text1, PersonnelFrm::kChineseName}, sixChinese}},
+         prefix, none, ui::Icon::None, {A::Text1, PersonnelFrm::kNumber}, true},
         {"another department's prefix", true,
-         {{{A::Text1, 2}, "陳"}, {{A::Text1, 1}, "004-001"}, {{A::Text1, 7}, "2004/2/30"}},
-         prefix, none, ui::Icon::None, {A::Text1, 1}, true},
-        {"no such birth date", false, {{{A::Text1, 7}, "2004/2/30"}, {{A::Text1, 2}, sixChinese}},
+         {{{A::Text1, PersonnelFrm::kChineseName}, "陳"}, {{A::Text1, PersonnelFrm::kNumber}, "004-001"}, {{A::Text1, PersonnelFrm::kBirthDate}, "2004/2/30"}},
+         prefix, none, ui::Icon::None, {A::Text1, PersonnelFrm::kNumber}, true},
+        {"no such birth date", false, {{{A::Text1, PersonnelFrm::kBirthDate}, "2004/2/30"}, {{A::Text1, PersonnelFrm::kChineseName}, sixChinese}},
          date, none, ui::Icon::None, typing, false},
-        {"no such hire date", false, {{{A::Text1, 12}, "2004/13/01"}}, date, none, ui::Icon::None, typing, false},
-        {"a word for the leaving date", true, {{{A::Text1, 2}, "陳"}, {{A::Text1, 13}, "上個月"}}, date, none, ui::Icon::None, typing, false},
-        {"the name too wide", false, {{{A::Text1, 2}, sixChinese}, {{A::Text1, 17}, QString(26, QChar(0x8DEF))}},
+        {"no such hire date", false, {{{A::Text1, PersonnelFrm::kHireDate}, "2004/13/01"}}, date, none, ui::Icon::None, typing, false},
+        {"a word for the leaving date", true, {{{A::Text1, PersonnelFrm::kChineseName}, "陳"}, {{A::Text1, PersonnelFrm::kLeaveDate}, "上個月"}}, date, none, ui::Icon::None, typing, false},
+        {"the name too wide", false, {{{A::Text1, PersonnelFrm::kChineseName}, sixChinese}, {{A::Text1, PersonnelFrm::kRegisteredAddress}, QString(26, QChar(0x8DEF))}},
          QStringLiteral("欄位資料過長,請不要超過10個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
-         {A::Text1, 2}, true},
-        {"the home address too wide", true, {{{A::Text1, 2}, "陳"}, {{A::Text1, 17}, QString(26, QChar(0x8DEF))}},
+         {A::Text1, PersonnelFrm::kChineseName}, true},
+        {"the home address too wide", true, {{{A::Text1, PersonnelFrm::kChineseName}, "陳"}, {{A::Text1, PersonnelFrm::kRegisteredAddress}, QString(26, QChar(0x8DEF))}},
          QStringLiteral("欄位資料過長,請不要超過50個字元(一個中文字算2個字元)"), width, ui::Icon::Question,
-         {A::Text1, 17}, true},
-        {"another employee's number", false, {{{A::Text1, 1}, "003-001"}, {{A::Text2, 6}, "上個月"}},
-         QStringLiteral("編號重複003-001"), none, ui::Icon::None, {A::Text1, 1}, true},
-        {"a word in a date column", false, {{{A::Text2, 6}, "上個月"}},
+         {A::Text1, PersonnelFrm::kRegisteredAddress}, true},
+        {"another employee's number", false, {{{A::Text1, PersonnelFrm::kNumber}, "003-001"}, {{A::Text2, PersonnelFrm::kLabourInsuranceDate}, "上個月"}},
+         QStringLiteral("編號重複003-001"), none, ui::Icon::None, {A::Text1, PersonnelFrm::kNumber}, true},
+        {"a word in a date column", false, {{{A::Text2, PersonnelFrm::kLabourInsuranceDate}, "上個月"}},
          QStringLiteral("「勞保投保日」不能存入「上個月」,請輸入正確的數值。\r\n資料並未存檔。"), none,
-         ui::Icon::None, {A::Text2, 6}, true},
+         ui::Icon::None, {A::Text2, PersonnelFrm::kLabourInsuranceDate}, true},
     };
     const QString employees = QStringLiteral("Select * From RV17A Order By 總序");
     const QStringList stored = rows(employees);
@@ -872,13 +872,13 @@ TEST_F(PersonnelWindow, EveryRefusalOfTheSaveThroughItsButton)
         SCOPED_TRACE(row.what);
         auto w = open();
         w->Command2_Click(row.adding ? PersonnelFrm::kNew : PersonnelFrm::kChange);
-        w->Box(typing)->setFocus();
+        w->BoxWidget(typing)->setFocus();
         for (const auto& [box, text] : row.typed)
             w->SetBoxText(box, text);
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
         w->Command2[PersonnelFrm::kSave]->click();
-        testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, w->Box(row.focus), row.selected});
+        testsupport::RefusedAsExpected(r, {QStringList{row.text}, row.title, row.icon, w->BoxWidget(row.focus), row.selected});
         EXPECT_EQ(w->EditMode, row.adding ? QStringLiteral("addnew") : QStringLiteral("change"));
         EXPECT_EQ(rows(employees), stored);
     }

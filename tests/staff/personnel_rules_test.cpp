@@ -1,6 +1,7 @@
 // The employee window's plain rules: numbering, dates, identity checks, the save check, the
 // list query and the checklist.
 #include "staff/PersonnelRules.h"
+#include "staff/PersonnelFrm.h"
 
 #include "core/Globals.h"
 #include "support/CustomerDb.h"
@@ -8,6 +9,8 @@
 #include <QWidget>
 #include <array>
 #include <map>
+
+using P = PersonnelFrm;
 
 namespace {
 
@@ -117,28 +120,28 @@ TEST(PersonnelSaveCheck, PrefixDatesWidths)
         int box;
     };
     const Case cases[] = {
-        {{{0, "003"}, {1, "003-001"}, {2, "王"}}, "", -1},
-        {{{0, "003"}, {1, "003001"}}, "編號的開頭必須是以部門編號+[_]", 1},
-        {{{0, "003"}, {1, "004-001"}}, "編號的開頭必須是以部門編號+[_]", 1},
-        {{{0, "003"}, {1, "X003-1"}}, "編號的開頭必須是以部門編號+[_]", 1},
-        {{{0, " 003"}, {1, "003-1"}, {7, "2004/2/30"}}, "日期欄位必須輸入正確", -1},
-        {{{0, "003"}, {1, "003-1"}, {13, "2004/02/__"}}, "日期欄位必須輸入正確", -1},
-        {{{0, "003"}, {1, "003-1"}, {7, "  "}, {12, "2004/2/5"}}, "", -1},
-        {{{0, "003"}, {1, "003-1"}, {2, sixChinese}}, "欄位資料過長,請不要超過10個字元(一個中文字算2個字元)", 2},
-        {{{0, "003"}, {1, "003-1"}, {4, sixChinese}}, "", -1},
-        {{{0, "003"}, {1, "003-1"}, {17, QString(26, QChar(0x8DEF))}},
-         "欄位資料過長,請不要超過50個字元(一個中文字算2個字元)", 17},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003-001"}, {P::kChineseName, "王"}}, "", -1},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003001"}}, "編號的開頭必須是以部門編號+[_]", P::kNumber},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "004-001"}}, "編號的開頭必須是以部門編號+[_]", P::kNumber},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "X003-1"}}, "編號的開頭必須是以部門編號+[_]", P::kNumber},
+        {{{P::kDeptCode, " 003"}, {P::kNumber, "003-1"}, {P::kBirthDate, "2004/2/30"}}, "日期欄位必須輸入正確", -1},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003-1"}, {P::kLeaveDate, "2004/02/__"}}, "日期欄位必須輸入正確", -1},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003-1"}, {P::kBirthDate, "  "}, {P::kHireDate, "2004/2/5"}}, "", -1},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003-1"}, {P::kChineseName, sixChinese}}, "欄位資料過長,請不要超過10個字元(一個中文字算2個字元)", P::kChineseName},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003-1"}, {P::kJobTitle, sixChinese}}, "", -1},
+        {{{P::kDeptCode, "003"}, {P::kNumber, "003-1"}, {P::kRegisteredAddress, QString(26, QChar(0x8DEF))}},
+         "欄位資料過長,請不要超過50個字元(一個中文字算2個字元)", P::kRegisteredAddress},
     };
     std::array<QWidget, 18> boxes;
     for (const Case& c : cases) {
         const std::optional<SaveRefusal> r =
-            SaveCheck_Workman(Texts(c.texts), [&](int box) { return &boxes.at(size_t(box)); });
-        EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.texts.at(1).toStdString();
+            WorkmanBoxRefusal(Texts(c.texts), [&](int box) { return &boxes.at(size_t(box)); });
+        EXPECT_EQ(r ? r->text : QString(), QString::fromUtf8(c.message)) << c.texts.at(P::kNumber).toStdString();
         EXPECT_EQ(r ? r->box : nullptr, c.box >= 0 ? &boxes.at(size_t(c.box)) : nullptr) << c.message;
-        EXPECT_EQ(r ? r->icon : ui::Icon::None, c.box >= 2 ? ui::Icon::Question : ui::Icon::None);
+        EXPECT_EQ(r ? r->icon : ui::Icon::None, c.box > P::kNumber ? ui::Icon::Question : ui::Icon::None);
     }
-    EXPECT_FALSE(SaveButtonEnabled(Texts({{0, "003"}, {1, "003-001"}, {2, "  "}})));
-    EXPECT_TRUE(SaveButtonEnabled(Texts({{0, "003"}, {1, "003-001"}, {2, "王"}})));
+    EXPECT_FALSE(SaveButtonEnabled(Texts({{P::kDeptCode, "003"}, {P::kNumber, "003-001"}, {P::kChineseName, "  "}})));
+    EXPECT_TRUE(SaveButtonEnabled(Texts({{P::kDeptCode, "003"}, {P::kNumber, "003-001"}, {P::kChineseName, "王"}})));
 }
 
 // The list: grouping x resigned x sort, the department code always a bound value.
@@ -168,33 +171,33 @@ TEST_F(Employees, ListQueryVariants)
 TEST(PersonnelChecklist, AdviceAndEmptyBoxes)
 {
     const QString gap = QStringLiteral("\r\n\r\n");
-    EXPECT_EQ(PersonnelChecklist(true, Texts({{1, "003-001"}, {8, "A1"}, {9, "1"}, {17, "a"}, {18, "b"}})),
+    EXPECT_EQ(PersonnelChecklist(true, Texts({{P::kNumber, "003-001"}, {P::kIdNumber, "A1"}, {P::kPhone, "1"}, {P::kRegisteredAddress, "a"}, {P::kCurrentAddress, "b"}})),
               gap + "※ 中文姓名以及編號一定要輸入才能存檔" + gap + "◆ 中文姓名 未輸入");
-    EXPECT_EQ(PersonnelChecklist(false, Texts({{1, "x"}, {2, " "}, {8, "A1"}, {9, "1"}, {17, "a"}})),
+    EXPECT_EQ(PersonnelChecklist(false, Texts({{P::kNumber, "x"}, {P::kChineseName, " "}, {P::kIdNumber, "A1"}, {P::kPhone, "1"}, {P::kRegisteredAddress, "a"}})),
               gap + "※ 要編輯資料,要先按修改按鈕" + gap + "※ 要新增資料,請直接按新增按鈕" + gap + "◆ 現在住址 未輸入");
 }
 
 TEST(PersonnelEntryRules, MovesAndAids)
 {
     gLangOffset = 0;
-    EXPECT_EQ(NextOnUp(BoxArray::Text1, 1), 1);
-    EXPECT_EQ(NextOnUp(BoxArray::Text1, 5), 4);
-    EXPECT_EQ(NextOnDown(BoxArray::Text1, 18), 19);
-    EXPECT_EQ(NextOnDown(BoxArray::Text1, 19), -1);
-    EXPECT_EQ(NextOnEnter(BoxArray::Text1, 19), 1);
-    EXPECT_EQ(NextOnEnter(BoxArray::Text1, 16), -1);
-    EXPECT_EQ(NextOnEnter(BoxArray::Text2, 10), 1);
-    EXPECT_EQ(NextOnUp(BoxArray::Text2, 0), 0);
-    EXPECT_EQ(NextOnDown(BoxArray::Text3, 6), 1);
+    EXPECT_EQ(NextOnUp(BoxArray::Text1, P::kNumber), P::kNumber);
+    EXPECT_EQ(NextOnUp(BoxArray::Text1, P::kEnglishName), P::kJobTitle);
+    EXPECT_EQ(NextOnDown(BoxArray::Text1, P::kCurrentAddress), P::kRemarks);
+    EXPECT_EQ(NextOnDown(BoxArray::Text1, P::kRemarks), -1);
+    EXPECT_EQ(NextOnEnter(BoxArray::Text1, P::kRemarks), P::kNumber);
+    EXPECT_EQ(NextOnEnter(BoxArray::Text1, P::kPhotoPath), -1);
+    EXPECT_EQ(NextOnEnter(BoxArray::Text2, P::kBackground), P::kMarital);
+    EXPECT_EQ(NextOnUp(BoxArray::Text2, P::kEmployment), P::kEmployment);
+    EXPECT_EQ(NextOnDown(BoxArray::Text3, P::kBankAccount), P::kAllowance);
     const auto stock = [](int box, int key, const QString& registeredAddress) {
         return StockTextFor(PersonnelStockTexts(), box, key, [&](int) { return registeredAddress; });
     };
-    EXPECT_EQ(stock(17, Qt::Key_F3, ""), QStringLiteral("縣市區街路段巷弄號樓之"));
-    EXPECT_EQ(stock(18, Qt::Key_F4, ""), QStringLiteral("縣市區街路段巷弄號樓之"));
-    EXPECT_EQ(stock(15, Qt::Key_F3, ""), QStringLiteral(".com.tw"));
-    EXPECT_EQ(stock(18, Qt::Key_F5, "台北市"), QStringLiteral("台北市"));
-    EXPECT_FALSE(stock(17, Qt::Key_F5, "台北市").has_value());
-    EXPECT_FALSE(stock(2, Qt::Key_F3, "").has_value());
+    EXPECT_EQ(stock(P::kRegisteredAddress, Qt::Key_F3, ""), QStringLiteral("縣市區街路段巷弄號樓之"));
+    EXPECT_EQ(stock(P::kCurrentAddress, Qt::Key_F4, ""), QStringLiteral("縣市區街路段巷弄號樓之"));
+    EXPECT_EQ(stock(P::kEmail, Qt::Key_F3, ""), QStringLiteral(".com.tw"));
+    EXPECT_EQ(stock(P::kCurrentAddress, Qt::Key_F5, "台北市"), QStringLiteral("台北市"));
+    EXPECT_FALSE(stock(P::kRegisteredAddress, Qt::Key_F5, "台北市").has_value());
+    EXPECT_FALSE(stock(P::kChineseName, Qt::Key_F3, "").has_value());
     EXPECT_EQ(JobGradeListText("  "), QStringLiteral("正職職員\r\n約聘人員\r\n臨時人員"));
     EXPECT_EQ(JobGradeListText("經理\r\n\r\n課長 "), QStringLiteral("經理\r\n\r\n課長"));
 }

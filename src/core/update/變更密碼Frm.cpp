@@ -70,7 +70,7 @@ void ShowError(const std::exception& e)
     }
     grid->addLayout(buttons, 5, 0, 1, 2);
 
-    Text1[3]->setText(gUserName);
+    Text1[kUser]->setText(gUserName);
     Text1_Change();
     adjustSize();
     CenterOnScreen(this);
@@ -106,10 +106,10 @@ void 變更密碼Frm::Text1_GotFocus(int index)
 void 變更密碼Frm::Text1_LostFocus(int index)
 {
     Text1[index]->setStyleSheet(BoxBackground(BoxColours::Grey()));
-    if (index != 0)
+    if (index != kOld)
         return;
     QString user = vb::Trim(gUserName);
-    QString old = vb::Trim(Text1[0]->text());
+    QString old = vb::Trim(Text1[kOld]->text());
     bool passed = false;
     try {
         passed = CheckPassword(user, old, false);
@@ -126,19 +126,19 @@ void 變更密碼Frm::Text1_LostFocus(int index)
 
 void 變更密碼Frm::Text1_KeyPress(int index)
 {
-    Text1[index < 2 ? index + 1 : 0]->setFocus(Qt::TabFocusReason);
+    Text1[index < kNewAgain ? index + 1 : kOld]->setFocus(Qt::TabFocusReason);
 }
 
 void 變更密碼Frm::Text1_Change()
 {
-    const bool same = !vb::Trim(Text1[1]->text()).isEmpty() && Text1[1]->text() == Text1[2]->text();
+    const bool same = !vb::Trim(Text1[kNew]->text()).isEmpty() && Text1[kNew]->text() == Text1[kNewAgain]->text();
     Command1[kChange]->setEnabled(same);
     Label1[4]->setText(same ? QStringLiteral("密碼相符") : QStringLiteral("密碼不符"));
 }
 
 void 變更密碼Frm::Command1_Click(int index)
 {
-    if (Text1[1]->text() != Text1[2]->text()) {
+    if (Text1[kNew]->text() != Text1[kNewAgain]->text()) {
         ui::MsgBox(QStringLiteral("密碼不符合"));
         close();
         return;
@@ -147,11 +147,11 @@ void 變更密碼Frm::Command1_Click(int index)
         try {
             db::Recordset rs;
             rs.Open(kPasswordRowQuery, gOutsideTables, db::adOpenDynamic, db::adLockOptimistic,
-                    {gUserName, vb::Trim(Text1[0]->text())});
+                    {gUserName, vb::Trim(Text1[kOld]->text())});
             if (rs.Bof() && rs.Eof()) {
                 ui::MsgBox(QStringLiteral("原密碼錯誤"));
             } else {
-                rs.setValue(QStringLiteral("密碼"), Text1[1]->text());
+                rs.setValue(QStringLiteral("密碼"), Text1[kNew]->text());
                 rs.setValue(QStringLiteral("變更日期"), vb::Format(ui::Today(), QStringLiteral("yyyy/mm/dd")));
                 rs.Update();
                 ui::MsgBox(QStringLiteral("您的密碼已經變更"));

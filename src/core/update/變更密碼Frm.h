@@ -15,8 +15,9 @@ class 變更密碼Frm : public QDialog {
 public:
     explicit 變更密碼Frm(QWidget* parent = nullptr);
 
-    // Text1(0) old password, (1) new password, (2) new password again, (3) user name.
+    // The boxes, by Box: the old password, the new one, the new one again, the user name.
     std::vector<QLineEdit*> Text1;
+    enum Box { kOld = 0, kNew, kNewAgain, kUser };
     // Label1(4) tells whether the new passwords match; 0 to 3 caption the boxes.
     std::vector<QLabel*> Label1;
     // Command1(kChange) changes the password, Command1(kLeave) leaves.

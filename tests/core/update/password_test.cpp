@@ -117,7 +117,7 @@ TEST_F(PasswordTest, AgreeingToChangeOpensTheWindowForThatUser)
     r.answer(ui::Answer::Yes);
     QString seenUser;
     r.modal([&](QDialog* d) {
-        seenUser = static_cast<變更密碼Frm*>(d)->Text1[3]->text();
+        seenUser = static_cast<變更密碼Frm*>(d)->Text1[變更密碼Frm::kUser]->text();
         return 0;
     });
     EXPECT_TRUE(check(QStringLiteral("陳大文"), QStringLiteral("pw51"), true));
@@ -130,12 +130,12 @@ TEST_F(PasswordTest, ChangingThePasswordStartsTheCountAgain)
 {
     gUserName = QStringLiteral("陳大文");
     變更密碼Frm w;
-    EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("陳大文"));
-    w.Text1[0]->setText(QStringLiteral("pw51"));
-    w.Text1[1]->setText(QStringLiteral("新密碼1"));
+    EXPECT_EQ(w.Text1[變更密碼Frm::kUser]->text(), QStringLiteral("陳大文"));
+    w.Text1[變更密碼Frm::kOld]->setText(QStringLiteral("pw51"));
+    w.Text1[變更密碼Frm::kNew]->setText(QStringLiteral("新密碼1"));
     EXPECT_FALSE(w.Command1[變更密碼Frm::kChange]->isEnabled());
     EXPECT_EQ(w.Label1[4]->text(), QStringLiteral("密碼不符"));
-    w.Text1[2]->setText(QStringLiteral("新密碼1"));
+    w.Text1[變更密碼Frm::kNewAgain]->setText(QStringLiteral("新密碼1"));
     EXPECT_TRUE(w.Command1[變更密碼Frm::kChange]->isEnabled());
     EXPECT_EQ(w.Label1[4]->text(), QStringLiteral("密碼相符"));
 
@@ -167,9 +167,9 @@ TEST_F(PasswordTest, NothingIsStoredWithoutTheRightOldPasswordOrMatchingNewOnes)
     };
     for (const auto& c : cases) {
         變更密碼Frm w;
-        w.Text1[0]->setText(c.old);
-        w.Text1[1]->setText(c.fresh);
-        w.Text1[2]->setText(c.again);
+        w.Text1[變更密碼Frm::kOld]->setText(c.old);
+        w.Text1[變更密碼Frm::kNew]->setText(c.fresh);
+        w.Text1[變更密碼Frm::kNewAgain]->setText(c.again);
         w.show();
         ScriptedResponder r;
         if (!c.message.isEmpty())
@@ -191,9 +191,9 @@ TEST_F(PasswordTest, TheThirdWrongOldPasswordClosesTheWindow)
     ScriptedResponder r;
     r.answer(ui::Answer::OK).answer(ui::Answer::OK).answer(ui::Answer::OK);
     auto leave = [&](const QString& typed) {
-        w.Text1[0]->setText(typed);
+        w.Text1[變更密碼Frm::kOld]->setText(typed);
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(w.Text1[0], &out);
+        QApplication::sendEvent(w.Text1[變更密碼Frm::kOld], &out);
     };
     leave(QStringLiteral("pw50 "));  // right, once trimmed
     EXPECT_TRUE(r.messages.empty());
@@ -212,7 +212,8 @@ TEST_F(PasswordTest, EnterMovesAroundTheThreePasswordBoxes)
     QApplication::setActiveWindow(&w);
     const struct {
         int from, to;
-    } cases[] = {{0, 1}, {1, 2}, {2, 0}};
+    } cases[] = {{變更密碼Frm::kOld, 變更密碼Frm::kNew}, {變更密碼Frm::kNew, 變更密碼Frm::kNewAgain},
+                 {變更密碼Frm::kNewAgain, 變更密碼Frm::kOld}};
     ScriptedResponder r;
     r.allowUnused().answer(ui::Answer::OK);  // leaving the old-password box checks it
     for (const auto& c : cases) {
