@@ -48,6 +48,9 @@ public:
     // Lays the page out ahead into the pages kept, for a move to it.
     void prepare(int index);
     int pagesHeld() const;  // pages kept laid out
+    // How many times a value was set by the shaper so far: measuring sets each value that does
+    // not fit its box by the widths its characters can have, and laying a page out none.
+    long shaped() const;
     static constexpr int kPagesKept = 8;
     // Lets go of the file until rows are read again.
     void pause();
