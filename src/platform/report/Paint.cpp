@@ -306,8 +306,6 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
     // added up, says so without setting the text.  A value that may be near its box's width is
     // set (once per font and text).
     Cache::Face& face = cache_->face(font);
-    if (face.widths.contains(text))
-        return cache_->width(face, text) <= width;
     // Advances are kept to 1/64 of a unit: a little room for their rounding.
     const qreal room = width - text.size() / 32.0 - 1;
     qreal most = 0;
