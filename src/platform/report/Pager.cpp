@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 
 namespace report {
 
@@ -122,15 +123,15 @@ struct Pager::Impl {
 
     // What measuring found for each row measured: the values it set smaller or over lines, row
     // r's in fittings[fittedFrom[r], fittedFrom[r + 1]).  A page is laid out from these, no
-    // value set twice.
+    // value set twice.  Held in blocks (a deque), which grow without copying what they hold.
     struct Fitting {
+        double pointSize;
+        int height;
         std::uint16_t control;
         bool wrapped;
-        float pointSize;  // quarter points: exact
-        int height;
     };
-    std::vector<Fitting> fittings;
-    std::vector<std::uint32_t> fittedFrom{0};
+    std::deque<Fitting> fittings;
+    std::deque<std::uint32_t> fittedFrom{0};
     Setting setting;  // the row at hand's
 
     // Measuring: where each page starts, and where the walk through the rows stands.
@@ -163,6 +164,8 @@ struct Pager::Impl {
         firstRow.assign(1, 0);
         fittings.clear();
         fittedFrom.assign(1, 0);
+        fittings.shrink_to_fit();
+        fittedFrom.shrink_to_fit();
         y = top + Height(section(SectionKind::ReportHeader)) + Height(section(SectionKind::PageHeader));
         pageHasDetail = false;
         row = 0;
@@ -236,7 +239,7 @@ struct Pager::Impl {
     void remember(const Setting& s)
     {
         for (const auto& [k, f] : s.fitted)
-            fittings.push_back({std::uint16_t(k), f.wrapped, float(f.font.pointSize), f.height});
+            fittings.push_back({f.font.pointSize, f.height, std::uint16_t(k), f.wrapped});
         fittedFrom.push_back(std::uint32_t(fittings.size()));
     }
 
