@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 
 namespace report {
 
@@ -87,6 +89,12 @@ struct Setting {
     std::vector<std::pair<size_t, FittedText>> fitted;  // the values set smaller or over lines
     std::vector<Growth> growths;
 
+    void clear()
+    {
+        fitted.clear();
+        growths.clear();
+    }
+
     int shiftAt(int y) const
     {
         int by = 0;
@@ -112,6 +120,19 @@ struct Pager::Impl {
     std::vector<int> slotOf;        // per detail control: its value among `wanted`, -1 for none
     QStringList missing;
     TextFitter fitter;
+
+    // What measuring found for each row measured: the values it set smaller or over lines, row
+    // r's in fittings[fittedFrom[r], fittedFrom[r + 1]).  A page is laid out from these, no
+    // value set twice.  Held in blocks (a deque), which grow without copying what they hold.
+    struct Fitting {
+        double pointSize;
+        int height;
+        std::uint16_t control;
+        bool wrapped;
+    };
+    std::deque<Fitting> fittings;
+    std::deque<std::uint32_t> fittedFrom{0};
+    Setting setting;  // the row at hand's
 
     // Measuring: where each page starts, and where the walk through the rows stands.
     std::vector<long> firstRow{0};
@@ -141,6 +162,10 @@ struct Pager::Impl {
     void start()
     {
         firstRow.assign(1, 0);
+        fittings.clear();
+        fittedFrom.assign(1, 0);
+        fittings.shrink_to_fit();
+        fittedFrom.shrink_to_fit();
         y = top + Height(section(SectionKind::ReportHeader)) + Height(section(SectionKind::PageHeader));
         pageHasDetail = false;
         row = 0;
@@ -174,26 +199,30 @@ struct Pager::Impl {
                 texts[i] = FieldText(row.value(slotOf[i]));
     }
 
-    // Whether the text fits one line in the smallest size TextFitter::fit tries on one line
-    // (its own size less quarter points, down to the readable minimum).
-    bool fitsSmallest(const QString& text, const Font& font, int width)
+    // A value set as `f`: one that needs more room than there is under its box makes the band grow.
+    void take(Setting& s, size_t k, const FittedText& f) const
     {
-        constexpr double kStep = 0.25;
-        const double minimum = std::min(font.pointSize, kReadableMinimum);
-        if (font.pointSize - kStep < minimum - 1e-9 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-            return false;
-        Font smallest = font;
-        smallest.pointSize = font.pointSize - std::floor((font.pointSize - minimum) / kStep + 1e-9) * kStep;
-        return fitter.fitsOneLine(text, smallest, width);
+        const Geometry& g = geometryOf(SectionKind::Detail);
+        const QRect& box = g.box[k];
+        const int roomBottom = g.roomBottom[k];
+        if (box.top() + f.height > roomBottom)
+            s.growths.push_back({roomBottom, box.top() + f.height - roomBottom});
+        s.fitted.emplace_back(k, f);
     }
 
-    // How the detail's values in `texts` are set, and the height of the band they make.
-    int set(Setting* setting)
+    // The height of the detail band as the setting makes it.
+    int bandHeight(const Setting& s) const
+    {
+        const int h = Height(section(SectionKind::Detail));
+        return h + s.shiftAt(h);
+    }
+
+    // How the detail's values in `texts` are set.
+    void set(Setting& s)
     {
         const Section& detail = section(SectionKind::Detail);
         const Geometry& g = geometryOf(SectionKind::Detail);
-        Setting local;
-        Setting& s = setting ? *setting : local;
+        s.clear();
         for (size_t k = 0; k < texts.size(); ++k) {
             const QString& text = texts[k];
             if (text.isEmpty())
@@ -202,19 +231,29 @@ struct Pager::Impl {
             const QRect& box = g.box[k];
             if (fitter.fitsOneLine(text, c.font, box.width()))
                 continue;
-            // Measuring wants the height alone: a value that fits its line in the smallest size
-            // the fitting tries on one line keeps the box's height, whichever size it is set in.
-            if (!setting && fitsSmallest(text, c.font, box.width()))
-                continue;
-            const int roomBottom = g.roomBottom[k];
-            const FittedText f = fitter.fit(text, c.font, box.width(), box.height(), roomBottom - box.top(), detail.canGrow);
-            if (box.top() + f.height > roomBottom)
-                s.growths.push_back({roomBottom, box.top() + f.height - roomBottom});
-            if (setting)
-                s.fitted.emplace_back(k, f);
+            take(s, k, fitter.fit(text, c.font, box.width(), box.height(), g.roomBottom[k] - box.top(), detail.canGrow));
         }
-        const int h = Height(detail);
-        return h + s.shiftAt(h);
+    }
+
+    // Keeps how the measured row's values are set, for its page's layout.
+    void remember(const Setting& s)
+    {
+        for (const auto& [k, f] : s.fitted)
+            fittings.push_back({f.font.pointSize, f.height, std::uint16_t(k), f.wrapped});
+        fittedFrom.push_back(std::uint32_t(fittings.size()));
+    }
+
+    // How row `r`'s values are set: as measuring found (the row is measured).
+    void recall(long r, Setting& s) const
+    {
+        const Section& detail = section(SectionKind::Detail);
+        s.clear();
+        for (std::uint32_t i = fittedFrom[size_t(r)]; i < fittedFrom[size_t(r) + 1]; ++i) {
+            const Fitting& n = fittings[i];
+            FittedText f{detail.controls[n.control].font, n.height, n.wrapped};
+            f.font.pointSize = n.pointSize;
+            take(s, n.control, f);
+        }
     }
 
     // Measures the next row; false when there is none (every row is measured then).
@@ -234,7 +273,9 @@ struct Pager::Impl {
             return false;
         }
         textsOf(values);
-        const int height = set(nullptr);
+        set(setting);
+        remember(setting);
+        const int height = bandHeight(setting);
         // A detail taller than a whole page still prints, one to a page.
         if (pageHasDetail && y + height > footerTop) {
             firstRow.push_back(row);
@@ -328,8 +369,10 @@ struct Pager::Impl {
             layer->seek(from);
             for (long r = from; r < to && layer->next(values); ++r) {
                 textsOf(values);
-                Setting setting;
-                set(&setting);
+                if (size_t(r) + 1 < fittedFrom.size())
+                    recall(r, setting);
+                else
+                    set(setting);
                 place(at, SectionKind::Detail, r, &setting);
             }
         }
@@ -486,6 +529,11 @@ void Pager::prepare(int index)
 int Pager::pagesHeld() const
 {
     return int(d->kept.size());
+}
+
+long Pager::shaped() const
+{
+    return d->fitter.shaped();
 }
 
 void Pager::pause()

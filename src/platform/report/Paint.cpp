@@ -16,7 +16,10 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace report {
 
@@ -124,12 +127,12 @@ QTextOption WrapOption(Align align, const QFontMetricsF& fm, const QPaintDevice*
     return option;
 }
 
-void PaintText(QPainter& p, const Item& item, const QFont& font)
+// `fm` are the metrics of the painter's font on its device.
+void PaintText(QPainter& p, const Item& item, const QFont& font, const QFontMetricsF& fm)
 {
     if (item.text.isEmpty())
         return;
     const QRectF box(item.rect);
-    QFontMetricsF fm(font, p.device());
     const qreal lineHeight = fm.height();
     const bool oneLine = item.whole ? !item.wrapped
                                     : !item.text.contains(QLatin1Char('\n')) && !item.text.contains(QLatin1Char('\t')) &&
@@ -303,8 +306,6 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
     // added up, says so without setting the text.  A value that may be near its box's width is
     // set (once per font and text).
     Cache::Face& face = cache_->face(font);
-    if (face.widths.contains(text))
-        return cache_->width(face, text) <= width;
     // Advances are kept to 1/64 of a unit: a little room for their rounding.
     const qreal room = width - text.size() / 32.0 - 1;
     qreal most = 0;
@@ -430,9 +431,10 @@ void PaintPage(QPainter& p, const Page& page)
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    QFont current;
-    Font currentSpec;
-    bool haveFont = false;
+    // Rules and boxes first, then the texts a font at a time: the painter sets each font up for
+    // its device anew (a font lookup), so a page's few fonts are each set once.
+    std::vector<const Item*> texts;
+    texts.reserve(page.items.size());
     for (const Item& item : page.items) {
         switch (item.kind) {
         case Item::Kind::Line:
@@ -442,15 +444,27 @@ void PaintPage(QPainter& p, const Page& page)
             p.drawRect(item.rect);
             break;
         case Item::Kind::Text:
-            if (!haveFont || !(item.font == currentSpec)) {
-                current = ResolveFont(item.font);
-                currentSpec = item.font;
-                haveFont = true;
-                p.setFont(current);
-            }
-            PaintText(p, item, current);
+            if (!item.text.isEmpty())
+                texts.push_back(&item);
             break;
         }
+    }
+    const auto fontOrder = [](const Item* a, const Item* b) {
+        const Font& x = a->font;
+        const Font& y = b->font;
+        return std::tie(x.family, x.pointSize, x.bold, x.italic, x.underline) <
+               std::tie(y.family, y.pointSize, y.bold, y.italic, y.underline);
+    };
+    std::stable_sort(texts.begin(), texts.end(), fontOrder);
+    QFont current;
+    std::optional<QFontMetricsF> metrics;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i == 0 || !(texts[i]->font == texts[i - 1]->font)) {
+            p.setFont(ResolveFont(texts[i]->font));
+            current = p.font();
+            metrics.emplace(current, p.device());
+        }
+        PaintText(p, *texts[i], current, *metrics);
     }
     p.restore();
 }

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -72,16 +73,22 @@ public:
         dialog_.setLabelText(QStringLiteral("計算頁數…　第 %1 頁").arg(pages));
         return step(0);
     }
-    // Painting the pages: `what` ("列印", "匯出 PDF") page done of total.
+    // Painting the pages: `what` ("列印", "匯出 PDF") page done of total.  A page takes a few
+    // milliseconds: the progress is brought up to date (and 取消 seen) every kStepMs, and at the end.
     bool paging(const QString& what, int done, int total)
     {
+        if (done < total && lastStep_.isValid() && !lastStep_.hasExpired(kStepMs))
+            return !dialog_.wasCanceled();
+        lastStep_.start();
         dialog_.setRange(0, total);
         dialog_.setLabelText(QStringLiteral("%1…　第 %2 頁，共 %3 頁").arg(what).arg(done).arg(total));
         return step(done);
     }
 
 private:
+    static constexpr int kStepMs = 40;
     QProgressDialog dialog_;
+    QElapsedTimer lastStep_;
 
     bool step(int value)
     {

@@ -929,6 +929,27 @@ TEST(ReportPaging, PagesLaidOutOneByOneAreThePagesOfOnePass)
     }
 }
 
+// Each value is set once, when its row is measured: the pages laid out afterwards, in any order
+// and again, set none, and are the pages of one pass.
+TEST(ReportPaging, APageIsLaidOutAsMeasuringSetItsRows)
+{
+    const int kRows = 300;
+    auto r = GrowingReport();
+    const Document whole = r->layout(GrowingRows(kRows));
+    Pager pager(*r, SnapshotRows(GrowingRows(kRows)));
+    ASSERT_TRUE(pager.measure());
+    const long shaped = pager.shaped();
+    EXPECT_GT(shaped, 0);
+    const int pages = pager.pageCount();
+    ASSERT_EQ(pages, int(whole.pages.size()));
+    for (int round = 0; round < 2; ++round)
+        for (int p : Scattered(pages)) {
+            SCOPED_TRACE(p + 1);
+            ExpectSamePage(pager.page(p), whole.pages[size_t(p)]);
+        }
+    EXPECT_EQ(pager.shaped(), shaped);
+}
+
 // A long list is shown before its pages are counted: the page shows the number of pages empty
 // and the read-out "?" until the count, made while the program is idle, is known; then the page
 // shows it, and prints as it shows.
