@@ -84,7 +84,7 @@ QString ErrorDescription(const db::DbError& e)
 
 QString ErrorText(const db::DbError& e)
 {
-    return ErrorDescription(e) + QStringLiteral("（") + LoadResString(326).trimmed() + QLatin1Char(' ')
+    return ErrorDescription(e) + QStringLiteral("（") + LoadResString(str::ErrorNumberCaption).trimmed() + QLatin1Char(' ')
            + QString::number(e.Number()) + QStringLiteral("）");
 }
 
@@ -96,7 +96,7 @@ QString ErrorDescription(const std::exception& e)
     if (HasChinese(own))
         return own;
     Log(QStringLiteral("error: ") + own);
-    return LoadResString(2417);
+    return LoadResString(str::ErrorUnexpected);
 }
 
 QString ErrorText(const std::exception& e)

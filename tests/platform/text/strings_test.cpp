@@ -11,10 +11,10 @@ using strings::LoadResString;
 
 TEST(StringTable, TraditionalAndGeneratedSimplifiedHalves)
 {
-    EXPECT_EQ(LoadResString(132), QStringLiteral("客戶資料管理"));
-    EXPECT_EQ(LoadResString(10132), QStringLiteral("客户资料管理"));
-    EXPECT_TRUE(strings::HasResString(10132));
-    EXPECT_EQ(strings::Caption(132), LoadResString(132));
+    EXPECT_EQ(LoadResString(str::CustomerManagement), QStringLiteral("客戶資料管理"));
+    EXPECT_EQ(LoadResString(str::CustomerManagement + 10000), QStringLiteral("客户资料管理"));
+    EXPECT_TRUE(strings::HasResString(str::CustomerManagement + 10000));
+    EXPECT_EQ(strings::Caption(str::CustomerManagement), LoadResString(str::CustomerManagement));
 
     // Every Traditional line has its Simplified twin at id + 10000.
     QFile tw(QStringLiteral(":/strings/zh_TW.tsv"));
@@ -74,9 +74,10 @@ TEST(StringTable, SimplifiedConversionChangesCharactersOnly)
 
     // The table built into the program.
     const std::pair<int, const char*> built[] = {
-        {271, "新增(&N)"}, {275, "存档(&S)"}, {283, "联络人"}, {141, "报表列印"}, {146, "资料库备份"},
-        {164, "软体开发部首页"}, {126, "档案(&F)"}, {167, "使用者"},
-        {751, "厂商资料查询"}, {732, "确定(&Y)"}, {733, "取消(&C)"},
+        {str::CustomerAddButton, "新增(&N)"}, {str::CustomerSaveButton, "存档(&S)"}, {str::CustomerContactsTab, "联络人"},
+        {str::ReportPrintingItem, "报表列印"}, {str::DatabaseBackupItem, "资料库备份"},
+        {str::DevelopmentHomePageItem, "软体开发部首页"}, {str::FileMenu, "档案(&F)"}, {str::UserNameCaption, "使用者"},
+        {str::VendorFind, "厂商资料查询"}, {str::OkButton, "确定(&Y)"}, {str::CancelButton, "取消(&C)"},
     };
     for (const auto& [id, text] : built)
         EXPECT_EQ(LoadResString(id + 10000), QString::fromUtf8(text)) << id;
@@ -134,10 +135,6 @@ TEST(StringIds, EveryIdOfTheTableByItsName)
     // A text ending in a backslash cannot join the next line to its comment.
     EXPECT_TRUE(run.header.contains(QStringLiteral("inline constexpr int SendingProgress = 2004;  // \"正在傳送第 %1 封\\\"\n")));
     EXPECT_EQ(run.header.count(QStringLiteral("inline constexpr int ")), 3);
-
-    // The table built into the program, by name.
-    EXPECT_EQ(LoadResString(str::CustomerManagement), QStringLiteral("客戶資料管理"));
-    EXPECT_EQ(LoadResString(str::VendorFind + 10000), QStringLiteral("厂商资料查询"));
 }
 
 // A faulty names file stops the build, saying the file, the line and what is wrong, and writes
