@@ -34,8 +34,8 @@ CustomFond::CustomFond(CustomFrom* owner, QWidget* parent, const QPixmap& titleP
 {
     setObjectName(QStringLiteral("CustomFond"));
     CopyTyped = {.from = 1, .to = 2, .trimTarget = true};  // the short name onto the full name
-    setWindowTitle(LoadResString(731));
-    SetStatusText(LoadResString(750));
+    setWindowTitle(LoadResString(str::CustomerFind));
+    SetStatusText(LoadResString(str::FindHint));
 }
 
 void CustomFond::Found(const FindCondition& condition)
@@ -45,4 +45,4 @@ void CustomFond::Found(const FindCondition& condition)
         window->SetFindCondition(condition);
 }
 
-void CustomFond::Cancelled() { SetStatusPanel(QStringLiteral("客戶") + LoadResString(297), 0); }
+void CustomFond::Cancelled() { SetStatusPanel(QStringLiteral("客戶") + LoadResString(str::CustomerAllContentShown), 0); }

@@ -123,19 +123,20 @@ std::optional<SaveRefusal> SaveCheck_Workman(const BoxTextFn& text, const BoxWid
 {
     // The number's box takes the correction its message is about.
     if (!text(1).startsWith(vb::Trim(text(0)) + QLatin1Char('-')))
-        return SaveRefusal{.text = LoadResString(656), .box = box(1)};
+        return SaveRefusal{.text = LoadResString(str::EmployeeCodeStartsWithDepartment), .box = box(1)};
     for (int n : {7, 12, 13}) {
         const QString t = text(n);
         if (!vb::Trim(t).isEmpty() && !ReadDate(t, kEmployeeDateForm))
-            return SaveRefusal{.text = LoadResString(657)};
+            return SaveRefusal{.text = LoadResString(str::EmployeeDateMustBeValid)};
     }
     for (int n = 0; n <= 17; ++n) {
         if (n == 4 || n == 5 || n == 12 || n == 13)
             continue;
         const int limit = PersonnelFieldOf({BoxArray::Text1, n}).maxLength;
         if (limit > 0 && vb::ByteLen(text(n)) > limit)
-            return SaveRefusal{.text = LoadResString(658) + QString::number(limit) + LoadResString(659),
-                               .icon = ui::Icon::Question, .title = LoadResString(660), .box = box(n)};
+            return SaveRefusal{.text = LoadResString(str::EmployeeFieldTooLong) + QString::number(limit)
+                                       + LoadResString(str::EmployeeFieldTooLongUnit),
+                               .icon = ui::Icon::Question, .title = LoadResString(str::EmployeeSaveCancelled), .box = box(n)};
     }
     return std::nullopt;
 }
@@ -200,7 +201,7 @@ QString UnknownDepartmentMessage(const QString& typed)
     return QStringLiteral("找不到部門 ") + typed + QStringLiteral("。請輸入部門代號或是部門名稱。");
 }
 
-QStringList GenderItems() { return {LoadResString(679), LoadResString(680)}; }
+QStringList GenderItems() { return {LoadResString(str::Male), LoadResString(str::Female)}; }
 
 QStringList EmploymentItems()
 {

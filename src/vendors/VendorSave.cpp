@@ -19,7 +19,7 @@ const std::vector<int>& VendorWidthCheckedBoxes()
 
 QString VendorTooWideMessage(int maxLength)
 {
-    return LoadResString(316) + QString::number(maxLength) + LoadResString(317);
+    return LoadResString(str::FieldTooLong) + QString::number(maxLength) + LoadResString(str::FieldTooLongUnit);
 }
 
 std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
@@ -27,7 +27,7 @@ std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownS
     if (auto taken = DuplicateNumberMessage(QStringLiteral("rv11"), QStringLiteral("RV111"), vb::Trim(text(1)), ownSerial))
         return SaveRefusal{.text = *taken};
     if (!VendorNumberPrefixOk(text(0), text(1)))
-        return SaveRefusal{.text = LoadResString(405)};
+        return SaveRefusal{.text = LoadResString(str::VendorCodeStartsWithCategory)};
     return std::nullopt;
 }
 
