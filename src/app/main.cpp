@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     // The message already says that something unexpected happened; a general text adds nothing.
     ui::SetErrorDescriber([](const std::exception& e) {
         const QString text = ErrorText(e);
-        return text == LoadResString(2417) ? QString() : text;
+        return text == LoadResString(str::ErrorUnexpected) ? QString() : text;
     });
 
     StartupEnv env;

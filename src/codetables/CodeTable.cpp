@@ -91,8 +91,9 @@ CodeTableRefusal CodeTableSaveCheck(const CodeTableDef& def, const std::vector<Q
     for (int i = 0; i < def.boxCount(); ++i) {
         const int limit = def.box(i).maxLength;
         if (vb::ByteLen(textOf(i)) > limit) {
-            return {def.tooWidePrefix + LoadResString(710) + QString::number(limit) + LoadResString(711),
-                    LoadResString(712), true, i};
+            return {def.tooWidePrefix + LoadResString(str::CodeTableFieldTooLong) + QString::number(limit)
+                        + LoadResString(str::CodeTableFieldTooLongUnit),
+                    LoadResString(str::CodeTableSaveCancelled), true, i};
         }
     }
     if (vb::Trim(textOf(CodeTableDef::kCode)).isEmpty() || vb::Trim(textOf(CodeTableDef::kName)).isEmpty())

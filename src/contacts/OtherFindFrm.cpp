@@ -33,7 +33,7 @@ OtherFindFrm::OtherFindFrm(OtherFrm* owner, const QPixmap& titlePicture)
     : FindDialog(OtherFindBoxes(), 732, 733, owner, titlePicture), owner_(owner)
 {
     setObjectName(QStringLiteral("OtherFindFrm"));
-    setWindowTitle(LoadResString(719));
+    setWindowTitle(LoadResString(str::ContactFind));
     Wording = OtherFindWording();
 }
 
@@ -46,6 +46,6 @@ void OtherFindFrm::Found(const FindCondition& condition)
 
 void OtherFindFrm::Cancelled()
 {
-    SetStatusText(LoadResString(519));
+    SetStatusText(LoadResString(str::ContactAllShown));
     SetStatusText(QString());
 }

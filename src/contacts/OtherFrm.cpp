@@ -249,11 +249,11 @@ void OtherFrm::selectTab(int page) { TabStrip1->setCurrentIndex(page - 1); }
 void OtherFrm::formLoad()
 {
     resize(Px(kOtherWidth), Px(kOtherHeight));
-    setWindowTitle(LoadResString(532));
+    setWindowTitle(LoadResString(str::ContactManagement));
     boxes_->LoadCaptions();
     CaptionButtons(std::span(Command2).first(7), 560);
-    TabStrip1->setTabText(0, LoadResString(571));
-    TabStrip1->setTabText(1, LoadResString(572));
+    TabStrip1->setTabText(0, LoadResString(str::ContactBasicDataTab));
+    TabStrip1->setTabText(1, LoadResString(str::ContactAddressNotesTab));
     Combo1[1]->addItem(kByName);
     Combo1[1]->addItem(kByNumber);
     Combo1[1]->setCurrentIndex(0);
@@ -350,10 +350,10 @@ void OtherFrm::TessarineOtherDate()
     ButtonSteps({[&] {
         db::Recordset clone = MainRs().Clone();
         if (!FindCodeOrName(clone, QStringLiteral("RV18A1"), QStringLiteral("RV18A2"), t)) {
-            SetStatusText(LoadResString(507));
+            SetStatusText(LoadResString(str::ContactNotFound));
             return;
         }
-        SetStatusText(LoadResString(508) + vb::Nz(clone.value(QStringLiteral("RV18A2"))));
+        SetStatusText(LoadResString(str::ContactFound) + vb::Nz(clone.value(QStringLiteral("RV18A2"))));
         MainRs().setBookmark(clone.bookmark());
         // The photo follows the contact the boxes now show.
         loadPhoto();
@@ -364,8 +364,8 @@ void OtherFrm::TessarineOtherDate()
 void OtherFrm::FondSub(const FindCondition& condition)
 {
     ButtonSteps({[&] {
-        SetStatusText(LoadResString(509));
-        SetStatusText(LoadResString(510) + gOtherFindWhere);
+        SetStatusText(LoadResString(str::ContactShowCriteria));
+        SetStatusText(LoadResString(str::ContactCriteriaCaption) + gOtherFindWhere);
         db::Recordset rs;
         rs.Open(condition.isEmpty() ? QStringLiteral("select *from RV18a ")
                                     : QStringLiteral("select *from RV18a Where ") + condition.sql,
@@ -471,7 +471,7 @@ void OtherFrm::AddNew()
     boxes_->ClearWriteFailures();
     EditMode = ModeText::AddNew;
     FocusBox(Text1[kCategory]);
-    SetStatusText(LoadResString(518));
+    SetStatusText(LoadResString(str::ContactAdding));
     SaveCommandCheck();
     報告();
 }
@@ -481,7 +481,7 @@ void OtherFrm::Modification()
     if (!List.HasCurrent())
         return;
     EditMode = ModeText::Change;
-    SetStatusText(LoadResString(517));
+    SetStatusText(LoadResString(str::ContactStarredRequired));
     Combo1[0]->setEnabled(true);
     CanEdit = true;
     DataChanged = false;
@@ -594,7 +594,7 @@ void OtherFrm::showSaved(const QString& number)
 
 void OtherFrm::放棄()
 {
-    if (DataChanged && ui::MsgBox(LoadResString(521), ui::Buttons::YesNo) == ui::Answer::No)
+    if (DataChanged && ui::MsgBox(LoadResString(str::ContactConfirmAbandon), ui::Buttons::YesNo) == ui::Answer::No)
         return;
     const ModeText::Mode mode = EditMode.mode();
     // A change given up shows the contact as stored now (changed or deleted on another computer
@@ -621,12 +621,12 @@ void OtherFrm::放棄()
         Command2[size_t(i)]->setEnabled(any);
     loadPhoto();
     報告();
-    SetStatusText(LoadResString(519));
+    SetStatusText(LoadResString(str::ContactAllShown));
 }
 
 void OtherFrm::刪除()
 {
-    SetStatusText(LoadResString(519));
+    SetStatusText(LoadResString(str::ContactAllShown));
     if (!List.HasCurrent())
         return;
     const QString name = vb::Nz(MainRs().value(QStringLiteral("RV18A2")));
@@ -648,7 +648,7 @@ void OtherFrm::刪除()
         Command2[size_t(i)]->setEnabled(any);
     loadPhoto();
     selectTab(1);
-    SetStatusText(LoadResString(519));
+    SetStatusText(LoadResString(str::ContactAllShown));
 }
 
 // ---- Buttons --------------------------------------------------------------------------------------
@@ -659,9 +659,10 @@ void OtherFrm::showError(long number, const QString& text, const QString& failur
 {
     const QString ending = failureText.isEmpty() ? QString() : gCrLf + failureText;
     if (number == 3260)
-        ui::MsgBox(text + QStringLiteral("\n") + LoadResString(522) + ending);
+        ui::MsgBox(text + QStringLiteral("\n") + LoadResString(str::ContactTryAgainLater) + ending);
     else
-        ui::MsgBox(text + ending, ui::Buttons::OK, ui::Icon::Question, LoadResString(523) + QString::number(number));
+        ui::MsgBox(text + ending, ui::Buttons::OK, ui::Icon::Question,
+                   LoadResString(str::ContactErrorNumber) + QString::number(number));
 }
 
 ButtonErrorPolicy OtherFrm::ButtonErrors()

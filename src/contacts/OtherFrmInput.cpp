@@ -132,7 +132,7 @@ void OtherFrm::Text1_LostFocus(int index)
                 if (DateText(*date) != text)
                     SetBoxText(kBirthday, DateText(*date));
             } else {
-                ui::MsgBox(text + LoadResString(527));
+                ui::MsgBox(text + LoadResString(str::ContactNotADate));
                 back = true;
             }
             break;
@@ -265,7 +265,7 @@ void OtherFrm::Text1_Change(int index)
 
 void OtherFrm::DateMask_GotFocus()
 {
-    SetStatusText(LoadResString(526));
+    SetStatusText(LoadResString(str::ContactDateFormatHint));
 }
 
 bool OtherFrm::DateMask_LostFocus()
@@ -283,7 +283,7 @@ bool OtherFrm::DateMask_LostFocus()
             line->setText(typed);
             const auto date = ReadDate(typed, kBirthdayForm);
             if (!date) {
-                ui::MsgBox(typed + LoadResString(527));
+                ui::MsgBox(typed + LoadResString(str::ContactNotADate));
                 guard_.Return(DateMaskTXT);
                 return false;
             }

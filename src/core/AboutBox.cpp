@@ -45,7 +45,7 @@ QPixmap productPicture()
 
 QString AboutVersionLine()
 {
-    return LoadResString(173) + QStringLiteral(": ") + vb::Trim(QString::number(kVersionMajor)) + QLatin1Char('.')
+    return LoadResString(str::VersionCaption) + QStringLiteral(": ") + vb::Trim(QString::number(kVersionMajor)) + QLatin1Char('.')
            + vb::Trim(QString::number(kVersionMinor)) + QLatin1Char('.')
            + vb::Trim(QString::number(kVersionRevision));
 }

@@ -12,45 +12,45 @@ int TextId(long number)
 {
     switch (number) {
     case 3197:
-        return 2400;  // changed or deleted by another computer
+        return str::ErrorChangedElsewhere;  // changed or deleted by another computer
     case 3260:
-        return 2401;  // locked by another computer or program
+        return str::ErrorLocked;  // locked by another computer or program
     case 3049:
     case 3343:
-        return 2402;  // damaged or not a database
+        return str::ErrorDamaged;  // damaged or not a database
     case 3024:
-        return 2403;  // file not found
+        return str::ErrorFileNotFound;
     case 3051:
-        return 2404;  // cannot open or write
+        return str::ErrorCannotOpen;  // cannot open or write
     case 3204:
-        return 2405;  // the name is taken (a folder of that name)
+        return str::ErrorNameTaken;  // the name is taken (a folder of that name)
     case 3022:
-        return 2406;  // duplicate
+        return str::ErrorDuplicate;
     case 3314:
-        return 2407;  // required field empty
+        return str::ErrorRequiredEmpty;
     case 3163:
-        return 2408;  // too long
+        return str::ErrorTooLong;
     case 3421:
     case 3464:
-        return 2409;  // wrong type
+        return str::ErrorWrongType;
     case 3349:
-        return 2410;  // number out of range
+        return str::ErrorOutOfRange;
     case 3021:
     case 3167:
-        return 2411;  // no current row
+        return str::ErrorNoCurrentRow;
     case 3026:
-        return 2412;  // disk full
+        return str::ErrorDiskFull;
     case 3043:
     case 30004:       // the engine rolled the transaction back (I/O)
-        return 2413;
+        return str::ErrorDiskIo;
     case 3704:
-        return 2414;  // closed
+        return str::ErrorDatabaseClosed;
     case 3274:
-        return 2418;  // not a workbook
+        return str::ErrorNotAWorkbook;
     case 3011:
-        return 2419;  // no such worksheet
+        return str::ErrorNoSuchWorksheet;
     default:
-        return 2415;
+        return str::ErrorNotDone;
     }
 }
 
@@ -84,7 +84,7 @@ QString ErrorDescription(const db::DbError& e)
 
 QString ErrorText(const db::DbError& e)
 {
-    return ErrorDescription(e) + QStringLiteral("（") + LoadResString(326).trimmed() + QLatin1Char(' ')
+    return ErrorDescription(e) + QStringLiteral("（") + LoadResString(str::ErrorNumberCaption).trimmed() + QLatin1Char(' ')
            + QString::number(e.Number()) + QStringLiteral("）");
 }
 
@@ -96,7 +96,7 @@ QString ErrorDescription(const std::exception& e)
     if (HasChinese(own))
         return own;
     Log(QStringLiteral("error: ") + own);
-    return LoadResString(2417);
+    return LoadResString(str::ErrorUnexpected);
 }
 
 QString ErrorText(const std::exception& e)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/strings/StringIds.h"
 #include <QString>
 
 extern QString gDataPath;       // the data folder, a POSIX path ending in exactly one "/"

@@ -220,7 +220,7 @@ bool openDatabase(const StartupHooks& hooks, bool settingsRead, bool* upgraded)
         // A data folder that is not there yet (a new installation, a folder removed) is made;
         // one that cannot be made is named.
         if (!QFileInfo(gDataPath).isDir() && !QDir().mkpath(gDataPath)) {
-            reportAndEnd(LoadResString(2416).arg(QDir::toNativeSeparators(gDataPath)));
+            reportAndEnd(LoadResString(str::ErrorNoDataFolder).arg(QDir::toNativeSeparators(gDataPath)));
             return false;
         }
         DataFolderLock lock(gDataPath);

@@ -35,8 +35,8 @@ CustomFind::CustomFind(CustomFrom* owner, QWidget* parent, const QPixmap& titleP
 {
     setObjectName(QStringLiteral("CustomFind"));
     CopyTyped = {.from = kShortName, .to = kFullName, .trimTarget = true};  // the short name onto the full name
-    setWindowTitle(LoadResString(731));
-    SetStatusText(LoadResString(750));
+    setWindowTitle(LoadResString(str::CustomerFind));
+    SetStatusText(LoadResString(str::FindHint));
 }
 
 void CustomFind::Found(const FindCondition& condition)
@@ -46,4 +46,4 @@ void CustomFind::Found(const FindCondition& condition)
         window->SetFindCondition(condition);
 }
 
-void CustomFind::Cancelled() { SetStatusPanel(QStringLiteral("客戶") + LoadResString(297), 0); }
+void CustomFind::Cancelled() { SetStatusPanel(QStringLiteral("客戶") + LoadResString(str::CustomerAllContentShown), 0); }

@@ -338,19 +338,21 @@ void CustomFrom::formLoad()
 
 void CustomFrom::LoadLanguage()
 {
-    setWindowTitle(LoadResString(132));
+    setWindowTitle(LoadResString(str::CustomerManagement));
     boxes_->LoadCaptions();
     CaptionButtons(std::span(Command2).first(9), 270, ButtonFont(this));
     CaptionButtons(std::span(Command5).last(1), 282, ButtonFont(this));
-    TabStrip2->setTabText(0, LoadResString(285));
-    TabStrip2->setTabText(1, LoadResString(283));
-    TabStrip2->setTabText(2, LoadResString(284));
+    TabStrip2->setTabText(0, LoadResString(str::BasicDataTab));
+    TabStrip2->setTabText(1, LoadResString(str::CustomerContactsTab));
+    TabStrip2->setTabText(2, LoadResString(str::CustomerDeliveryAddressesTab));
     if (CustomerListRs.IsOpen()) {
-        List.Model()->setHeaderData(CustomerListRs.FieldIndex(QStringLiteral("RV120")), Qt::Horizontal, LoadResString(295));
-        List.Model()->setHeaderData(CustomerListRs.FieldIndex(QStringLiteral("RV121")), Qt::Horizontal, LoadResString(296));
+        List.Model()->setHeaderData(CustomerListRs.FieldIndex(QStringLiteral("RV120")), Qt::Horizontal,
+                                    LoadResString(str::CustomerCodeColumn));
+        List.Model()->setHeaderData(CustomerListRs.FieldIndex(QStringLiteral("RV121")), Qt::Horizontal,
+                                    LoadResString(str::CustomerShortNameColumn));
     }
     TabStrip2->setCurrentIndex(0);
-    SetStatusPanel(LoadResString(297), 0);
+    SetStatusPanel(LoadResString(str::CustomerAllContentShown), 0);
 }
 
 // The list shows two columns: the code and the short name.
@@ -545,7 +547,7 @@ void CustomFrom::Command2_Click(int index)
         FileSave();
         break;
     case kCancel:
-        if (FieldsChanged && ui::MsgBox(LoadResString(322), ui::Buttons::YesNo) == ui::Answer::No)
+        if (FieldsChanged && ui::MsgBox(LoadResString(str::CustomerConfirmAbandon), ui::Buttons::YesNo) == ui::Answer::No)
             break;
         ButtonSteps({[this] { CancleModif(); }, [this] { EditEnabled(false); },
                      [] { SetStatusPanel(QStringLiteral("客戶顯示資料"), 0); }});
@@ -558,8 +560,8 @@ void CustomFrom::Command2_Click(int index)
         break;
     case kReload:
         TrapDbErrors([&] { LinkMainRs(); });
-        Option1->setText(LoadResString(320));
-        SetStatusPanel(QStringLiteral("客戶") + LoadResString(321), 0);
+        Option1->setText(LoadResString(str::CustomerShowAllOption));
+        SetStatusPanel(QStringLiteral("客戶") + LoadResString(str::AllDataShown), 0);
         SetStatusPanel(QStringLiteral("客戶顯示資料"), 1);
         break;
     default:
@@ -578,10 +580,10 @@ void CustomFrom::TessarineCustomData()
         try {
             db::Recordset rs = CustomerRs.Clone();
             if (!FindCodeOrName(rs, QStringLiteral("rv120"), QStringLiteral("rv121"), t)) {
-                SetStatusText(LoadResString(310));
+                SetStatusText(LoadResString(str::NotFound));
                 return;
             }
-            SetStatusText(LoadResString(311) + QStringLiteral(" [ ") +
+            SetStatusText(LoadResString(str::CustomerFound) + QStringLiteral(" [ ") +
                           dbmodel::DisplayText(rs.value(QStringLiteral("RV121"))) + QStringLiteral("]"));
             CustomerListRs.setBookmark(rs.bookmark());
             return;

@@ -97,11 +97,11 @@ ButtonErrorPolicy CustomFrom::ButtonErrors()
     // words; any other error is offered Abort, Retry and Ignore.
     return {.answer = [this](const db::DbError& e, const QString&) {
         if (e.Number() == 3314) {
-            ui::MsgBox(LoadResString(324));
+            ui::MsgBox(LoadResString(str::CustomerClosingDayRequired));
             return true;
         }
         if (e.Number() == 3021) {
-            ui::MsgBox(LoadResString(325));
+            ui::MsgBox(LoadResString(str::CustomerNoRecord));
             DataGrid1[0]->setEnabled(true);
             TabStrip2->setEnabled(true);
             EditMode.clear();
@@ -146,7 +146,7 @@ void CustomFrom::AddNew()
         FocusBox(Text1[kCode]);
     }
     FieldsChanged = false;
-    SetStatusPanel(LoadResString(303), 0);
+    SetStatusPanel(LoadResString(str::CustomerAdding), 0);
     Audit->StartAdd(gUserName, AuditToday());
     SetBoxText(kInvoiceStatus, QStringLiteral("隨貨附發票"));
     SetBoxText(kPaymentTerms, QStringLiteral("次月結"));
@@ -170,7 +170,7 @@ void CustomFrom::Modification()
              ReReadCustomer();
          },
          [this] {
-             SetStatusPanel(QStringLiteral("客戶") + LoadResString(327), 0);
+             SetStatusPanel(QStringLiteral("客戶") + LoadResString(str::BasicDataEditing), 0);
              if (TabStrip2->currentIndex() + 1 == 3)
                  AddressCom->setVisible(true);
              // The short name's page comes forward first.
@@ -181,7 +181,7 @@ void CustomFrom::Modification()
          }},
         {.answer = [this](const db::DbError& e, const QString&) {
             if (e.Number() == 3260) {
-                ui::MsgBox(ErrorText(e) + gCrLf + LoadResString(330));
+                ui::MsgBox(ErrorText(e) + gCrLf + LoadResString(str::TryAgainLater));
                 NewRecordFlag = false;
                 EditMode.clear();
                 EditEnabled(false);
@@ -190,7 +190,7 @@ void CustomFrom::Modification()
             }
             if (e.Number() == 3167) {
                 // Deleted on another computer: say so and show the customer the list now stands on.
-                ui::MsgBox(ErrorText(e) + gCrLf + LoadResString(331));
+                ui::MsgBox(ErrorText(e) + gCrLf + LoadResString(str::NoCurrentRecord));
                 NewRecordFlag = false;
                 EditMode.clear();
                 EditEnabled(false);
@@ -212,7 +212,7 @@ void CustomFrom::Modification()
                 return true;
             }
             if (e.Number() == 3021) {
-                ui::MsgBox(LoadResString(331));
+                ui::MsgBox(LoadResString(str::NoCurrentRecord));
                 NewRecordFlag = true;
                 EditEnabled(true);
                 return true;
@@ -288,7 +288,7 @@ RecordWindow::SaveErrorPolicy CustomFrom::SaveErrors()
 
 void CustomFrom::FileSave()
 {
-    SetStatusText(LoadResString(323));
+    SetStatusText(LoadResString(str::Saving));
     TabStrip2->setEnabled(true);
     const bool added = EditMode == ModeText::AddNew;
     QString code;
@@ -415,7 +415,7 @@ void CustomFrom::DeleteDateItem()
 {
     EditMode.clear();
     SetStatusPanel(QStringLiteral("刪除客戶資料"), 0);
-    if (ui::MsgBox(LoadResString(306), ui::Buttons::YesNo) != ui::Answer::Yes)
+    if (ui::MsgBox(LoadResString(str::CustomerConfirmDelete), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     // The code of the customer being deleted, taken before its row goes.
     const QString code = vb::Trim(db::Nz(CustomerRs.field(QStringLiteral("rv120"))));
@@ -496,7 +496,7 @@ void CustomFrom::Text1_GotFocus(int index)
                 break;
             case PickKind::Grades:
                 FillListFromLines(Combo2, GradeListText(ReadSetting(settings::CustomType, settings::kMain, 0)));
-                SetStatusText(LoadResString(344));
+                SetStatusText(LoadResString(str::PressAltSToSave));
                 break;
             case PickKind::Stock: {
                 const QSignalBlocker block(Combo2);
@@ -571,7 +571,7 @@ void CustomFrom::Text1_LostFocus(int index)
         case kClosingDay:
             if (!ClosingDayAccepted(BoxText(kClosingDay))) {
                 ui::Beep();
-                ui::MsgBox(LoadResString(349));
+                ui::MsgBox(LoadResString(str::ClosingDayRange));
                 back = true;
             }
             break;

@@ -28,7 +28,7 @@ std::vector<Run*> gRuns;
 
 QString StoppedText(int sent, int total)
 {
-    return LoadResString(2006).arg(sent).arg(total - sent);
+    return LoadResString(str::SendStopped).arg(sent).arg(total - sent);
 }
 
 // What a batch cut short said to the user: the agent's failure in Chinese, how many went and
@@ -125,7 +125,7 @@ bool ConfirmSubjectAndBody(const QString& subject, const QString& body)
 SendProgress::SendProgress(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SendProgress"));
-    cmdStop = new QPushButton(LoadResString(2003), this);
+    cmdStop = new QPushButton(LoadResString(str::StopButton), this);
     lblProgress = new QLabel(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +148,7 @@ void SendProgress::Begin(int total)
 void SendProgress::Sending(int number)
 {
     if (!stopPressed_)
-        lblProgress->setText(LoadResString(2004).arg(number).arg(total_));
+        lblProgress->setText(LoadResString(str::SendingProgress).arg(number).arg(total_));
 }
 
 void SendProgress::End()
@@ -165,7 +165,7 @@ void SendProgress::cmdStop_Click()
         return;
     stopPressed_ = true;
     cmdStop->setEnabled(false);
-    lblProgress->setText(LoadResString(2005));
+    lblProgress->setText(LoadResString(str::StoppingSend));
     if (onStop)
         onStop();
 }

@@ -77,7 +77,7 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
     options->addWidget(Combo3, 1);
     pickGrid->addLayout(options, 0, 0, 1, 3);
     pickGrid->addLayout(picker->SearchRow(new QLabel(QStringLiteral("速查"), pick)), 1, 0);
-    pickGrid->addWidget(new QLabel(LoadResString(847), pick), 1, 2);
+    pickGrid->addWidget(new QLabel(LoadResString(str::SelectedCustomers), pick), 1, 2);
     picker->PlaceLists(pickGrid, 2);
     frames->addWidget(pick);
 
@@ -127,9 +127,9 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
     LayOutLabelWindow(this, Image1, content, Command1);
 
     FillCustomerSortChoices(Combo2);
-    setWindowTitle(LoadResString(838));
-    Check1[0]->setText(LoadResString(849));
-    Check1[1]->setText(LoadResString(844));
+    setWindowTitle(LoadResString(str::CustomerLabelPrinting));
+    Check1[0]->setText(LoadResString(str::WithCustomerCode));
+    Check1[1]->setText(LoadResString(str::CustomerLabelPrincipal));
 
     for (int i = 0; i < 4; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });

@@ -365,9 +365,9 @@ void CustomPrintMsgFrm::build(const QPixmap& titlePicture)
 
 void CustomPrintMsgFrm::formLoad()
 {
-    setWindowTitle(LoadResString(793));
-    Command2[kConfirm]->setText(LoadResString(732));
-    Command2[kClose]->setText(LoadResString(733));
+    setWindowTitle(LoadResString(str::CustomerPrinting));
+    Command2[kConfirm]->setText(LoadResString(str::OkButton));
+    Command2[kClose]->setText(LoadResString(str::CancelButton));
     CenterInMDI(this);
     ui::RunSteps(
         {
@@ -384,7 +384,7 @@ void CustomPrintMsgFrm::formLoad()
             [this] { 載入公司部門清單(); },
         },
         [](const std::exception& e) { return ErrorText(e); },
-        LoadResString(799));
+        LoadResString(str::UnexpectedCondition));
     showPage(Customers);
 }
 
@@ -465,9 +465,9 @@ void CustomPrintMsgFrm::guarded(void (CustomPrintMsgFrm::*list)())
         (this->*list)();
     } catch (const db::DbError& e) {
         ui::MsgBox(ErrorDescription(e) + gCrLf + QStringLiteral("錯誤代號: ") + QString::number(e.Number()),
-                   ui::Buttons::OK, ui::Icon::Critical, LoadResString(799));
+                   ui::Buttons::OK, ui::Icon::Critical, LoadResString(str::UnexpectedCondition));
     } catch (const std::exception& e) {
-        ui::MsgBox(ErrorText(e), ui::Buttons::OK, ui::Icon::Critical, LoadResString(799));
+        ui::MsgBox(ErrorText(e), ui::Buttons::OK, ui::Icon::Critical, LoadResString(str::UnexpectedCondition));
     }
 }
 
@@ -518,7 +518,7 @@ void PrintList(CustomPrintMsgFrm& w, report::Report& report, db::Recordset rs, b
                bool toWorkbook)
 {
     if (oneCategory && rs.Bof() && rs.Eof()) {
-        ui::MsgBox(LoadResString(804));
+        ui::MsgBox(LoadResString(str::NoData));
         return;
     }
     report.setDataSource(rs);
@@ -562,7 +562,8 @@ void CustomPrintMsgFrm::列印個人通訊錄()
     const auto known = [](const QString& name) {
         return 取得個人分類(name) ? std::optional<QString>(name) : std::nullopt;
     };
-    const CategoryChoice c = ChooseCategory(Option1[0]->isChecked(), DataCombo2, known, LoadResString(803));
+    const CategoryChoice c =
+        ChooseCategory(Option1[0]->isChecked(), DataCombo2, known, LoadResString(str::NoSuchContactCategory));
     // The list of all contacts is turned to portrait; one category's keeps the report's orientation.
     if (c.print)
         PrintList(*this, 個人通訊Rpt::Instance(), OpenList(ContactListQuery(c.category)), bool(c.category), !c.category,

@@ -22,8 +22,8 @@ CustomemailtFrm1::CustomemailtFrm1(const QPixmap& titlePicture, QWidget* parent)
     setObjectName(QStringLiteral("CustomemailtFrm1"));
     Image1 = new QLabel(this);
     Image1->setPixmap(titlePicture);
-    Command1[0] = new QPushButton(LoadResString(2002), this);
-    Command1[1] = new QPushButton(LoadResString(841), this);
+    Command1[0] = new QPushButton(LoadResString(str::SendButton), this);
+    Command1[1] = new QPushButton(LoadResString(str::ExitButton), this);
     picker = new ListPicker(this, Command1[0], false);
     Combo2 = new QComboBox(this);
     for (int id : {795, 796, 797})
@@ -33,12 +33,12 @@ CustomemailtFrm1::CustomemailtFrm1(const QPixmap& titlePicture, QWidget* parent)
         c = new QComboBox(Frame1);
     for (const char* entry : {"客戶分類", "客戶級別", "客戶簡稱"})
         Combo1[0]->addItem(QString::fromUtf8(entry));
-    Command3 = new QPushButton(LoadResString(845), this);
-    SkinLabel1[0] = new QLabel(LoadResString(846), this);
-    SkinLabel1[1] = new QLabel(LoadResString(847), this);
+    Command3 = new QPushButton(LoadResString(str::QuickFindButton), this);
+    SkinLabel1[0] = new QLabel(LoadResString(str::AllCustomers), this);
+    SkinLabel1[1] = new QLabel(LoadResString(str::SelectedCustomers), this);
     txtSubject = new QLineEdit(this);
     txtNewMessage = new QPlainTextEdit(this);
-    setWindowTitle(LoadResString(2001));
+    setWindowTitle(LoadResString(str::CustomerBatchMail));
 
     auto* filters = new QHBoxLayout(Frame1);
     filters->setContentsMargins(0, 0, 0, 0);

@@ -22,7 +22,7 @@ QLabel* NewTitleBanner(QWidget* window, const QPixmap& picture)
 void LayOutLabelWindow(QWidget* window, QLabel* banner, QLayout* content, const std::array<QPushButton*, 4>& buttons)
 {
     for (int i = 0; i < 3; ++i)
-        buttons[size_t(i)]->setText(LoadResString(840 + i));
+        buttons[size_t(i)]->setText(LoadResString(str::PrintButton + i));
     buttons[2]->setToolTip(QStringLiteral("調整列印位置"));
     buttons[3]->setText(QStringLiteral("大宗掛號單"));
     auto* row = new QHBoxLayout;

@@ -80,14 +80,14 @@ frmListPickerTemplate1::frmListPickerTemplate1(const QPixmap& titlePicture, QWid
     grid->addLayout(bulkMail->NewLayout(), 4, 0, 1, 3);
     LayOutLabelWindow(this, Image1, grid, Command1);
 
-    setWindowTitle(LoadResString(860));
-    Frame2[0]->setTitle(LoadResString(861));
-    Frame2[1]->setTitle(LoadResString(862));
-    Check1[0]->setText(LoadResString(866));
-    Check1[1]->setText(LoadResString(865));
+    setWindowTitle(LoadResString(str::VendorLabelPrinting));
+    Frame2[0]->setTitle(LoadResString(str::AddressFieldFrame));
+    Frame2[1]->setTitle(LoadResString(str::RecipientFrame));
+    Check1[0]->setText(LoadResString(str::WithVendorCode));
+    Check1[1]->setText(LoadResString(str::AllVendors));
     for (int i = 0; i < 4; ++i)
-        Option1[i]->setText(LoadResString(867 + i));
-    SkinLabel1[1]->setText(LoadResString(872));
+        Option1[i]->setText(LoadResString(str::VendorLabelCompanyAddress + i));
+    SkinLabel1[1]->setText(LoadResString(str::SelectedVendors));
 
     try {
         db::Recordset categories = gConn.ExecuteQuery(QStringLiteral("Select RV1.* From RV1 Order By RV11"));

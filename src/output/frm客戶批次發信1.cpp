@@ -186,10 +186,10 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
     Place(sendProgress, 2400, 60, 7000, 495);
 
     // Captions from the string table.
-    setWindowTitle(LoadResString(2001));
-    Command1[kSend]->setText(LoadResString(2002));
-    Command1[kExit]->setText(LoadResString(841));
-    Command3->setText(LoadResString(845));
+    setWindowTitle(LoadResString(str::CustomerBatchMail));
+    Command1[kSend]->setText(LoadResString(str::SendButton));
+    Command1[kExit]->setText(LoadResString(str::ExitButton));
+    Command3->setText(LoadResString(str::QuickFindButton));
     for (int id : {795, 796, 797})
         Combo2->addItem(LoadResString(id));
     Combo2->setCurrentIndex(0);

@@ -66,10 +66,11 @@ int FirstTooWideBox(const std::vector<RecordField>& fields, const std::vector<in
 
 QString TooWideMessage(int maxLength)
 {
-    return QStringLiteral("'") + LoadResString(316) + QString::number(maxLength) + LoadResString(317);
+    return QStringLiteral("'") + LoadResString(str::FieldTooLong) + QString::number(maxLength)
+           + LoadResString(str::FieldTooLongUnit);
 }
 
-QString SaveWidthTitle() { return LoadResString(318); }
+QString SaveWidthTitle() { return LoadResString(str::SaveCancelled); }
 
 QString UnwritableMessage(const QString& caption, const QString& text, const QString& failureText)
 {

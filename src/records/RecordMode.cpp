@@ -48,7 +48,7 @@ void ApplyButtonModes(const std::vector<QPushButton*>& buttons, const std::vecto
     }
 }
 
-QString ErrorWithNumber(const db::DbError& e) { return ErrorWithNumber(e, LoadResString(326)); }
+QString ErrorWithNumber(const db::DbError& e) { return ErrorWithNumber(e, LoadResString(str::ErrorNumberCaption)); }
 
 QString ErrorWithNumber(const db::DbError& e, const QString& numberText)
 {

@@ -25,7 +25,7 @@ AboutRAVO::AboutRAVO(QWidget* parent) : QDialog(parent)
     ApplySkin(this);
 
     for (int i = 0; i < int(Label2.size()); ++i) {
-        Label2[i] = new QLabel(LoadResString(200 + i), this);
+        Label2[i] = new QLabel(LoadResString(str::MakerName + i), this);
         Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
         Label2[i]->installEventFilter(this);
     }
@@ -42,7 +42,7 @@ AboutRAVO::AboutRAVO(QWidget* parent) : QDialog(parent)
         f.setBold(true);
         Label2[i]->setFont(f);
     }
-    Command1 = new QPushButton(LoadResString(183), this);
+    Command1 = new QPushButton(LoadResString(str::CloseButton), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 
@@ -67,7 +67,7 @@ AboutRAVO::AboutRAVO(QWidget* parent) : QDialog(parent)
         grid->addWidget(Label2[i], 12 + (i - 26), 0, 1, 3);
     }
     grid->addWidget(Command1, 19, 2, Qt::AlignRight);
-    setWindowTitle(LoadResString(200));
+    setWindowTitle(LoadResString(str::MakerName));
     adjustSize();
     setFixedSize(size());
 

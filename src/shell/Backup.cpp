@@ -212,16 +212,16 @@ std::optional<QString> ReminderQuestion(const QString& backupDate, const QString
                                         bool copyExists, const QDate& today)
 {
     if (!copyExists || vb::Trim(backupDate).isEmpty())
-        return LoadResString(168) + QStringLiteral("\n\r") + LoadResString(171);
+        return LoadResString(str::NeverBackedUpAsk) + QStringLiteral("\n\r") + LoadResString(str::BackupSetInOptions);
     long interval = static_cast<long>(vb::Val(vb::Trim(backDate)));
     if (interval == 0)
         interval = 2;
     const std::optional<QDate> last = ParseBackupDate(backupDate);
     if (!last)
-        return LoadResString(169) + QStringLiteral("0") + LoadResString(170);
+        return LoadResString(str::DaysSinceBackupBefore) + QStringLiteral("0") + LoadResString(str::DaysSinceBackupAfter);
     const qint64 days = last->daysTo(today);
     if (days > interval)
-        return LoadResString(169) + QString::number(days) + LoadResString(170);
+        return LoadResString(str::DaysSinceBackupBefore) + QString::number(days) + LoadResString(str::DaysSinceBackupAfter);
     return std::nullopt;
 }
 

@@ -310,8 +310,9 @@ void MDIForm1::formLoad(const QString& commandLine)
     LoadLanguage();
 
     MessageSta[2]->setText(QStringLiteral("工作路徑: ") + gDataPath);
-    Label2[2]->setText(LoadResString(166) + QStringLiteral(": ") + gComputerName.toUpper() + QStringLiteral(" / ")
-                       + LoadResString(167) + QStringLiteral(": ") + gWinUserName.toUpper());
+    Label2[2]->setText(LoadResString(str::ComputerNameCaption) + QStringLiteral(": ") + gComputerName.toUpper()
+                       + QStringLiteral(" / ")
+                       + LoadResString(str::UserNameCaption) + QStringLiteral(": ") + gWinUserName.toUpper());
 
     const FindRequest request = ParseFindRequest(commandLine);
     switch (request.window) {

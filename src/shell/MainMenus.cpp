@@ -155,13 +155,13 @@ QAction* MDIForm1::Item(const QString& name) const
 
 void MDIForm1::LoadLanguage()
 {
-    setWindowTitle(LoadResString(100));
+    setWindowTitle(LoadResString(str::ProgramTitle));
     for (const MenuRow& row : kMenus)
         if (row.id != 0)
             Item(QString::fromUtf8(row.name))->setText(LoadResString(row.id));
     for (int i = 0; i <= 3; ++i) {
-        Command1[i]->setText(LoadResString(973 + i));
-        Winlist_Item[i]->setText(LoadResString(154 + i));
+        Command1[i]->setText(LoadResString(str::CustomersButton + i));
+        Winlist_Item[i]->setText(LoadResString(str::CascadeItem + i));
     }
     for (QPushButton* b : Command1)
         if (b)

@@ -208,7 +208,7 @@ void CheckVersionReminder(const std::function<void()>& softHome, const std::func
     const QString todayText = vb::Format(today, QStringLiteral("yyyy/mm/dd"));
     const QDate lastDate = QDate::fromString(last, QStringLiteral("yyyy/M/d"));
     const auto ask = [] {
-        return ui::MsgBox(LoadResString(919), ui::Buttons::YesNo) == ui::Answer::Yes;
+        return ui::MsgBox(LoadResString(str::CheckForNewVersionAsk), ui::Buttons::YesNo) == ui::Answer::Yes;
     };
     // A date that cannot be read counts as never asked.
     if (lastDate.isValid()) {

@@ -83,16 +83,16 @@ bkmdbfrm::bkmdbfrm(QWidget* parent) : QDialog(parent)
             Command1[kStart]->setEnabled(true);
     });
 
-    setWindowTitle(LoadResString(175));
-    SkinLabel1[4]->setText(LoadResString(178));
-    Command1[kStart]->setText(LoadResString(179));
+    setWindowTitle(LoadResString(str::BackupSystem));
+    SkinLabel1[4]->setText(LoadResString(str::BackupFolderCaption));
+    Command1[kStart]->setText(LoadResString(str::StartBackupButton));
 
     const QString last = vb::Trim(ReadSetting(settings::BackupDate, kSection));
     const QString packPath = vb::Trim(ReadSetting(settings::pack_path, kSection));
     if (last.isEmpty() || packPath.isEmpty())
-        SkinLabel1[2]->setText(LoadResString(176));
+        SkinLabel1[2]->setText(LoadResString(str::LastBackupUnknown));
     else
-        SkinLabel1[2]->setText(LoadResString(175) + QStringLiteral(": ") + last);
+        SkinLabel1[2]->setText(LoadResString(str::BackupSystem) + QStringLiteral(": ") + last);
     // The old default "C:\" stands for the user's home folder.
     const bool oldDefault = packPath.isEmpty() || packPath.compare(QLatin1String("c:\\"), Qt::CaseInsensitive) == 0
                             || packPath.compare(QLatin1String("c:/"), Qt::CaseInsensitive) == 0;
@@ -135,7 +135,7 @@ void bkmdbfrm::Command1_Click(int index)
     for (;;) {
         try {
             ui::WaitCursor wait;
-            SkinLabel1[0]->setText(LoadResString(180) + QFileInfo(target).fileName());
+            SkinLabel1[0]->setText(LoadResString(str::BackingUp) + QFileInfo(target).fileName());
             ui::DoEvents();
             backup::CopyDatabase(source, target, options);
             break;
@@ -145,7 +145,7 @@ void bkmdbfrm::Command1_Click(int index)
             return;
         } catch (const std::exception& e) {
             SkinLabel1[0]->clear();
-            const ui::Answer a = ui::MsgBox(LoadResString(182) + ErrorText(e), ui::Buttons::RetryCancel);
+            const ui::Answer a = ui::MsgBox(LoadResString(str::BackupFailed) + ErrorText(e), ui::Buttons::RetryCancel);
             if (a != ui::Answer::Retry) {
                 finish();
                 const auto* failed = dynamic_cast<const backup::BackupFailed*>(&e);
@@ -156,10 +156,10 @@ void bkmdbfrm::Command1_Click(int index)
         }
     }
     finish();
-    SkinLabel1[0]->setText(LoadResString(181));
+    SkinLabel1[0]->setText(LoadResString(str::BackupDone));
     WriteSetting(settings::BackupDate, backup::FormatBackupDate(ui::Now()), kSection);
     backedUp_ = true;
-    ui::MsgBox(LoadResString(181));
+    ui::MsgBox(LoadResString(str::BackupDone));
     accept();
 }
 

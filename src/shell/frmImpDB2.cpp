@@ -96,7 +96,7 @@ QLabel* CaptionLabel(const QString& text, QWidget* parent)
 frmImpDB2::frmImpDB2(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmImpDB2"));
-    setWindowTitle(LoadResString(147));
+    setWindowTitle(LoadResString(str::ConvertExternalData));
     ApplySkin(this);
 
     Image1 = NewTitleImage(this);

@@ -230,25 +230,25 @@ void frmOptions::formLoad()
         picBanner->setPixmap(main->TitlePixmap());
 
     // 2. Captions.
-    setWindowTitle(LoadResString(805));
-    cmdOK->setText(LoadResString(806));
-    cmdCancel->setText(LoadResString(807));
-    cmdApply->setText(LoadResString(808));
+    setWindowTitle(LoadResString(str::OptionsTitle));
+    cmdOK->setText(LoadResString(str::OptionsOkButton));
+    cmdCancel->setText(LoadResString(str::OptionsCancelButton));
+    cmdApply->setText(LoadResString(str::OptionsApplyButton));
     for (int i = 0; i < tbsOptions->count(); ++i) {
         const QString key = tbsOptions->tabData(i).toString();
         if (key == QLatin1String("Group1"))
-            tbsOptions->setTabText(i, LoadResString(809));
+            tbsOptions->setTabText(i, LoadResString(str::BasicSettingsTab));
         else if (key == QLatin1String("Group2"))
-            tbsOptions->setTabText(i, LoadResString(810));
+            tbsOptions->setTabText(i, LoadResString(str::AdvancedSettingsTab));
     }
     for (int i = 0; i < 6; ++i)
-        lblPath[i]->setText(LoadResString(820 + i));
+        lblPath[i]->setText(LoadResString(str::DatabaseFolderSetting + i));
     for (int i = 0; i < 5; ++i)
-        Check1[i]->setText(LoadResString(830 + i));
-    Command1[kStartUp]->setText(LoadResString(836));
-    Frame1->setTitle(LoadResString(961));
+        Check1[i]->setText(LoadResString(str::NoInputMethodSwitching + i));
+    Command1[kStartUp]->setText(LoadResString(str::QuickSearchAtStart));
+    Frame1->setTitle(LoadResString(str::IdCheckMethod));
     for (int i = 0; i < 4; ++i)
-        Option1[i]->setText(LoadResString(962 + i));
+        Option1[i]->setText(LoadResString(str::IdCheckTaiwan + i));
 
     // 3. Data folder; panel 1 in front.
     Text2->setText(vb::Trim(Read(settings::App_path)));

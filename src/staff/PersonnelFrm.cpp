@@ -142,8 +142,8 @@ void PersonnelFrm::build(const QPixmap& titlePicture)
             [this] { BRisklookworkmanType(vb::Trim(DataCombo1[1]->currentText())); });
     DataGrid1 = ListView(Picture4, this, QStringLiteral("DataGrid1_1"));
     DataGrid1->setGeometry(Px(20), Px(1140), Px(kListWidth - 60), Px(kHeight));
-    List.Attach(DataGrid1, {{QStringLiteral("RV17A1"), 1200, LoadResString(649)},
-                            {QStringLiteral("RV17A2"), 1400, LoadResString(650)}});
+    List.Attach(DataGrid1, {{QStringLiteral("RV17A1"), 1200, LoadResString(str::EmployeeCodeColumn)},
+                            {QStringLiteral("RV17A2"), 1400, LoadResString(str::EmployeeChineseNameColumn)}});
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     // The record follows the list when the user clicks a row (the keys move the list alone).
     List.Follows = [this] { return mouseOnGrid_; };
@@ -296,7 +296,7 @@ void PersonnelFrm::buildPages()
     DataCombo1[2]->setObjectName(QStringLiteral("DataCombo1_2"));
     picker_ = new PickList(DataCombo1[2], PickList::kChooseOnly | PickList::kTabFromBox, this);
     DataCombo1[2]->installEventFilter(this);
-    picker_->Focused = [] { SetStatusText(LoadResString(676)); };
+    picker_->Focused = [] { SetStatusText(LoadResString(str::EmployeeDepartmentPickHint)); };
     picker_->Left = [this] { FondworkmanType(); };
     DateMaskTXT = new MaskedDateBox(this);
     DateMaskTXT->setToolTip(DateFormatTip());
@@ -305,14 +305,14 @@ void PersonnelFrm::buildPages()
 
 void PersonnelFrm::LoadLanguage()
 {
-    setWindowTitle(LoadResString(600));
-    TabStrip1->setTabText(0, LoadResString(645));
-    TabStrip1->setTabText(1, LoadResString(646));
+    setWindowTitle(LoadResString(str::EmployeeManagement));
+    TabStrip1->setTabText(0, LoadResString(str::EmployeeBasicDataTab));
+    TabStrip1->setTabText(1, LoadResString(str::EmployeeAddressNotesTab));
     const int bar[] = {1, 2, 3, 4, 5, 6, 7};
     for (int i : bar)
-        Command2[size_t(i)]->setText(LoadResString(630 + i));
-    List.SetCaption(0, LoadResString(649));
-    List.SetCaption(1, LoadResString(650));
+        Command2[size_t(i)]->setText(LoadResString(str::EmployeeAddButton + i - 1));
+    List.SetCaption(0, LoadResString(str::EmployeeCodeColumn));
+    List.SetCaption(1, LoadResString(str::EmployeeChineseNameColumn));
 }
 
 void PersonnelFrm::formLoad()
@@ -337,7 +337,7 @@ void PersonnelFrm::formLoad()
     DataCombo1[0]->setEditText(names.isEmpty() ? QString() : names.first());
     LinkDataGWorkMan();
     Combo1->addItems(GenderItems());
-    SetStatusPanel(kEmployee + LoadResString(681), 0);
+    SetStatusPanel(kEmployee + LoadResString(str::EmployeeAllShownAtOpen), 0);
 }
 
 // ---- The list ----------------------------------------------------------------------------------
@@ -428,11 +428,12 @@ void PersonnelFrm::Brisklookworkman(const QString& text)
     bool found = false;
     ButtonSteps({[&] { found = FindCodeOrName(DepartRs, QStringLiteral("rv170"), QStringLiteral("rv171"), vb::Trim(text)); }});
     if (!found) {
-        SetStatusPanel(LoadResString(310), 0);
+        SetStatusPanel(LoadResString(str::NotFound), 0);
         return;
     }
     ButtonSteps({[&] {
-        SetStatusPanel(LoadResString(404) + QStringLiteral("[ ") + vb::Nz(DepartRs.value(QStringLiteral("RV171"))) +
+        SetStatusPanel(LoadResString(str::CategoryFound) + QStringLiteral("[ ")
+                           + vb::Nz(DepartRs.value(QStringLiteral("RV171"))) +
                            QStringLiteral(" ]"),
                        0);
         LinkDataGWorkMan();
@@ -447,11 +448,11 @@ void PersonnelFrm::BRisklookworkmanType(const QString& text)
     bool found = false;
     ButtonSteps({[&] { found = FindCodeOrName(rs, QStringLiteral("rv17A1"), QStringLiteral("rv17A2"), text); }});
     if (!found) {
-        SetStatusText(LoadResString(654));
+        SetStatusText(LoadResString(str::EmployeeNotFound));
         return;
     }
     ButtonSteps({[&] {
-        SetStatusText(LoadResString(655) + vb::Nz(rs.value(QStringLiteral("RV17A2"))));
+        SetStatusText(LoadResString(str::EmployeeFound) + vb::Nz(rs.value(QStringLiteral("RV17A2"))));
         EmployeeGridClone.setBookmark(rs.bookmark());
         WorkmanRs.setBookmark(rs.bookmark());
     }});
@@ -498,17 +499,17 @@ ButtonErrorPolicy PersonnelFrm::ButtonErrors()
         .answer =
             [](const db::DbError& e, const QString& failure) {
                 if (e.Number() == 3021) {
-                    ui::MsgBox(LoadResString(673));
+                    ui::MsgBox(LoadResString(str::EmployeeNoRecord));
                     return true;
                 }
                 if (e.Number() == 3260) {
-                    const QString text = ErrorText(e) + QChar(10) + LoadResString(674);
+                    const QString text = ErrorText(e) + QChar(10) + LoadResString(str::EmployeeTryAgainLater);
                     ui::MsgBox(failure.isEmpty() ? text : text + gCrLf + failure);
                     return true;
                 }
                 return false;
             },
-        .describe = [](const db::DbError& e) { return ErrorWithNumber(e, LoadResString(675)); },
+        .describe = [](const db::DbError& e) { return ErrorWithNumber(e, LoadResString(str::EmployeeErrorNumber)); },
         .abortEndsProgram = true};
 }
 
@@ -579,9 +580,9 @@ void PersonnelFrm::AddNew()
         }
     }
     if (!currentDepartment()) {
-        if (ui::MsgBox(LoadResString(663), ui::Buttons::YesNo) != ui::Answer::Yes)
+        if (ui::MsgBox(LoadResString(str::NoDepartmentsCreateNow), ui::Buttons::YesNo) != ui::Answer::Yes)
             return;
-        ui::MsgBox(LoadResString(664));
+        ui::MsgBox(LoadResString(str::DepartmentsThenRefresh));
         // Minimized first, so that the department window opened after it keeps the focus.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->showMinimized();
@@ -596,7 +597,7 @@ void PersonnelFrm::AddNew()
     EditMode = ModeText::AddNew;
     selectTab(1);
     DataChanged = false;
-    SetStatusPanel(kEmployee + LoadResString(665), 0);
+    SetStatusPanel(kEmployee + LoadResString(str::EmployeeAdding), 0);
     HintsOff = false;
     CreatDatetext->setText(vb::Format(ui::Today(), QStringLiteral("yyyy/mm/dd")));
     TargetBox = {BoxArray::Text1, kDeptCode};
@@ -608,14 +609,14 @@ void PersonnelFrm::AddNew()
 void PersonnelFrm::修改()
 {
     if (WorkmanRs.Bof() || WorkmanRs.Eof())
-        throw db::DbError(3021, LoadResString(673));
+        throw db::DbError(3021, LoadResString(str::EmployeeNoRecord));
     EDITTrueORFalse(false);
-    SetStatusText(LoadResString(666));
+    SetStatusText(LoadResString(str::EmployeeStarredRequired));
     EditMode = ModeText::Change;
     HintsOff = true;
     DataChanged = false;
     SaveButtonStyle();
-    SetStatusPanel(kEmployee + LoadResString(667), 0);
+    SetStatusPanel(kEmployee + LoadResString(str::EmployeeEditing), 0);
     switch (TabStrip1->currentIndex() + 1) {
     case 1:
         focusBox({BoxArray::Text1, kNumber});
@@ -634,10 +635,12 @@ void PersonnelFrm::修改()
 void PersonnelFrm::deleteRow()
 {
     if (WorkmanRs.Bof() || WorkmanRs.Eof()) {
-        ui::MsgBox(LoadResString(673));
+        ui::MsgBox(LoadResString(str::EmployeeNoRecord));
         return;
     }
-    if (ui::MsgBox(LoadResString(668), ui::Buttons::YesNo, ui::Icon::None, LoadResString(669)) != ui::Answer::Yes)
+    if (ui::MsgBox(LoadResString(str::EmployeeConfirmDelete), ui::Buttons::YesNo, ui::Icon::None,
+                   LoadResString(str::EmployeeDeleteTitle))
+        != ui::Answer::Yes)
         return;
     ButtonSteps({[this] { WorkmanRs.Delete(); }, [this] { LinkDataGWorkMan(); }});
 }
@@ -646,7 +649,7 @@ void PersonnelFrm::cancel()
 {
     if (!editing())
         return;
-    if (DataChanged && ui::MsgBox(LoadResString(672), ui::Buttons::YesNo) != ui::Answer::Yes)
+    if (DataChanged && ui::MsgBox(LoadResString(str::EmployeeConfirmAbandon), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     {
         const LeaveGuard::Hold hold(guard_);
@@ -667,7 +670,7 @@ void PersonnelFrm::cancel()
     CreatDatetext->clear();
     for (RecordBoxes* boxes : boxes_)
         boxes->LoadRecord(WorkmanRs);
-    SetStatusPanel(kEmployee + LoadResString(671), 0);
+    SetStatusPanel(kEmployee + LoadResString(str::EmployeeAllShown), 0);
 }
 
 void PersonnelFrm::SaveButtonStyle()
@@ -778,7 +781,7 @@ void PersonnelFrm::endSave(bool added, bool placed)
             報告();
             EditButtonsFollowList();
             Combo1->setEnabled(false);
-            SetStatusPanel(kEmployee + LoadResString(671), 0);
+            SetStatusPanel(kEmployee + LoadResString(str::EmployeeAllShown), 0);
             HintsOff = false;
             EDITTrueORFalse(true);
             return;

@@ -196,13 +196,13 @@ void PersonnelFrm::DataKeyin(BoxRef b)
             reportedBox_ = b;
             {
                 const LeaveGuard::Hold hold(guard_);
-                ui::MsgBox(text + LoadResString(688));
+                ui::MsgBox(text + LoadResString(str::EmployeeNotADate));
             }
             guard_.Return(w);
         }
         return;
     }
-    SetStatusText(LoadResString(684));
+    SetStatusText(LoadResString(str::EmployeeDateFormatHint));
     maskCovers_ = true;
     DateMaskTXT->Cover(w, date ? DateText(*date) : QString());
     SetStatusText(DateMaskTXT->toolTip());
@@ -274,7 +274,7 @@ void PersonnelFrm::boxLostFocus(BoxRef b)
             if (const auto date = ReadDate(Text(i), kEmployeeDateForm)) {
                 SetBoxText(b, DateText(*date));
             } else {
-                back(Text(i) + LoadResString(688));
+                back(Text(i) + LoadResString(str::EmployeeNotADate));
                 return;
             }
             break;
@@ -316,7 +316,7 @@ void PersonnelFrm::maskLeft()
             // The mask stays over its box until it holds a date or nothing.
             {
                 const LeaveGuard::Hold hold(guard_);
-                ui::MsgBox(text + LoadResString(678));
+                ui::MsgBox(text + LoadResString(str::EmployeeNotADateQuoted));
             }
             guard_.Return(DateMaskTXT);
             return;

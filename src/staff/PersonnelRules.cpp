@@ -127,19 +127,20 @@ std::optional<SaveRefusal> WorkmanBoxRefusal(const BoxTextFn& text, const BoxWid
 {
     // The number's box takes the correction its message is about.
     if (!text(P::kNumber).startsWith(vb::Trim(text(P::kDeptCode)) + QLatin1Char('-')))
-        return SaveRefusal{.text = LoadResString(656), .box = box(P::kNumber)};
+        return SaveRefusal{.text = LoadResString(str::EmployeeCodeStartsWithDepartment), .box = box(P::kNumber)};
     for (int n : {P::kBirthDate, P::kHireDate, P::kLeaveDate}) {
         const QString t = text(n);
         if (!vb::Trim(t).isEmpty() && !ReadDate(t, kEmployeeDateForm))
-            return SaveRefusal{.text = LoadResString(657)};
+            return SaveRefusal{.text = LoadResString(str::EmployeeDateMustBeValid)};
     }
     for (int n = P::kDeptCode; n <= P::kRegisteredAddress; ++n) {
         if (n == P::kJobTitle || n == P::kEnglishName || n == P::kHireDate || n == P::kLeaveDate)
             continue;
         const int limit = PersonnelFieldOf({BoxArray::Text1, n}).maxLength;
         if (limit > 0 && vb::ByteLen(text(n)) > limit)
-            return SaveRefusal{.text = LoadResString(658) + QString::number(limit) + LoadResString(659),
-                               .icon = ui::Icon::Question, .title = LoadResString(660), .box = box(n)};
+            return SaveRefusal{.text = LoadResString(str::EmployeeFieldTooLong) + QString::number(limit)
+                                       + LoadResString(str::EmployeeFieldTooLongUnit),
+                               .icon = ui::Icon::Question, .title = LoadResString(str::EmployeeSaveCancelled), .box = box(n)};
     }
     return std::nullopt;
 }
@@ -205,7 +206,7 @@ QString UnknownDepartmentMessage(const QString& typed)
     return QStringLiteral("找不到部門 ") + typed + QStringLiteral("。請輸入部門代號或是部門名稱。");
 }
 
-QStringList GenderItems() { return {LoadResString(679), LoadResString(680)}; }
+QStringList GenderItems() { return {LoadResString(str::Male), LoadResString(str::Female)}; }
 
 QStringList EmploymentItems()
 {

@@ -48,7 +48,7 @@ FactorFind::FactorFind(FactorFrm* owner, const QPixmap& titlePicture)
     setFixedSize(Px(120 + kLabelW + 60 + 5520 + 240), Px(buttonTop + 375 + 240));
     Image1->setGeometry(0, 0, width(), Px(kTitleStripHeight));
 
-    setWindowTitle(LoadResString(751));
+    setWindowTitle(LoadResString(str::VendorFind));
     SetStatusText(QStringLiteral("您可以只輸入查詢字串的部分即可查詢並且也可以同時輸入多個欄位為查詢條件"));
 }
 

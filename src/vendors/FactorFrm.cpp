@@ -337,17 +337,17 @@ void FactorFrm::formLoad()
 
 void FactorFrm::LoadLanguage()
 {
-    setWindowTitle(LoadResString(351));
+    setWindowTitle(LoadResString(str::VendorManagement));
     boxes_->LoadCaptions();
     const QFont buttonFont = ButtonFont(this);
     CaptionButtons(std::span(Command2).first(7), 390, buttonFont);
     Command2[kDeleteRow]->setFont(buttonFont);
     CaptionButtons(std::span(Command3).first(1), 397, buttonFont);
-    TabStrip1->setTabText(0, LoadResString(285));
+    TabStrip1->setTabText(0, LoadResString(str::BasicDataTab));
     for (size_t c = 0; c < VendorListColumns().size(); ++c)
         if (VendorListColumns()[c].captionId)
             List.SetCaption(int(c), LoadResString(VendorListColumns()[c].captionId));
-    SetStatusPanel(QStringLiteral("廠商") + LoadResString(381), 0);
+    SetStatusPanel(QStringLiteral("廠商") + LoadResString(str::VendorAllShown), 0);
 }
 
 // ---- The list ------------------------------------------------------------------------------------
@@ -552,7 +552,7 @@ void FactorFrm::Command3_Click(int index)
         Command3[kCategoryView]->setText(kAll);
         LinkGridData1(QString());
         setViewColour();
-        SetStatusPanel(QStringLiteral("廠商") + LoadResString(321), 0);
+        SetStatusPanel(QStringLiteral("廠商") + LoadResString(str::AllDataShown), 0);
         break;
     }
     case kCategoryView:
@@ -585,10 +585,11 @@ void FactorFrm::Brisklookfactorytype()
         return;
     TrapDbErrors([&] {
         if (!FindCodeOrName(FactoryTypeRs, QStringLiteral("rv10"), QStringLiteral("rv11"), t)) {
-            SetStatusText(LoadResString(310));
+            SetStatusText(LoadResString(str::NotFound));
             return;
         }
-        SetStatusText(LoadResString(404) + QStringLiteral("[ ") + vb::Nz(FactoryTypeRs.value(QStringLiteral("RV11"))) +
+        SetStatusText(LoadResString(str::CategoryFound) + QStringLiteral("[ ")
+                      + vb::Nz(FactoryTypeRs.value(QStringLiteral("RV11"))) +
                       QStringLiteral(" ]"));
         LinkGridData1(vb::Trim(vb::Nz(FactoryTypeRs.value(QStringLiteral("RV10")))));
     });
@@ -602,11 +603,11 @@ void FactorFrm::BrisklookOtherDate()
     TrapDbErrors([&] {
         db::Recordset rs = FactoryRs().Clone();
         if (!FindCodeOrName(rs, QStringLiteral("rv111"), QStringLiteral("rv112"), t)) {
-            SetStatusText(LoadResString(310));
+            SetStatusText(LoadResString(str::NotFound));
             ListSyncArmed = false;
             return;
         }
-        SetStatusText(LoadResString(406) + QStringLiteral("[ ") + vb::Nz(rs.value(QStringLiteral("RV112"))) +
+        SetStatusText(LoadResString(str::VendorFound) + QStringLiteral("[ ") + vb::Nz(rs.value(QStringLiteral("RV112"))) +
                       QStringLiteral("]"));
         {
             RecordList::Hold hold(List);

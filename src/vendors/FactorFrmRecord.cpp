@@ -46,16 +46,16 @@ const QString kShowing = QStringLiteral("廠商顯示資料");
 // own words, anything else with its number in the title.
 const ButtonErrorPolicy kButtonErrors = {.answer = [](const db::DbError& e, const QString& failureText) {
     if (e.Number() == 3022) {
-        ui::MsgBox(LoadResString(416));
+        ui::MsgBox(LoadResString(str::VendorDuplicateCode));
         return true;
     }
     // "Perhaps you typed wrong data" only where typed data can be the cause.
     QString text = ErrorDescription(e);
     if (CausedByTypedData(e))
-        text = LoadResString(417) + gCrLf + text;
+        text = LoadResString(str::VendorWrongDataHint) + gCrLf + text;
     if (!failureText.isEmpty())
         text += gCrLf + failureText;
-    ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Question, LoadResString(418) + QString::number(e.Number()));
+    ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Question, LoadResString(str::VendorErrorNumber) + QString::number(e.Number()));
     return true;
 }};
 
@@ -110,9 +110,9 @@ void FactorFrm::AddNew()
     if (!category) {
         // No category to number a vendor in: the window stays in browse mode.
         SetStatusPanel(kShowing, 0);
-        if (ui::MsgBox(LoadResString(410), ui::Buttons::YesNo) == ui::Answer::No)
+        if (ui::MsgBox(LoadResString(str::NoVendorCategoriesCreateNow), ui::Buttons::YesNo) == ui::Answer::No)
             return;
-        ui::MsgBox(LoadResString(411));
+        ui::MsgBox(LoadResString(str::VendorCategoriesThenRefresh));
         // Minimized first, so that the category window opened after it keeps the focus.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->showMinimized();
@@ -125,7 +125,7 @@ void FactorFrm::AddNew()
     CurrentTypeCode = vb::Nz(FactoryTypeRs.value(QStringLiteral("RV10")));
 
     SetStatusText(kRequiredHint);
-    SetStatusPanel(QStringLiteral("廠商") + LoadResString(408), 0);
+    SetStatusPanel(QStringLiteral("廠商") + LoadResString(str::VendorAdding), 0);
     FactoryRs().AddNew();
     EditMode = QStringLiteral("addnew");
     IsEditing = true;
@@ -169,7 +169,7 @@ void FactorFrm::修改()
 void FactorFrm::CancelEdit()
 {
     const ModeText::Mode was = EditMode.mode();
-    if (DataChanged && ui::MsgBox(LoadResString(415), ui::Buttons::YesNo) == ui::Answer::No)
+    if (DataChanged && ui::MsgBox(LoadResString(str::VendorConfirmAbandon), ui::Buttons::YesNo) == ui::Answer::No)
         return;
     const std::optional<db::Bookmark> mark = db::TryBookmark(FactoryRs());
     {
@@ -200,8 +200,8 @@ void FactorFrm::CancelEdit()
 
 void FactorFrm::刪除()
 {
-    SetStatusPanel(QStringLiteral("廠商") + LoadResString(413), 0);
-    if (ui::MsgBox(LoadResString(412), ui::Buttons::YesNo) == ui::Answer::No) {
+    SetStatusPanel(QStringLiteral("廠商") + LoadResString(str::VendorDeleting), 0);
+    if (ui::MsgBox(LoadResString(str::VendorConfirmDelete), ui::Buttons::YesNo) == ui::Answer::No) {
         SetStatusPanel(QString(), 0);
         return;
     }
@@ -283,7 +283,7 @@ void FactorFrm::FileSave()
     };
     cycle.transaction = [&](const std::function<void()>& intoRow, const std::function<void()>& writeRow) {
         number = vb::Trim(BoxText(kNumber));
-        SetStatusPanel(QStringLiteral("廠商") + LoadResString(414), 0);
+        SetStatusPanel(QStringLiteral("廠商") + LoadResString(str::VendorSaving), 0);
         return SaveInTransaction(gConn, kNotSaved, intoRow,
                                  DetailStatements(VendorContactsDef(), number, ManGrid->RowSet()), writeRow);
     };
@@ -397,7 +397,7 @@ void FactorFrm::Text1_LostFocus(int index)
         QString bare = BoxText(kNumber);
         bare.remove(QLatin1Char('-'));
         if (BoxText(kCategoryCode) == bare) {
-            ui::MsgBox(LoadResString(427));
+            ui::MsgBox(LoadResString(str::VendorCodeMissing));
             guard_.Return(Text1[kNumber]);
             return;
         }
@@ -524,7 +524,7 @@ bool FactorFrm::FontFactoryType()
         if (exact >= 0) {
             FactoryTypeRs.SetAbsolutePosition(exact + 1);
         } else if (!FindCodeOrName(FactoryTypeRs, QStringLiteral("rv10"), QStringLiteral("rv11"), t)) {
-            SetStatusText(LoadResString(310));
+            SetStatusText(LoadResString(str::NotFound));
             found = false;
             return;
         }

@@ -41,7 +41,7 @@ QStringList VendorPickItems(int box)
         return {QStringLiteral("即期票"), QStringLiteral("一個月"), QStringLiteral("二個月"), QStringLiteral("三個月"),
                 QStringLiteral("四個月"), QStringLiteral("五個月"), QStringLiteral("六個月")};
     case W::kTaxKind:
-        return {LoadResString(420), LoadResString(421), LoadResString(422)};
+        return {LoadResString(str::TaxTaxable), LoadResString(str::TaxIncluded), LoadResString(str::TaxZeroRate)};
     default:
         return {};
     }

@@ -27,7 +27,7 @@ const std::vector<int>& VendorWidthCheckedBoxes()
 
 QString VendorTooWideMessage(int maxLength)
 {
-    return LoadResString(316) + QString::number(maxLength) + LoadResString(317);
+    return LoadResString(str::FieldTooLong) + QString::number(maxLength) + LoadResString(str::FieldTooLongUnit);
 }
 
 std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownSerial)
@@ -36,7 +36,7 @@ std::optional<SaveRefusal> RefuseVendorNumber(const BoxTextFn& text, qint32 ownS
     if (auto taken = DuplicateNumberMessage(QStringLiteral("rv11"), QStringLiteral("RV111"), vb::Trim(number), ownSerial))
         return SaveRefusal{.text = *taken};
     if (!VendorNumberPrefixOk(text(FactorFrm::kCategoryCode), number))
-        return SaveRefusal{.text = LoadResString(405)};
+        return SaveRefusal{.text = LoadResString(str::VendorCodeStartsWithCategory)};
     return std::nullopt;
 }
 

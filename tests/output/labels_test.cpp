@@ -600,10 +600,10 @@ TEST_F(Labels, ALongPickListReadsWhatItShowsAndMovesAsTheWholeList)
     // Read to its end, every sort and category gives the statement's list in its order.
     struct Case { int sortId; const char* category; const char* sql; };
     const Case cases[] = {
-        {796, "", "Select RV12.RV121 From RV12 Order By RV12.RV121"},
-        {797, "丙", "Select RV12.RV121 From RV12 Where 類別='丙' Order By RV12.RV128"},
-        {795, "丁", "Select RV12.RV121 From RV12 Where 類別='丁' Order By RV12.RV120"},
-        {795, "", "Select RV12.RV121 From RV12 Order By RV12.RV120"},
+        {str::OrderByCustomerShortName, "", "Select RV12.RV121 From RV12 Order By RV12.RV121"},
+        {str::OrderByCompanyAddress, "丙", "Select RV12.RV121 From RV12 Where 類別='丙' Order By RV12.RV128"},
+        {str::OrderByCustomerCode, "丁", "Select RV12.RV121 From RV12 Where 類別='丁' Order By RV12.RV120"},
+        {str::OrderByCustomerCode, "", "Select RV12.RV121 From RV12 Order By RV12.RV120"},
     };
     for (const Case& c : cases) {
         w.Combo2->setCurrentText(LoadResString(c.sortId));

@@ -64,8 +64,8 @@ std::pair<QString, int> Inspect(const QString& path)
 
 TEST(BackupReminder, AsksWhenNoCopyNoDateOrTooOld)
 {
-    const QString first = LoadResString(168) + QStringLiteral("\n\r") + LoadResString(171);
-    const QString before = LoadResString(169), after = LoadResString(170);
+    const QString first = LoadResString(str::NeverBackedUpAsk) + QStringLiteral("\n\r") + LoadResString(str::BackupSetInOptions);
+    const QString before = LoadResString(str::DaysSinceBackupBefore), after = LoadResString(str::DaysSinceBackupAfter);
     ASSERT_EQ(before, QStringLiteral("上次備份距離現在 "));
     ASSERT_EQ(after, QStringLiteral(" 天,是否要備份?"));
     const QDate today(2026, 12, 10);
@@ -278,7 +278,7 @@ TEST_F(BackupWindowTest, BacksUpIntoFolderTypedWithoutSeparatorAndRecordsTheDate
     user.answer(ui::Answer::OK);
     bkmdbfrm window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("資料備份系統"));
-    EXPECT_EQ(window.SkinLabel1[2]->text(), LoadResString(176));
+    EXPECT_EQ(window.SkinLabel1[2]->text(), LoadResString(str::LastBackupUnknown));
     EXPECT_EQ(window.Text1->text(), folder);
     window.Command1[bkmdbfrm::kStart]->click();
 

@@ -318,15 +318,15 @@ TEST_F(HelpTest, AboutTheMakerFollowsTheLanguageAndOpensOnlyItsWebAddress)
             QPointer<AboutRAVO> about = new AboutRAVO;
             // The maker the help menu names.
             EXPECT_FALSE(about->Label2[0]->text().isEmpty());
-            EXPECT_TRUE(strings::LoadResString(offset + 163).endsWith(about->Label2[0]->text()));
+            EXPECT_TRUE(strings::LoadResString(offset + str::AboutMaker).endsWith(about->Label2[0]->text()));
             for (int i = 0; i <= 32; ++i) {
-                const QString text = i == 25 ? site : strings::LoadResString(offset + 200 + i);
+                const QString text = i == 25 ? site : strings::LoadResString(offset + str::MakerName + i);
                 EXPECT_EQ(about->Label2[i]->text(), text) << i;
                 // What is not known is left out, the web address's caption too when none is set.
                 const bool shown = !text.isEmpty() && (i != 24 || !site.isEmpty());
                 EXPECT_EQ(about->Label2[i]->isVisibleTo(about), shown) << i;
             }
-            EXPECT_EQ(about->Command1->text(), strings::LoadResString(offset + 183));
+            EXPECT_EQ(about->Command1->text(), strings::LoadResString(offset + str::CloseButton));
 
             shellsvc::Recorder shell;
             for (int i : {0, 24, 26, 32})

@@ -93,7 +93,7 @@ TEST_F(InnerWindows, ButtonAccessKeysOfTheActiveRecordWindowWinOverTheMenus)
         ScriptedResponder user;
         user.answer(ui::Answer::No);
         altKey('D');
-        EXPECT_EQ(user.texts(), QStringList{LoadResString(306)});
+        EXPECT_EQ(user.texts(), QStringList{LoadResString(str::CustomerConfirmDelete)});
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(count(QStringLiteral("RV12")), 2);
     }
@@ -150,7 +150,7 @@ TEST_F(InnerWindows, TheActiveInnerWindowTakesTheFocusAndItsKeys)
     ScriptedResponder user;
     user.answer(ui::Answer::No);
     altKey('D');
-    EXPECT_EQ(user.texts(), QStringList{LoadResString(306)});
+    EXPECT_EQ(user.texts(), QStringList{LoadResString(str::CustomerConfirmDelete)});
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 

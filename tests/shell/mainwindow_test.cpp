@@ -127,12 +127,12 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsOnlyItemsWithIds)
     EXPECT_EQ(gLangOffset, 10000);
     EXPECT_TRUE(w.China_item->isChecked());
     EXPECT_FALSE(w.Taiwan_item->isChecked());
-    EXPECT_EQ(w.windowTitle(), LoadResString(100));
-    EXPECT_EQ(w.Item(QStringLiteral("ToolItem"))->text(), strings::LoadResString(10129));
-    EXPECT_EQ(w.Item(QStringLiteral("資料管理item"))->text(), strings::LoadResString(10127));
+    EXPECT_EQ(w.windowTitle(), LoadResString(str::ProgramTitle));
+    EXPECT_EQ(w.Item(QStringLiteral("ToolItem"))->text(), strings::LoadResString(str::ToolsMenu + 10000));
+    EXPECT_EQ(w.Item(QStringLiteral("資料管理item"))->text(), strings::LoadResString(str::DataMenu + 10000));
     EXPECT_NE(w.Item(QStringLiteral("資料管理item"))->text(), QStringLiteral("資料管理(&D)"));
-    EXPECT_EQ(w.Command1[MDIForm1::kCustomers]->text(), strings::LoadResString(10973));
-    EXPECT_EQ(w.Winlist_Item[3]->text(), strings::LoadResString(10157));
+    EXPECT_EQ(w.Command1[MDIForm1::kCustomers]->text(), strings::LoadResString(str::CustomersButton + 10000));
+    EXPECT_EQ(w.Winlist_Item[3]->text(), strings::LoadResString(str::ArrangeIconsItem + 10000));
     // Items, buttons and status texts without an id keep their design captions.
     EXPECT_EQ(w.Item(QStringLiteral("CusMultEmail_ITEM"))->text(), QStringLiteral("客戶批次發信"));
     EXPECT_EQ(w.Item(QStringLiteral("會員資料管理Item"))->text(), QStringLiteral("會員資料管理"));
@@ -211,7 +211,8 @@ TEST_F(MainWindowTest, YesToExitSavesLanguageRemindsAndEnds)
     ScriptedResponder user;
     user.answer(ui::Answer::Yes).answer(ui::Answer::No);
     w.close();
-    EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("離開嗎?"), strings::LoadResString(10168) + "\n\r" + strings::LoadResString(10171)}));
+    EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("離開嗎?"), strings::LoadResString(str::NeverBackedUpAsk + 10000) + "\n\r"
+                                                                        + strings::LoadResString(str::BackupSetInOptions + 10000)}));
     EXPECT_EQ(user.messages[0].title, QStringLiteral("詢問"));  // a literal, in both languages
     EXPECT_EQ(user.messages[1].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(setting(QStringLiteral("LanguageID")), QStringLiteral("10000"));

@@ -86,7 +86,8 @@ TEST_F(Manual, EveryCaptionItNamesIsOnTheWindowsItsSectionUses)
     AddCaptions(backupWindow, &backup);
     // The list-printing window takes its tab and button captions from the string table; the
     // preview it opens is the report window.
-    for (int id : {732, 733, 973, 974, 975, 976})
+    for (int id : {str::OkButton, str::CancelButton, str::CustomersButton, str::VendorsButton, str::EmployeesButton,
+                   str::ContactsButton})
         listWindow.insert(Plain(strings::LoadResString(id)));
     AddCaptions(listWindow, &preview);
 

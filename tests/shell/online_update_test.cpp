@@ -452,7 +452,7 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
 
 TEST_F(OnlineUpdateTest, ReminderAsksWhenTheIntervalHasPassed)
 {
-    const QString question = LoadResString(919);
+    const QString question = LoadResString(str::CheckForNewVersionAsk);
     ui::SetToday(QDate(2026, 12, 10));
     struct Case {
         const char* lastCheck;

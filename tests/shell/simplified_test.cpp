@@ -371,9 +371,10 @@ TEST_F(Simplified, SavedChoicesReadTheSameAfterALanguageSwitch)
 // Simplified wording, that wording.
 TEST(SimplifiedTable, EveryTextConvertsAndGivenWordingsStand)
 {
-    const std::pair<int, const char*> given[] = {{10751, "厂商资料查询"}, {10732, "确定(&Y)"}, {10733, "取消(&C)"}};
+    const std::pair<int, const char*> given[] = {
+        {str::VendorFind, "厂商资料查询"}, {str::OkButton, "确定(&Y)"}, {str::CancelButton, "取消(&C)"}};
     for (const auto& [id, text] : given)
-        EXPECT_EQ(strings::LoadResString(id), QString::fromUtf8(text)) << id;
+        EXPECT_EQ(strings::LoadResString(id + 10000), QString::fromUtf8(text)) << id;
     int differ = 0;
     for (int id = 1; id < 10000; ++id)
         if (strings::HasResString(id)) {

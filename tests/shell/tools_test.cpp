@@ -38,7 +38,7 @@ TEST(StringDump, WritesEachIdWithTextUnderIdPlus10000InCurrentLanguage)
         const QByteArray bytes = dir.read(QStringLiteral("aaa.txt"));
         const QStringList lines = DumpLines(bytes);
         EXPECT_EQ(lines.size(), written);
-        const QString text100 = vb::FromCp950(vb::ToCp950(strings::LoadResString(100 + offset)));
+        const QString text100 = vb::FromCp950(vb::ToCp950(strings::LoadResString(str::ProgramTitle + offset)));
         const QString line100 = QStringLiteral("10100,\"%1\"\r\n").arg(text100);
         EXPECT_TRUE(lines.contains(line100)) << offset;
         // Ids without a text give no line; the numbers ascend.
@@ -53,7 +53,7 @@ TEST(StringDump, WritesEachIdWithTextUnderIdPlus10000InCurrentLanguage)
     }
     // A Simplified character code page 950 cannot hold is written as "?".
     const QByteArray bytes = dir.read(QStringLiteral("aaa.txt"));
-    const QString simplified = strings::LoadResString(10128);
+    const QString simplified = strings::LoadResString(str::ReportsMenu + 10000);
     ASSERT_EQ(simplified, QStringLiteral("报表"));
     EXPECT_TRUE(bytes.contains(QByteArray("10128,\"?") + vb::ToCp950(QStringLiteral("表")) + "\"\r\n"));
 }

@@ -182,19 +182,19 @@ bool IsValidTWID(const QString& idText, QString& message)
 {
     const QString id = AsciiUpper(idText);
     if (id.size() != 10) {
-        message = LoadResString(921);
+        message = LoadResString(str::TaiwanIdTenCharacters);
         return false;
     }
     if (id[0] < u'A' || id[0] > u'Z') {
-        message = LoadResString(922);
+        message = LoadResString(str::TaiwanIdFirstLetter);
         return false;
     }
     if (id[1] != u'1' && id[1] != u'2') {
-        message = LoadResString(923);
+        message = LoadResString(str::TaiwanIdSexDigit);
         return false;
     }
     if (!AllDigits(id.mid(2))) {
-        message = LoadResString(924);
+        message = LoadResString(str::TaiwanIdDigitsThreeToTen);
         return false;
     }
     const int code = int(QStringLiteral("ABCDEFGHJKLMNPQRSTUVXYWZIO").indexOf(id[0])) + 1 + 9;
@@ -203,10 +203,10 @@ bool IsValidTWID(const QString& idText, QString& message)
     for (int k = 1; k <= 9; ++k)
         sum += Digit(s[k]) * (10 - k);
     if (sum % 10 == 0) {
-        message = LoadResString(925);
+        message = LoadResString(str::TaiwanIdCorrect);
         return true;
     }
-    message = LoadResString(926);
+    message = LoadResString(str::TaiwanIdWrong);
     return false;
 }
 
@@ -214,15 +214,15 @@ bool IsValidHKID(const QString& idText, QString& message)
 {
     const QString id = AsciiUpper(idText);
     if (id.size() != 8) {
-        message = LoadResString(966);
+        message = LoadResString(str::HongKongIdEightCharacters);
         return false;
     }
     if (id[0] < u'A' || id[0] > u'Z') {
-        message = LoadResString(967);
+        message = LoadResString(str::HongKongIdFirstLetter);
         return false;
     }
     if (!AllDigits(id.mid(1))) {
-        message = LoadResString(968);
+        message = LoadResString(str::HongKongIdDigitsTwoToEight);
         return false;
     }
     int sum = (id[0].unicode() - 64) * 8;
@@ -232,7 +232,7 @@ bool IsValidHKID(const QString& idText, QString& message)
         message = QStringLiteral("資料正確！");
         return true;
     }
-    message = LoadResString(969);
+    message = LoadResString(str::HongKongIdWrong);
     return false;
 }
 
@@ -240,11 +240,11 @@ bool IsValidPRCID(const QString& idText, QString& message)
 {
     const QString id = AsciiUpper(idText);
     if (id.size() != 18) {
-        message = LoadResString(970);
+        message = LoadResString(str::MainlandIdEighteenCharacters);
         return false;
     }
     if (!AllDigits(id.left(17))) {
-        message = LoadResString(971);
+        message = LoadResString(str::MainlandIdDigitsOneToSeventeen);
         return false;
     }
     static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
@@ -253,7 +253,7 @@ bool IsValidPRCID(const QString& idText, QString& message)
     for (int i = 0; i < 17; ++i)
         sum += Digit(id[i]) * weights[i];
     if (id[17] != QLatin1Char(checks[sum % 11])) {
-        message = LoadResString(972);
+        message = LoadResString(str::MainlandIdWrong);
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
-// The numbered string table: Traditional texts at id, Simplified at id + 10000.
+// The numbered string table: Traditional texts at id, Simplified at id + 10000.  The ids have
+// names (str::CustomerFind), made at build time from the table.
 #pragma once
+
+#include "platform/strings/StringIds.h"
 
 #include <QString>
 #include <stdexcept>
