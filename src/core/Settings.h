@@ -39,7 +39,7 @@ bool FileExists(const QString& path);
 // The path of a section's ".dat" file for a location (resolved without letter case).
 QString SettingsFilePath(const QString& section, int location = 0, const QString& folder = QString());
 
-// Test seam: the rename that puts a freshly written file in place (nullptr = the real one).
+// Test seam: the rename that puts a freshly written ".dat" file in place (nullptr = the real one).
 // Returns true on success, else false with the system's error number (errno) in *errnum.
 using SettingsRenameFn = std::function<bool(const QString& from, const QString& to, int* errnum)>;
 void SetSettingsRenameForTest(SettingsRenameFn rename);

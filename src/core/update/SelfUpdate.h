@@ -18,7 +18,7 @@
 
 #include "core/Version.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -84,7 +84,7 @@ QString VersionString(const FileVersion& v);  // "2.2.146"
 // or why it failed); the result must be a whole Tessarine executable newer than `than`.  Only
 // then does it get the execute bits and take the target's name.  Returns "" when done, else
 // why not; the target is then untouched and the temporary file gone.
-QString ReplaceExecutable(const QString& target, const std::function<QString(QFile& out)>& fill, const FileVersion& than);
+QString ReplaceExecutable(const QString& target, const std::function<QString(QIODevice& out)>& fill, const FileVersion& than);
 
 // The high and low 16 bits of a 32-bit value.
 int HiWordHex(qint32 value);
