@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/files/WholeFile.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
