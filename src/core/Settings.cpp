@@ -162,7 +162,7 @@ QByteArray formatRecords(const std::vector<Record>& records)
         out += lineEnd;
     }
     if (vb::GuessTextEncoding(text) != vb::TextEncoding::Utf8)
-        out.prepend("\xEF\xBB\xBF");
+        out.prepend(vb::kUtf8ByteOrderMark);
     return out;
 }
 
@@ -183,15 +183,16 @@ bool isBinaryLine(const QByteArray& line)
 // as a record of its own holding its bytes, which a rewrite puts back as they were.
 std::vector<Record> parseFile(QByteArray bytes)
 {
-    const bool marked = vb::HasUtf8ByteOrderMark(bytes);
-    if (marked)
-        bytes.remove(0, 3);
     struct Line {
         QByteArray text;  // with its line end
         bool binary;
     };
     std::vector<Line> lines;
-    QByteArray text;  // every line of text, for the one encoding
+    QByteArray text;  // the mark, if any, and every line of text: what the one encoding is decided on
+    if (vb::HasUtf8ByteOrderMark(bytes)) {
+        text = bytes.left(3);
+        bytes.remove(0, 3);
+    }
     for (qsizetype i = 0; i < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', i);
         end = end < 0 ? bytes.size() : end + 1;
@@ -205,13 +206,13 @@ std::vector<Record> parseFile(QByteArray bytes)
         lines.push_back({binary ? body : whole, binary});
         i = end;
     }
-    const bool utf8 = marked || vb::GuessTextEncoding(text) == vb::TextEncoding::Utf8;
+    const vb::TextEncoding encoding = vb::GuessTextEncoding(text);
     std::vector<Record> records;
     QByteArray run;  // consecutive lines of text, parsed together (a value may span lines)
     auto flush = [&] {
         if (run.isEmpty())
             return;
-        const QString text = utf8 ? QString::fromUtf8(run) : vb::FromCp950(run);
+        const QString text = vb::DecodeText(run, encoding);
         for (Record& r : parseRecords(text))
             records.push_back(std::move(r));
         run.clear();

@@ -38,7 +38,7 @@ bool plainBig5(const QByteArray& bytes)
 
 }  // namespace
 
-bool HasUtf8ByteOrderMark(const QByteArray& bytes) { return bytes.startsWith("\xEF\xBB\xBF"); }
+bool HasUtf8ByteOrderMark(const QByteArray& bytes) { return bytes.startsWith(kUtf8ByteOrderMark); }
 
 TextEncoding GuessTextEncoding(const QByteArray& bytes)
 {
@@ -57,6 +57,20 @@ TextEncoding GuessTextEncoding(const QByteArray& bytes)
     if (outOfPlace && plainBig5(bytes) && FromCp950Exact(bytes))
         return TextEncoding::Big5;
     return TextEncoding::Utf8;
+}
+
+QString DecodeText(const QByteArray& bytes, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : FromCp950(bytes);
+}
+
+std::optional<QString> DecodeTextExact(const QByteArray& bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Big5)
+        return FromCp950Exact(bytes);
+    if (!IsValidUtf8(bytes))
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }
 
 }  // namespace vb

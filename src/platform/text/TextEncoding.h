@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <optional>
 
 namespace vb {
 
@@ -15,5 +17,12 @@ enum class TextEncoding { Utf8, Big5 };
 // Big5 punctuation.  Anything else valid as UTF-8 is UTF-8.
 TextEncoding GuessTextEncoding(const QByteArray& bytes);
 bool HasUtf8ByteOrderMark(const QByteArray& bytes);
+// The UTF-8 byte-order mark: put in front, it settles the encoding as UTF-8.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Bytes read in the encoding decided: a sequence it has no character for becomes U+FFFD.
+QString DecodeText(const QByteArray& bytes, TextEncoding encoding);
+// The same, refusing bytes that are not all characters of that encoding (nullopt).
+std::optional<QString> DecodeTextExact(const QByteArray& bytes, TextEncoding encoding);
 
 }  // namespace vb
