@@ -1,5 +1,7 @@
 #include "app/ReplayState.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -15,7 +17,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QWidget>
@@ -154,11 +155,7 @@ void Write(const QString& path)
     }
     for (const QString& step : gTrail)
         out << QStringLiteral("trail ") + step;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write((out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    file.commit();
+    files::WriteWholeFile(path, (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 }  // namespace

@@ -4,15 +4,13 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "platform/files/WholeFile.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/VbText.h"
 #include "platform/ui/Ui.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
@@ -30,14 +28,6 @@ SettingsRenameFn& renameOverride()
 {
     static SettingsRenameFn fn;
     return fn;
-}
-
-bool realRename(const QString& from, const QString& to, int* errnum)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *errnum = errno;
-    return false;
 }
 
 QString folderFor(int location, const QString& folder)
@@ -172,7 +162,7 @@ QByteArray formatRecords(const std::vector<Record>& records)
         out += lineEnd;
     }
     if (vb::GuessTextEncoding(text) != vb::TextEncoding::Utf8)
-        out.prepend("\xEF\xBB\xBF");
+        out.prepend(vb::kUtf8ByteOrderMark);
     return out;
 }
 
@@ -193,15 +183,16 @@ bool isBinaryLine(const QByteArray& line)
 // as a record of its own holding its bytes, which a rewrite puts back as they were.
 std::vector<Record> parseFile(QByteArray bytes)
 {
-    const bool marked = vb::HasUtf8ByteOrderMark(bytes);
-    if (marked)
-        bytes.remove(0, 3);
     struct Line {
         QByteArray text;  // with its line end
         bool binary;
     };
     std::vector<Line> lines;
-    QByteArray text;  // every line of text, for the one encoding
+    QByteArray text;  // the mark, if any, and every line of text: what the one encoding is decided on
+    if (vb::HasUtf8ByteOrderMark(bytes)) {
+        text = bytes.left(3);
+        bytes.remove(0, 3);
+    }
     for (qsizetype i = 0; i < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', i);
         end = end < 0 ? bytes.size() : end + 1;
@@ -215,13 +206,13 @@ std::vector<Record> parseFile(QByteArray bytes)
         lines.push_back({binary ? body : whole, binary});
         i = end;
     }
-    const bool utf8 = marked || vb::GuessTextEncoding(text) == vb::TextEncoding::Utf8;
+    const vb::TextEncoding encoding = vb::GuessTextEncoding(text);
     std::vector<Record> records;
     QByteArray run;  // consecutive lines of text, parsed together (a value may span lines)
     auto flush = [&] {
         if (run.isEmpty())
             return;
-        const QString text = utf8 ? QString::fromUtf8(run) : vb::FromCp950(run);
+        const QString text = vb::DecodeText(run, encoding);
         for (Record& r : parseRecords(text))
             records.push_back(std::move(r));
         run.clear();
@@ -311,59 +302,21 @@ bool readFile(const QString& path, QByteArray* bytes, bool* missing, int* errnum
     return true;
 }
 
-bool writePlain(const QString& path, const QByteArray& bytes, int* errnum)
+// Writes the bytes whole over the file: it holds either its old or its new content, never a
+// part of either, and keeps its permissions.  As the settings file always was, it is replaced
+// by its name even when it cannot itself be written, and not waited onto the disk.  `rename`
+// puts the new file in place (empty: the system's rename).
+bool writeWhole(const QString& path, const QByteArray& bytes, int* errnum, const SettingsRenameFn& rename = {})
 {
-    QFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        *errnum = errno ? errno : EIO;
-        return false;
-    }
-    errno = 0;
-    f.close();
-    if (f.error() != QFileDevice::NoError) {
-        *errnum = errno ? errno : EIO;
-        return false;
-    }
-    return true;
-}
-
-// Writes the bytes beside the target under a temporary name, then renames it over the target,
-// so the target holds either its old or its new content, never a part of either.
-bool writeReplacing(const QString& path, const QByteArray& bytes, int* errnum)
-{
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    if (QFileInfo(path).isDir()) {
         *errnum = EISDIR;
         return false;
     }
-    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    errno = 0;
-    if (!tmp.open()) {
-        *errnum = errno ? errno : EIO;
-        return false;
-    }
-    // The new file keeps the old one's permissions (a temporary file starts private), or gets
-    // those of any new file.
-    struct stat old {};
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
-        ::fchmod(tmp.handle(), old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(tmp.handle(), 0666 & ~mask);
-    }
-    errno = 0;
-    if (tmp.write(bytes) != bytes.size() || !tmp.flush()) {
-        *errnum = errno ? errno : EIO;
-        return false;
-    }
-    tmp.close();
-    const SettingsRenameFn& rename = renameOverride();
-    const bool ok = rename ? rename(tmp.fileName(), path, errnum) : realRename(tmp.fileName(), path, errnum);
-    if (ok)
-        tmp.setAutoRemove(false);
-    return ok;
+    files::WriteOptions options;
+    options.durable = false;
+    options.refuseUnwritableTarget = false;
+    options.rename = rename;
+    return files::WriteWholeFile(path, bytes, errnum, options);
 }
 
 enum class Outcome { Done, Abort, Ignore };
@@ -461,10 +414,10 @@ void WriteSetting(const QString& key, const QString& value, const QString& secti
     const QByteArray bytes = formatRecords(records);
 
     if (found) {
-        if (runStep(newPath, true, [&](int* e) { return writePlain(newPath, bytes, e); }) == Outcome::Abort)
+        if (runStep(newPath, true, [&](int* e) { return writeWhole(newPath, bytes, e); }) == Outcome::Abort)
             return;
     }
-    if (runStep(datPath, true, [&](int* e) { return writeReplacing(datPath, bytes, e); }) == Outcome::Abort)
+    if (runStep(datPath, true, [&](int* e) { return writeWhole(datPath, bytes, e, renameOverride()); }) == Outcome::Abort)
         return;
     if (!found && QFileInfo::exists(newPath))
         QFile::remove(newPath);

@@ -3,9 +3,9 @@
 // Location 0: the program folder; location 2: the data folder.  A folder given explicitly
 // wins over the location.  Records are `"key","value"` lines (CR LF); a value may hold line
 // breaks inside its quotes, and a double quote inside a key or value is written doubled.
-// Files are written as UTF-8 and read in one encoding for the whole file: UTF-8, or code page
-// 950 when a line of text is not valid UTF-8.  A line that holds no text at all (control bytes)
-// is kept byte for byte.
+// Files are written as UTF-8 and read in one encoding for the whole file, decided on its lines of
+// text as for every text file (platform/text/TextEncoding.h).  A line that holds no text at all
+// (control bytes) is kept byte for byte.
 #pragma once
 
 #include <QString>
@@ -39,7 +39,7 @@ bool FileExists(const QString& path);
 // The path of a section's ".dat" file for a location (resolved without letter case).
 QString SettingsFilePath(const QString& section, int location = 0, const QString& folder = QString());
 
-// Test seam: the rename that puts a freshly written file in place (nullptr = the real one).
+// Test seam: the rename that puts a freshly written ".dat" file in place (nullptr = the real one).
 // Returns true on success, else false with the system's error number (errno) in *errnum.
 using SettingsRenameFn = std::function<bool(const QString& from, const QString& to, int* errnum)>;
 void SetSettingsRenameForTest(SettingsRenameFn rename);

@@ -2,13 +2,13 @@
 
 #include "core/Globals.h"
 #include "core/Paths.h"
+#include "platform/files/WholeFile.h"
 #include "platform/text/VbText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -87,15 +87,17 @@ bool SameFile(const QString& a, const QString& b)
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-void RemoveLeftovers(const QString& target)
+namespace {
+
+// What a killed backup left beside its target: "<name>.part" and its journal files, under
+// any letter case.
+bool IsBackupLeftover(const QString& name, const QString& target)
 {
-    const QFileInfo t(target);
-    const QString prefix = t.fileName() + QStringLiteral(".part");
-    const QDir dir = t.absoluteDir();
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (name.startsWith(prefix, Qt::CaseInsensitive) || name.startsWith(kBackupFileName + QStringLiteral(".part"), Qt::CaseInsensitive))
-            QFile::remove(dir.filePath(name));
+    return name.startsWith(target + QStringLiteral(".part"), Qt::CaseInsensitive)
+           || name.startsWith(kBackupFileName + QStringLiteral(".part"), Qt::CaseInsensitive);
 }
+
+}  // namespace
 
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options)
 {
@@ -109,9 +111,14 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     if (SameFile(source, target))
         throw FolderRefused(QStringLiteral("%1: 這就是資料庫檔案本身，不能備份到它上面，請選擇其他資料夾。").arg(target));
 
-    // What a backup that was killed left behind.
-    RemoveLeftovers(target);
-    const QString partial = target + QStringLiteral(".part");
+    // Copied into "<name>.part" beside the target, where a killed backup's leftover is looked
+    // for, and put in place in one step when complete.  A backup replaces an earlier one by its
+    // name, as it always has, however that one's permissions read.
+    files::WriteOptions whole;
+    whole.temporaryName = targetInfo.fileName() + QStringLiteral(".part");
+    whole.leftovers = IsBackupLeftover;
+    whole.refuseUnwritableTarget = false;
+    files::WholeFile part(target, whole);
 
     {
         Handle src, dst;
@@ -121,11 +128,13 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         // A lock held by another program is waited out here, with the caller kept informed,
         // not inside SQLite.
         sqlite3_busy_timeout(src.db, 0);
-        if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &dst.db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (!part.open(QIODevice::WriteOnly)
+            || sqlite3_open_v2(QFile::encodeName(part.temporaryPath()).constData(), &dst.db, SQLITE_OPEN_READWRITE,
+                               nullptr)
+                   != SQLITE_OK) {
             if (dst.db)
                 qWarning("backup: %s", sqlite3_errmsg(dst.db));
-            QFile::remove(partial);
+            part.cancel();
             throw FolderRefused(QStringLiteral("%1: 無法在這個資料夾寫入檔案，請選擇其他資料夾。").arg(targetInfo.absolutePath()));
         }
         sqlite3_exec(dst.db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
@@ -136,7 +145,8 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
             b = nullptr;
             sqlite3_close_v2(dst.db);
             dst.db = nullptr;
-            RemoveLeftovers(target);
+            part.cancel();
+            files::RemoveLeftovers(target, IsBackupLeftover);
             if (cancelled)
                 throw BackupCancelled(msg.toStdString());
             throw BackupFailed(msg.toStdString());
@@ -170,14 +180,12 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         if (rc != SQLITE_DONE)
             giveUp(EngineText(rc, nullptr));
         if (sqlite3_close(dst.db) != SQLITE_OK)
-            giveUp(QStringLiteral("%1: 無法關閉").arg(partial));
+            giveUp(QStringLiteral("%1: 無法關閉").arg(part.temporaryPath()));
         dst.db = nullptr;
     }
     // The copy is complete: put it in place in one step.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(partial);
+    if (!part.commit())
         throw FolderRefused(QStringLiteral("%1: 無法寫入").arg(target));
-    }
     // An earlier copy under another letter case would be a second file beside this one, and
     // the one put back might be the older.
     const QDir dir = targetInfo.absoluteDir();

@@ -50,13 +50,11 @@ struct CopyOptions {
 
 // Whether two paths name the same file (by identity: links and spellings count as one).
 bool SameFile(const QString& a, const QString& b);
-// Removes what a killed backup left beside target ("<name>.part" and its journal files).
-void RemoveLeftovers(const QString& target);
-
 // Copies the live SQLite database at source into target with SQLite's online backup, in
 // steps: the copy is written beside the target under a temporary name and renamed over it
 // only when complete, so a failed or stopped run leaves an earlier copy intact and no
-// temporary file.  A complete copy replaces an earlier one whose name differs from the
+// temporary file; what a killed backup left beside the target ("<name>.part" and its journal
+// files) is removed first.  A complete copy replaces an earlier one whose name differs from the
 // target's only by letter case (never the database itself).  A target that is the database
 // itself is refused.  Throws BackupFailed.
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {});

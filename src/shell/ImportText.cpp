@@ -320,14 +320,8 @@ TextLines SplitTextLines(const QByteArray& bytes, const Progress& progress, std:
         QString text;
         if (ascii) {
             text = QString::fromLatin1(line);
-        } else if (out.encoding == TextEncoding::Utf8) {
-            if (!vb::IsValidUtf8(line)) {
-                out.badLine = lineNo;
-                return refuse(TextLines::BadLine);
-            }
-            text = QString::fromUtf8(line);
-        } else if (std::optional<QString> big5 = vb::FromCp950Exact(line)) {
-            text = std::move(*big5);
+        } else if (std::optional<QString> read = vb::DecodeTextExact(line, out.encoding)) {
+            text = std::move(*read);
         } else {
             out.badLine = lineNo;
             return refuse(TextLines::BadLine);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/VbText.h"
 
 #include <QList>

@@ -168,7 +168,7 @@ bool UPdateSub(const QString& url, const FileVersion& offered)
         // build newer than this one.
         const QString failed = ReplaceExecutable(
             updater,
-            [&](QFile& out) -> QString {
+            [&](QIODevice& out) -> QString {
                 const net::FetchResult r = net::FetchTo(url, out, DownloadLimitBytes(), 0, gDownloadStallMs, show);
                 cancelled = r.cancelled;
                 if (r.stalled)

@@ -2,16 +2,7 @@
 // box entered shows its text selected, so what is typed replaces it; a code typed into a picker
 // that names nothing is said, and typed again.
 #include "core/BoxColours.h"
-#include "replay/KeysReplay.h"
-
-using replay::ButtonName;
-using replay::K;
-using replay::kBrowsingButton;
-using replay::Key;
-using replay::Keys;
-using replay::KeysReplay;
-using replay::State;
-using replay::Type;
+#include "replay/ReplayTest.h"
 
 namespace {
 

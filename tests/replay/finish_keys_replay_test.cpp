@@ -1,13 +1,6 @@
 // Keyboard finish: Shift+Tab out of an open pick list, the report preview's keys, and the
 // message bar's hints, which belong to the window that wrote them.
-#include "replay/KeysReplay.h"
-
-using replay::K;
-using replay::kBrowsingButton;
-using replay::Key;
-using replay::Keys;
-using replay::KeysReplay;
-using replay::State;
+#include "replay/ReplayTest.h"
 
 namespace {
 

@@ -1,15 +1,7 @@
 // The detail grids by keyboard alone: Tab reaches a grid on its page, a key on a cell opens the
 // floating editor there, the arrows move between cells, and Tab and Shift+Tab leave the grid.
 // (Ctrl+Tab stays the inner windows' switch, as in any multi-window program.)
-#include "replay/KeysReplay.h"
-
-using replay::K;
-using replay::kBrowsingButton;
-using replay::Key;
-using replay::Keys;
-using replay::KeysReplay;
-using replay::State;
-using replay::Type;
+#include "replay/ReplayTest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The keyboard as the user meets it: the real program under a virtual display with a window
 // manager, driven by xdotool.  Each test starts the program on a database of its own.
 #include "codetables/CodeTable.h"
-#include "replay/KeysReplay.h"
+#include "replay/ReplayTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,15 +9,6 @@
 #include <csignal>
 #include <set>
 #include <vector>
-
-using replay::ButtonName;
-using replay::K;
-using replay::kBrowsingButton;
-using replay::Key;
-using replay::Keys;
-using replay::KeysReplay;
-using replay::State;
-using replay::Type;
 
 // ---- Access keys -----------------------------------------------------------------------------------
 

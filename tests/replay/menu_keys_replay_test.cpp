@@ -1,14 +1,7 @@
 // The main menu while a record window is open behind it: once a menu is open or the menu bar
 // is in use, every key is the menu's, Alt and a letter included; no button of the window
 // behind it is pressed, and nothing stored changes.
-#include "replay/KeysReplay.h"
-
-using replay::K;
-using replay::kBrowsingButton;
-using replay::Key;
-using replay::Keys;
-using replay::KeysReplay;
-using replay::State;
+#include "replay/ReplayTest.h"
 
 namespace {
 

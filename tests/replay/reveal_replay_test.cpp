@@ -4,16 +4,7 @@
 // with the whole text selected, on its page; a code table's box takes a name over its width and
 // the save says so.  The file is read after every save.
 #include "codetables/CodeTable.h"
-#include "replay/KeysReplay.h"
-
-using replay::ButtonName;
-using replay::K;
-using replay::kBrowsingButton;
-using replay::Key;
-using replay::Keys;
-using replay::KeysReplay;
-using replay::State;
-using replay::Type;
+#include "replay/ReplayTest.h"
 
 namespace {
 

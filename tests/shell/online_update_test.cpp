@@ -90,7 +90,7 @@ protected:
     {
         savedProgram = gProgramPath;
         gProgramPath = program.path();
-        update::gRunningExecutable = installed.file(QStringLiteral("tessarine"));
+        update::gRunningExecutable = beside.file(QStringLiteral("tessarine"));
         WriteSetting(settings::MakerSite, site.root() + QStringLiteral("/"), settings::kMain);
     }
     void TearDown() override
@@ -100,16 +100,16 @@ protected:
         update::gRunningExecutable.clear();
         ui::SetToday(QDate());
     }
-    // The files of the settings folder, the single-copy lock aside, then those of the executable's.
+    // The files of the settings folder, the single-copy lock aside, then those beside the executable.
     QStringList allFiles() const
     {
         QStringList files = QDir(program.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         files.removeAll(QStringLiteral(".tessarine.lock"));
-        return files + QDir(installed.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return files + QDir(beside.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
     TempDir program;    // the settings folder (TESSARINE_HOME)
-    TempDir installed;  // where the running executable lies
+    TempDir beside;     // the folder beside the running executable
     WebSite site;
     QString savedProgram;
 };
@@ -122,7 +122,7 @@ TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
 {
     const QByteArray oldProgram = testsupport::FakeBuild("2.2.146");
     const QByteArray newProgram = testsupport::FakeBuild("2.2.147", QByteArray(200000, 'n'));
-    const QString exe = installed.write(QStringLiteral("tessarine"), oldProgram);
+    const QString exe = beside.write(QStringLiteral("tessarine"), oldProgram);
     site.versionFile("2", "2", "147", site.root() + QStringLiteral("/files/tessarine-2.2.147"));
     site.pages["/files/tessarine-2.2.147"] = WebSite::Response("200 OK", newProgram);
 
@@ -133,7 +133,7 @@ TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
         update::CheckNewVersion();
         ASSERT_EQ(shell.calls.size(), 1u);
         EXPECT_EQ(shell.calls[0].kind, shellsvc::ShellCall::Process);
-        EXPECT_EQ(shell.calls[0].target, installed.file(QStringLiteral("UPDATE.EXE")));
+        EXPECT_EQ(shell.calls[0].target, beside.file(QStringLiteral("UPDATE.EXE")));
         EXPECT_EQ(shell.calls[0].args, QStringList{QStringLiteral("S")});
     }
     EXPECT_EQ(user.texts(), (QStringList{kInfo, Offer(QStringLiteral("2.2.147")), kEnding}));
@@ -142,8 +142,8 @@ TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
     EXPECT_EQ(user.endCodes, std::vector<int>{0});
     // The version page is kept as the version file; the download became an executable UPDATE.EXE.
     EXPECT_TRUE(program.read(QStringLiteral("Tessarinever.dat")).startsWith("\"Major\",\"2\""));
-    EXPECT_TRUE(installed.read(QStringLiteral("UPDATE.EXE")) == newProgram);
-    EXPECT_TRUE(QFileInfo(installed.file(QStringLiteral("UPDATE.EXE"))).isExecutable());
+    EXPECT_TRUE(beside.read(QStringLiteral("UPDATE.EXE")) == newProgram);
+    EXPECT_TRUE(QFileInfo(beside.file(QStringLiteral("UPDATE.EXE"))).isExecutable());
     EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
                                        QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
 
@@ -158,10 +158,10 @@ TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
         };
         return env;
     };
-    update::gRunningExecutable = installed.file(QStringLiteral("UPDATE.EXE"));
+    update::gRunningExecutable = beside.file(QStringLiteral("UPDATE.EXE"));
     EXPECT_EQ(update::FinishSelfUpdate(handOver({QStringLiteral("S")})), update::Outcome::Ended);
     EXPECT_EQ(started, QStringList{exe + QStringLiteral(" S1")});
-    EXPECT_TRUE(installed.read(QStringLiteral("tessarine")) == newProgram);
+    EXPECT_TRUE(beside.read(QStringLiteral("tessarine")) == newProgram);
     EXPECT_TRUE(QFileInfo(exe).isExecutable());
 
     // ... which removes the updater and says it is done.
@@ -173,11 +173,11 @@ TEST_F(OnlineUpdateTest, NewerReleaseReplacesTheExecutableWhereverItLies)
     EXPECT_EQ(user.last().text, QStringLiteral("更新完畢 !"));
     EXPECT_EQ(allFiles(), (QStringList{QStringLiteral("Tessarine.dat"), QStringLiteral("Tessarinever.dat"),
                                        QStringLiteral("tessarine")}));
-    EXPECT_TRUE(installed.read(QStringLiteral("tessarine")) == newProgram);
+    EXPECT_TRUE(beside.read(QStringLiteral("tessarine")) == newProgram);
 }
 
-// Where the executable's folder cannot be written (one of the kernel's folders: not even root
-// can), the check names the version offered, says why it cannot install it, and downloads and
+// Where nothing can be written beside the executable (one of the kernel's folders: not even
+// root can), the check names the version offered, says why it cannot install it, and downloads and
 // installs nothing.
 TEST_F(OnlineUpdateTest, AnExecutableFolderThatCannotBeWrittenIsSaidAndNothingDownloaded)
 {
@@ -226,7 +226,7 @@ TEST_F(OnlineUpdateTest, OfferedOnlyForANewerVersion)
 TEST_F(OnlineUpdateTest, FailedDownloadKeepsTheProgramRunningAndTheOldFile)
 {
     const QByteArray oldUpdater("old updater");
-    installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+    beside.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
     site.versionFile("2", "2", "147", site.root() + QStringLiteral("/new"));
     struct Case {
         const char* name;
@@ -240,7 +240,7 @@ TEST_F(OnlineUpdateTest, FailedDownloadKeepsTheProgramRunningAndTheOldFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         site.pages["/new"] = c.answer;
-        installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+        beside.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
         ScriptedResponder user;
         shellsvc::Recorder shell;
         shell.result = false;
@@ -257,7 +257,7 @@ TEST_F(OnlineUpdateTest, FailedDownloadKeepsTheProgramRunningAndTheOldFile)
         EXPECT_TRUE(user.endCodes.empty());
         EXPECT_EQ(gStatusText, QString());  // abandoned: no "下載檔案中...." left
         if (!starts)
-            EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
+            EXPECT_EQ(beside.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
         EXPECT_EQ(allFiles().size(), 3);  // no temporary file left behind
         EXPECT_EQ(ui::WaitCursorDepth(), 0);
     }
@@ -285,7 +285,7 @@ TEST_F(OnlineUpdateTest, AStalledDownloadEndsOrIsCancelledAndInstallsNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cancel ? "cancel" : "stall");
-        installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+        beside.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
         ScriptedResponder user;
         shellsvc::Recorder shell;
         user.answer(Answer::OK).answer(Answer::Yes).answer(c.cancel ? Answer::OK : Answer::Abort);
@@ -313,7 +313,7 @@ TEST_F(OnlineUpdateTest, AStalledDownloadEndsOrIsCancelledAndInstallsNothing)
         EXPECT_TRUE(shown.contains(QStringLiteral("已下載 100 KB，共 5120 KB"))) << shown.join('|').toStdString();
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_TRUE(user.endCodes.empty());
-        EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
+        EXPECT_EQ(beside.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
         EXPECT_EQ(allFiles().size(), 3);  // no temporary file left behind
     }
     update::gDownloadStallMs = savedStall;
@@ -400,7 +400,7 @@ TEST_F(OnlineUpdateTest, OnlyAWholeNewerBuildIsInstalled)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         site.pages["/new"] = c.answer;
-        installed.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
+        beside.write(QStringLiteral("UPDATE.EXE"), oldUpdater);
         ScriptedResponder user;
         shellsvc::Recorder shell;
         user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::Abort);
@@ -408,7 +408,7 @@ TEST_F(OnlineUpdateTest, OnlyAWholeNewerBuildIsInstalled)
         EXPECT_TRUE(user.last().text.contains(QString::fromUtf8(c.error))) << user.last().text.toStdString();
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_TRUE(user.endCodes.empty());
-        EXPECT_EQ(installed.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
+        EXPECT_EQ(beside.read(QStringLiteral("UPDATE.EXE")), oldUpdater);
         EXPECT_EQ(allFiles().size(), 3);  // the download is gone
     }
 }
@@ -425,7 +425,7 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
         user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::Abort);
         update::CheckNewVersion();
         EXPECT_TRUE(user.last().text.contains(QStringLiteral("http"))) << user.last().text.toStdString();
-        EXPECT_FALSE(installed.exists(QStringLiteral("UPDATE.EXE")));
+        EXPECT_FALSE(beside.exists(QStringLiteral("UPDATE.EXE")));
         EXPECT_TRUE(shell.calls.empty());
     }
 
@@ -442,7 +442,7 @@ TEST_F(OnlineUpdateTest, DownloadsAreWebAddressesOfLimitedSize)
         user.answer(Answer::OK).answer(Answer::Yes).answer(Answer::Abort);
         update::CheckNewVersion();
         EXPECT_TRUE(user.last().text.contains(QStringLiteral("上限"))) << user.last().text.toStdString();
-        EXPECT_FALSE(installed.exists(QStringLiteral("UPDATE.EXE")));
+        EXPECT_FALSE(beside.exists(QStringLiteral("UPDATE.EXE")));
         EXPECT_TRUE(shell.calls.empty());
         EXPECT_EQ(allFiles().size(), 3);
     }

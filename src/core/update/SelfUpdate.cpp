@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Paths.h"
 #include "core/Startup.h"
+#include "platform/files/WholeFile.h"
 #include "platform/ui/Ui.h"
 
 #include <QByteArrayView>
@@ -12,13 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QThread>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace update {
 
@@ -101,7 +97,7 @@ void CopyExecutable(const QString& source, const QString& target, const FileVers
 {
     const QString failed = ReplaceExecutable(
         target,
-        [&](QFile& out) -> QString {
+        [&](QIODevice& out) -> QString {
             QFile in(source);
             if (!in.open(QIODevice::ReadOnly))
                 return QStringLiteral("%1: %2").arg(source, in.errorString());
@@ -208,30 +204,27 @@ QString VersionString(const FileVersion& v)
     return QStringLiteral("%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision);
 }
 
-QString ReplaceExecutable(const QString& target, const std::function<QString(QFile& out)>& fill, const FileVersion& than)
+QString ReplaceExecutable(const QString& target, const std::function<QString(QIODevice& out)>& fill, const FileVersion& than)
 {
     const QFileInfo to(target);
-    QTemporaryFile out(to.absolutePath() + QStringLiteral("/.") + to.fileName() + QStringLiteral(".XXXXXX"));
-    if (!out.open())
+    files::WriteOptions options;
+    options.permissions = 0755;
+    // The executable may be running, and is then replaced by its name only.
+    options.refuseUnwritableTarget = false;
+    files::WholeFile out(to.absoluteFilePath(), options);
+    if (!out.open(QIODevice::WriteOnly))
         return QStringLiteral("無法在資料夾 %1 寫入新程式檔，程式沒有更新。(%2)").arg(to.absolutePath(), out.errorString());
     if (QString failed = fill(out); !failed.isEmpty())
         return failed;
-    if (!out.flush() || ::fsync(out.handle()) != 0)  // on disk before it takes the target's name
-        return QStringLiteral("%1: %2").arg(target, out.errorString());
     // Nothing takes the target's name, nor is started, unless it is a whole Tessarine build
     // newer than the one it replaces.
-    const std::optional<FileVersion> v = ReadFileVersion(out.fileName());
+    const std::optional<FileVersion> v = ReadFileVersion(out.temporaryPath());
     if (!v)
         return QStringLiteral("%1: 不是完整的 Tessarine 程式檔，未安裝。").arg(target);
     if (!(*v > than))
         return QStringLiteral("%1: 版本 %2 並不比 %3 新，未安裝。").arg(target, VersionString(*v), VersionString(than));
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                       | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                       | QFileDevice::ExeOther);
-    out.close();
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(to.absoluteFilePath()).constData()) != 0)
-        return QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
-    out.setAutoRemove(false);
+    if (!out.commit())
+        return QStringLiteral("%1: %2").arg(target, out.errorString());
     return {};
 }
 
@@ -296,8 +289,7 @@ QString ExecutableFolder()
 QString ExecutableFolderProblem(const QString& folder, const FileVersion& offered)
 {
     // Written the way the update writes: a new file beside the executable.
-    QTemporaryFile probe(JoinPath(folder, QStringLiteral(".") + kUpdaterName + QStringLiteral(".XXXXXX")));
-    if (probe.open())
+    if (files::CanWriteBeside(JoinPath(folder, kUpdaterName)))
         return {};
     return QStringLiteral("有新版本 %1 的程式，但程式所在的資料夾 %2 無法寫入，程式沒有更新。")
                .arg(VersionString(offered), folder)

@@ -8,8 +8,8 @@
 //   program S1    waits 3 s, deletes "UPDATE.EXE", shows "更新完畢 !" and carries on.
 //
 // What is replaced is the executable that runs, wherever it was installed: the folder of
-// settings (TESSARINE_HOME) and the data folder may lie elsewhere.  When the executable's
-// folder cannot be written, the user is told so and nothing is installed.
+// settings (TESSARINE_HOME) and the data folder may lie elsewhere.  When nothing can be written
+// beside the executable, the user is told so and nothing is installed.
 //
 // Each copy is written to a temporary file beside its target, given the execute bits and
 // renamed over the target (a running executable cannot be overwritten in place).  The
@@ -18,7 +18,7 @@
 
 #include "core/Version.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,7 +39,7 @@ namespace update {
 // What the hand-over needs from the running process; start-up fills it in.
 struct SelfUpdateEnv {
     QString commandLine;        // the whole command line after the program's name
-    QString executableFolder;   // the running executable's folder, ends in "/": "UPDATE.EXE" goes here
+    QString executableFolder;   // the folder beside the running executable, ends in "/": "UPDATE.EXE" goes here
     QString dataFolder;         // ends in "/"
     QString programExecutable;  // the program's executable file (see ProgramExecutable)
     // Starts a program detached; false when it cannot be started.
@@ -58,13 +58,13 @@ enum class Outcome { GoOn, Ended };  // Ended: ui::EndProcess was called, start-
 // any other command line returns GoOn at once.
 Outcome FinishSelfUpdate(const SelfUpdateEnv& env);
 // Offers a newer "TESSARINE.exe" found in the data folder (the question names its version) and
-// hands over to "UPDATE.EXE"; when the executable's folder cannot be written it says so instead.
+// hands over to "UPDATE.EXE"; when nothing can be written beside the executable it says so instead.
 Outcome InstallNewVersion(const SelfUpdateEnv& env);
 
 // The running executable: QCoreApplication::applicationFilePath(), or gRunningExecutable when set.
 inline QString gRunningExecutable;  // tests name the executable an installed copy would run
 QString RunningExecutable();
-// The folder of the running executable, ending in "/".
+// The folder beside the running executable, ending in "/".
 QString ExecutableFolder();
 // "" when a new executable can be written into folder; otherwise the message that says it
 // cannot, naming the folder and the version offered (nothing is installed then).
@@ -84,7 +84,7 @@ QString VersionString(const FileVersion& v);  // "2.2.146"
 // or why it failed); the result must be a whole Tessarine executable newer than `than`.  Only
 // then does it get the execute bits and take the target's name.  Returns "" when done, else
 // why not; the target is then untouched and the temporary file gone.
-QString ReplaceExecutable(const QString& target, const std::function<QString(QFile& out)>& fill, const FileVersion& than);
+QString ReplaceExecutable(const QString& target, const std::function<QString(QIODevice& out)>& fill, const FileVersion& than);
 
 // The high and low 16 bits of a 32-bit value.
 int HiWordHex(qint32 value);
@@ -106,7 +106,7 @@ bool InstallNewVersionHook(const QStringList& arguments);
 
 // The file names of the hand-over.
 inline const QString kDropName = QStringLiteral("TESSARINE.exe");  // in the data folder
-inline const QString kUpdaterName = QStringLiteral("UPDATE.EXE");  // in the program folder
+inline const QString kUpdaterName = QStringLiteral("UPDATE.EXE");  // beside the executable
 inline const QString kExecutableName = QStringLiteral("tessarine");
 
 }  // namespace update

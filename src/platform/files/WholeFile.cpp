@@ -119,22 +119,33 @@ bool IsTemporaryOf(const QString& name, const QString& file)
 
 }  // namespace
 
-Temporary CreateTemporaryBeside(const QString& target)
+namespace {
+
+// A temporary beside `target`: under `name` when given (made anew, never an existing file's),
+// else CreateTemporaryBeside's; with `mode`, or the permissions of the existing target (or
+// those a new file gets); held locked.
+Temporary MakeTemporary(const QString& target, const QString& name, std::optional<mode_t> mode)
 {
     Temporary t;
     const QByteArray path = QFile::encodeName(target);
     struct stat existing {};
     const bool exists = ::stat(path.constData(), &existing) == 0;
     const QFileInfo info(target);
-    t.name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+    if (name.isEmpty()) {
+        t.name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+        t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+    } else {
+        t.name = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
+        t.fd = ::open(t.name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
     if (t.fd < 0) {
         t.errnum = errno;
         t.name.clear();
         return t;
     }
-    if (::flock(t.fd, LOCK_EX | LOCK_NB) != 0
-        || ::fchmod(t.fd, exists ? (existing.st_mode & 07777) : NewFileMode()) != 0) {
+    if (!mode)
+        mode = exists ? (existing.st_mode & 07777) : NewFileMode();
+    if (::flock(t.fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(t.fd, *mode) != 0) {
         t.errnum = errno;
         ::close(t.fd);
         ::unlink(t.name.constData());
@@ -142,6 +153,23 @@ Temporary CreateTemporaryBeside(const QString& target)
         t.name.clear();
     }
     return t;
+}
+
+}  // namespace
+
+Temporary CreateTemporaryBeside(const QString& target)
+{
+    return MakeTemporary(target, {}, {});
+}
+
+bool CanWriteBeside(const QString& target)
+{
+    const Temporary probe = CreateTemporaryBeside(target);
+    if (probe.fd < 0)
+        return false;
+    ::unlink(probe.name.constData());
+    ::close(probe.fd);
+    return true;
 }
 
 namespace {
@@ -183,12 +211,13 @@ QString TargetOfTemporary(const QString& name)
 
 }  // namespace
 
-void RemoveLeftovers(const QString& target)
+void RemoveLeftovers(const QString& target, const LeftoverRule& rule)
 {
     const QFileInfo info(target);
     const QDir dir = info.absoluteDir();
+    const LeftoverRule& left = rule ? rule : LeftoverRule(IsTemporaryOf);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (IsTemporaryOf(name, info.fileName()))
+        if (left(name, info.fileName()))
             RemoveUnheld(QFile::encodeName(dir.filePath(name)), info.fileName(), {});
 }
 
@@ -202,7 +231,7 @@ void RemoveLeftoversIn(const QString& folder, const std::function<bool(const QSt
     }
 }
 
-WholeFile::WholeFile(const QString& path) : path_(path) {}
+WholeFile::WholeFile(const QString& path, WriteOptions options) : path_(path), options_(std::move(options)) {}
 
 WholeFile::~WholeFile() { discard(); }
 
@@ -234,10 +263,11 @@ bool WholeFile::open(OpenMode mode)
         return fail(EINVAL);
     target_ = ReplacedFile(path_);
     const QByteArray target = QFile::encodeName(target_);
-    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0)
+    if (options_.refuseUnwritableTarget && ::access(target.constData(), F_OK) == 0
+        && ::access(target.constData(), W_OK) != 0)
         return fail(errno);
-    RemoveLeftovers(target_);
-    Temporary t = CreateTemporaryBeside(target_);
+    RemoveLeftovers(target_, options_.leftovers);
+    Temporary t = MakeTemporary(target_, options_.temporaryName, options_.permissions);
     if (t.fd < 0)
         return fail(t.errnum);
     fd_ = t.fd;
@@ -295,11 +325,17 @@ bool WholeFile::commit()
         return fail(errno_ != 0 ? errno_ : EBADF);
     }
     int e = 0;
-    if (::fsync(fd_) != 0)
+    if (options_.durable && ::fsync(fd_) != 0)
         e = errno;
     // Renamed while still locked, so no other program takes it for a leftover.
-    if (e == 0 && std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0)
-        e = errno;
+    if (e == 0) {
+        if (options_.rename) {
+            if (!options_.rename(QFile::decodeName(temp_), target_, &e) && e == 0)
+                e = EIO;
+        } else if (std::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0) {
+            e = errno;
+        }
+    }
     if (::close(fd_) != 0 && e == 0)
         e = errno;
     fd_ = -1;
@@ -309,7 +345,9 @@ bool WholeFile::commit()
     }
     temp_.clear();
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int dir = options_.durable
+                        ? ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY)
+                        : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -318,9 +356,9 @@ bool WholeFile::commit()
     return true;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, int* errnum)
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, int* errnum, const WriteOptions& options)
 {
-    WholeFile file(path);
+    WholeFile file(path, options);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (errnum)
         *errnum = file.errorNumber();

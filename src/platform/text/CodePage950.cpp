@@ -1,4 +1,4 @@
-// Code page 950 and the encoding of text files (VbText.h).
+// Code page 950 (VbText.h).
 #include "platform/text/VbText.h"
 
 #include <QStringDecoder>
@@ -70,8 +70,6 @@ const Cp950Tables& tables()
     return t;
 }
 
-bool isTrailByte(quint8 b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
-
 // Calls f(code, width) for each character of s: code its CP950 bytes (kNul for NUL), 0 for
 // "cannot hold"; width its UTF-16 units.
 template <typename F>
@@ -118,7 +116,7 @@ std::optional<QString> DecodeCp950(const QByteArray& bytes, bool exact, qsizetyp
         if (!t)
             t = &tables();
         const bool lead = b >= Cp950Tables::kLeadFirst && b <= Cp950Tables::kLeadLast;
-        const bool pair = lead && i + 1 < n && isTrailByte(quint8(bytes[i + 1]));
+        const bool pair = lead && i + 1 < n && IsCp950TrailByte(quint8(bytes[i + 1]));
         if (pair) {
             if (const char16_t c = t->decode[size_t(b - Cp950Tables::kLeadFirst)][quint8(bytes[i + 1])]) {
                 out.append(QChar(c));
@@ -187,66 +185,14 @@ QString FromCp950(const QByteArray& bytes) { return *DecodeCp950(bytes, false, n
 
 std::optional<QString> FromCp950Exact(const QByteArray& bytes, qsizetype* badAt) { return DecodeCp950(bytes, true, badAt); }
 
+bool IsCp950TrailByte(quint8 b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
+
 bool IsValidUtf8(const QByteArray& bytes)
 {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = dec(bytes);
     Q_UNUSED(s);
     return !dec.hasError();
-}
-
-// ---- The encoding of a text file -------------------------------------------------------------
-
-namespace {
-
-// A character of the UTF-8 reading that no Chinese name list holds: C1 controls, Latin-1's
-// letters and symbols, the Latin letters after them (what two Big5 bytes read as UTF-8 give).
-bool outOfPlaceInUtf8(char16_t c) { return c >= 0x80 && c <= 0x24F; }
-
-// Every double-byte character of the Big5 reading a name list holds: punctuation and symbols
-// (A140-A3BF) and the Han characters of Big5 (A440-C67E, C940-F9D5).
-bool plainBig5(const QByteArray& bytes)
-{
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const quint8 b = quint8(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n)
-            return false;
-        const int code = b << 8 | quint8(bytes[i + 1]);
-        const bool plain = (code >= 0xA140 && code <= 0xA3BF) || (code >= 0xA440 && code <= 0xC67E)
-                           || (code >= 0xC940 && code <= 0xF9D5);
-        if (!plain || !isTrailByte(quint8(bytes[i + 1])))
-            return false;
-        i += 2;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool HasUtf8ByteOrderMark(const QByteArray& bytes) { return bytes.startsWith("\xEF\xBB\xBF"); }
-
-TextEncoding GuessTextEncoding(const QByteArray& bytes)
-{
-    if (HasUtf8ByteOrderMark(bytes))
-        return TextEncoding::Utf8;
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString utf8 = dec(bytes);
-    if (dec.hasError())
-        return TextEncoding::Big5;
-    bool outOfPlace = false;
-    for (const QChar c : utf8)
-        if (outOfPlaceInUtf8(c.unicode())) {
-            outOfPlace = true;
-            break;
-        }
-    if (outOfPlace && plainBig5(bytes) && FromCp950Exact(bytes))
-        return TextEncoding::Big5;
-    return TextEncoding::Utf8;
 }
 
 }  // namespace vb

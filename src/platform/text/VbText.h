@@ -45,16 +45,8 @@ QString FromCp950(const QByteArray& bytes);
 // offset of that sequence's first byte in *badAt.
 std::optional<QString> FromCp950Exact(const QByteArray& bytes, qsizetype* badAt = nullptr);
 bool IsValidUtf8(const QByteArray& bytes);
-
-// ---- The encoding of a text file, decided once for the whole file ---------------------------
-enum class TextEncoding { Utf8, Big5 };
-// A UTF-8 byte-order mark says UTF-8.  Without one, bytes that are not valid UTF-8 are Big5,
-// and bytes valid in both are Big5 when they are Big5 that happens to be UTF-8: their UTF-8
-// reading holds characters a Chinese name list does not (Latin-1 letters and symbols, C1
-// controls, the Latin letters after them) while their Big5 reading is all Big5 Han, ASCII and
-// Big5 punctuation.  Anything else valid as UTF-8 is UTF-8.
-TextEncoding GuessTextEncoding(const QByteArray& bytes);
-bool HasUtf8ByteOrderMark(const QByteArray& bytes);
+// Whether b can follow a lead byte (40-7E, A1-FE).
+bool IsCp950TrailByte(quint8 b);
 
 // VB's Nz, in the two forms the program uses.  Nz gives the value as text, Null (or no value)
 // as ""; NzValue keeps the value as it is (a number stays a number) and gives "" for Null.

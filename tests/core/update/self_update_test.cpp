@@ -32,18 +32,19 @@ bool IsExecutable(const QString& path)
     return (p & QFileDevice::ExeOwner) && (p & QFileDevice::ExeGroup) && (p & QFileDevice::ExeOther);
 }
 
-// A program folder and a data folder with a launcher and lock that only write down what happens.
+// The folder beside the executable and a data folder, with a launcher and lock that only write
+// down what happens.
 struct HandOverFixture {
-    TempDir program, data;
+    TempDir beside, data;  // the folder beside the executable, the data folder
     QStringList log;
     std::vector<int> waits;
     SelfUpdateEnv env;
 
     HandOverFixture()
     {
-        env.executableFolder = program.path();
+        env.executableFolder = beside.path();
         env.dataFolder = data.path();
-        env.programExecutable = program.file(QStringLiteral("tessarine"));
+        env.programExecutable = beside.file(QStringLiteral("tessarine"));
         env.start = [this](const QString& prog, const QStringList& args) {
             log << QStringLiteral("start ") + QFileInfo(prog).fileName() + QLatin1Char(' ') + args.join(QLatin1Char(' '));
             return true;
@@ -51,9 +52,9 @@ struct HandOverFixture {
         env.releaseSingleCopyLock = [this] { log << QStringLiteral("release lock"); };
         env.wait = [this](int ms) { waits.push_back(ms); };
     }
-    QStringList programFiles() const
+    QStringList filesBesideExecutable() const
     {
-        return QDir(program.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(beside.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 };
 
@@ -137,9 +138,9 @@ TEST(InstallNewVersion, HandsANewerDroppedBuildToTheUpdater)
     EXPECT_EQ(r.last().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(f.log, (QStringList{QStringLiteral("release lock"), QStringLiteral("start UPDATE.EXE S")}));
     EXPECT_EQ(r.endCodes, std::vector<int>{0});
-    EXPECT_EQ(f.program.read(QStringLiteral("UPDATE.EXE")), newer);
-    EXPECT_TRUE(IsExecutable(f.program.file(QStringLiteral("UPDATE.EXE"))));
-    EXPECT_EQ(f.programFiles(), QStringList{QStringLiteral("UPDATE.EXE")});  // no temporary left
+    EXPECT_EQ(f.beside.read(QStringLiteral("UPDATE.EXE")), newer);
+    EXPECT_TRUE(IsExecutable(f.beside.file(QStringLiteral("UPDATE.EXE"))));
+    EXPECT_EQ(f.filesBesideExecutable(), QStringList{QStringLiteral("UPDATE.EXE")});  // no temporary left
 }
 
 TEST(InstallNewVersion, LeavesEverythingAloneOtherwise)
@@ -165,12 +166,12 @@ TEST(InstallNewVersion, LeavesEverythingAloneOtherwise)
         EXPECT_EQ(InstallNewVersion(f.env), Outcome::GoOn) << c.name;
         EXPECT_EQ(r.messages.size(), c.asked ? 1u : 0u) << c.name;
         EXPECT_TRUE(f.log.isEmpty()) << c.name;
-        EXPECT_TRUE(f.programFiles().isEmpty()) << c.name;
+        EXPECT_TRUE(f.filesBesideExecutable().isEmpty()) << c.name;
         EXPECT_TRUE(r.endCodes.empty()) << c.name;
     }
 }
 
-// A program folder nobody may write in (here one of the kernel's, which not even root can
+// A folder beside the executable that nobody may write in (here one of the kernel's, which not even root can
 // write): the newer build is named, the user told why it cannot be installed, nothing copied.
 TEST(InstallNewVersion, AnExecutableFolderThatCannotBeWrittenIsSaidAndNothingInstalled)
 {
@@ -197,34 +198,34 @@ TEST(InstallNewVersion, FindsTheDroppedBuildWhateverItsLetterCase)
     ScriptedResponder r;
     r.answer(ui::Answer::Yes);
     EXPECT_EQ(InstallNewVersion(f.env), Outcome::Ended);
-    EXPECT_TRUE(f.program.exists(QStringLiteral("UPDATE.EXE")));
+    EXPECT_TRUE(f.beside.exists(QStringLiteral("UPDATE.EXE")));
 }
 
 TEST(FinishSelfUpdate, TheUpdaterCopiesItselfOverTheProgramAndStartsIt)
 {
     HandOverFixture f;
     const QByteArray newer = Build("2.2.147");
-    f.program.write(QStringLiteral("tessarine"), Build("2.2.146"));
-    f.program.write(QStringLiteral("UPDATE.EXE"), newer);
+    f.beside.write(QStringLiteral("tessarine"), Build("2.2.146"));
+    f.beside.write(QStringLiteral("UPDATE.EXE"), newer);
     f.env.commandLine = QStringLiteral("S");
     ScriptedResponder r;
 
     EXPECT_EQ(FinishSelfUpdate(f.env), Outcome::Ended);
 
     EXPECT_EQ(f.waits, std::vector<int>{3000});
-    EXPECT_EQ(f.program.read(QStringLiteral("tessarine")), newer);
-    EXPECT_TRUE(IsExecutable(f.program.file(QStringLiteral("tessarine"))));
+    EXPECT_EQ(f.beside.read(QStringLiteral("tessarine")), newer);
+    EXPECT_TRUE(IsExecutable(f.beside.file(QStringLiteral("tessarine"))));
     EXPECT_EQ(f.log, (QStringList{QStringLiteral("release lock"), QStringLiteral("start tessarine S1")}));
     EXPECT_EQ(r.endCodes, std::vector<int>{0});
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(f.programFiles(), (QStringList{QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
+    EXPECT_EQ(f.filesBesideExecutable(), (QStringList{QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
 }
 
 TEST(FinishSelfUpdate, TheNewProgramRemovesTheUpdater)
 {
     HandOverFixture f;
-    f.program.write(QStringLiteral("tessarine"), Build("2.2.147"));
-    f.program.write(QStringLiteral("UPDATE.EXE"), Build("2.2.147"));
+    f.beside.write(QStringLiteral("tessarine"), Build("2.2.147"));
+    f.beside.write(QStringLiteral("UPDATE.EXE"), Build("2.2.147"));
     f.env.commandLine = QStringLiteral("S1");
     f.env.runningVersion = FileVersion{2, 2, 147};
     ScriptedResponder r;
@@ -233,7 +234,7 @@ TEST(FinishSelfUpdate, TheNewProgramRemovesTheUpdater)
     EXPECT_EQ(FinishSelfUpdate(f.env), Outcome::GoOn);
 
     EXPECT_EQ(f.waits, std::vector<int>{3000});
-    EXPECT_EQ(f.programFiles(), QStringList{QStringLiteral("tessarine")});
+    EXPECT_EQ(f.filesBesideExecutable(), QStringList{QStringLiteral("tessarine")});
     EXPECT_EQ(r.texts(), QStringList{QStringLiteral("更新完畢 !")});
     EXPECT_EQ(r.last().buttons, ui::Buttons::OK);
     EXPECT_TRUE(f.log.isEmpty());
@@ -245,7 +246,7 @@ TEST(FinishSelfUpdate, DoneOnlyWhenTheNewBuildIsTheOneInPlace)
 {
     for (const QByteArray& inPlace : {Build("2.2.146"), QByteArray("#!/bin/sh\n")}) {
         HandOverFixture f;
-        f.program.write(QStringLiteral("tessarine"), inPlace);
+        f.beside.write(QStringLiteral("tessarine"), inPlace);
         f.env.commandLine = QStringLiteral("S1");
         f.env.runningVersion = FileVersion{2, 2, 147};
         ScriptedResponder r;
@@ -272,8 +273,8 @@ TEST(FinishSelfUpdate, TheUpdaterRefusesAReplacementThatIsNotNewer)
         SCOPED_TRACE(c.name);
         HandOverFixture f;
         const QByteArray old = Build("2.2.147");
-        f.program.write(QStringLiteral("tessarine"), old);
-        f.program.write(QStringLiteral("UPDATE.EXE"), c.updater);
+        f.beside.write(QStringLiteral("tessarine"), old);
+        f.beside.write(QStringLiteral("UPDATE.EXE"), c.updater);
         f.env.commandLine = QStringLiteral("S");
         ScriptedResponder r;
         r.answer(ui::Answer::OK);
@@ -282,8 +283,8 @@ TEST(FinishSelfUpdate, TheUpdaterRefusesAReplacementThatIsNotNewer)
         EXPECT_TRUE(r.last().text.contains(QStringLiteral("未安裝"))) << r.last().text.toStdString();
         EXPECT_EQ(r.endCodes, std::vector<int>{1});
         EXPECT_TRUE(f.log.isEmpty());  // nothing started
-        EXPECT_EQ(f.program.read(QStringLiteral("tessarine")), old);
-        EXPECT_EQ(f.programFiles(), (QStringList{QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
+        EXPECT_EQ(f.beside.read(QStringLiteral("tessarine")), old);
+        EXPECT_EQ(f.filesBesideExecutable(), (QStringList{QStringLiteral("UPDATE.EXE"), QStringLiteral("tessarine")}));
     }
 }
 
@@ -291,12 +292,12 @@ TEST(FinishSelfUpdate, OnlyTheExactWordsCount)
 {
     for (const char* line : {"", "s", "s1", "S2", " S", "S S1", "1/000123"}) {
         HandOverFixture f;
-        f.program.write(QStringLiteral("UPDATE.EXE"), Build("2.2.147"));
+        f.beside.write(QStringLiteral("UPDATE.EXE"), Build("2.2.147"));
         f.env.commandLine = QString::fromLatin1(line);
         ScriptedResponder r;
         EXPECT_EQ(FinishSelfUpdate(f.env), Outcome::GoOn) << line;
         EXPECT_TRUE(f.waits.empty()) << line;
-        EXPECT_TRUE(f.program.exists(QStringLiteral("UPDATE.EXE"))) << line;
+        EXPECT_TRUE(f.beside.exists(QStringLiteral("UPDATE.EXE"))) << line;
         EXPECT_TRUE(r.messages.empty()) << line;
     }
 }
@@ -305,7 +306,7 @@ TEST(FinishSelfUpdate, AFailedCopyKeepsTheOldProgramAndEnds)
 {
     HandOverFixture f;
     const QByteArray old = Build("2.2.146");
-    f.program.write(QStringLiteral("tessarine"), old);  // no UPDATE.EXE to copy from
+    f.beside.write(QStringLiteral("tessarine"), old);  // no UPDATE.EXE to copy from
     f.env.commandLine = QStringLiteral("S");
     ScriptedResponder r;
     r.answer(ui::Answer::OK);
@@ -316,14 +317,14 @@ TEST(FinishSelfUpdate, AFailedCopyKeepsTheOldProgramAndEnds)
     EXPECT_TRUE(r.last().text.contains(QStringLiteral("UPDATE.EXE")));
     EXPECT_EQ(r.endCodes, std::vector<int>{1});
     EXPECT_TRUE(f.log.isEmpty());  // nothing started
-    EXPECT_EQ(f.program.read(QStringLiteral("tessarine")), old);
-    EXPECT_EQ(f.programFiles(), QStringList{QStringLiteral("tessarine")});
+    EXPECT_EQ(f.beside.read(QStringLiteral("tessarine")), old);
+    EXPECT_EQ(f.filesBesideExecutable(), QStringList{QStringLiteral("tessarine")});
 }
 
 TEST(FinishSelfUpdate, AProgramThatCannotBeStartedIsReported)
 {
     HandOverFixture f;
-    f.program.write(QStringLiteral("UPDATE.EXE"), Build("2.2.147"));
+    f.beside.write(QStringLiteral("UPDATE.EXE"), Build("2.2.147"));
     f.env.commandLine = QStringLiteral("S");
     f.env.start = [](const QString&, const QStringList&) { return false; };
     ScriptedResponder r;
@@ -409,18 +410,18 @@ TEST(SelfUpdateChain, DISABLED_Step)
 // gets nothing.
 TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
 {
-    TempDir program, data;
+    TempDir beside, data;  // the folder beside the executable, the data folder
     QFile self(QCoreApplication::applicationFilePath());
     ASSERT_TRUE(self.open(QIODevice::ReadOnly));
     const QByteArray current = self.readAll();
     const FileVersion next{kOwnVersion.Major, kOwnVersion.Minor, kOwnVersion.Revision + 1};
-    const QString exe = program.write(QStringLiteral("tessarine"), current);
+    const QString exe = beside.write(QStringLiteral("tessarine"), current);
     QFile::setPermissions(exe, QFileInfo(exe).permissions() | QFileDevice::ExeOwner);
     data.write(QStringLiteral("TESSARINE.exe"), WithVersion(current, kOwnVersion, next));
     const QString logPath = data.file(QStringLiteral("chain.log"));
 
     SelfUpdateEnv env;
-    env.executableFolder = program.path();
+    env.executableFolder = beside.path();
     env.dataFolder = data.path();
     env.programExecutable = exe;
     env.start = [&](const QString& prog, const QStringList& args) {
@@ -470,7 +471,7 @@ TEST(SelfUpdateChain, ThreeProcessesLeaveTheNewBuildInPlace)
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(installed.readAll() == WithVersion(current, kOwnVersion, next));
     EXPECT_TRUE(IsExecutable(exe));
-    EXPECT_FALSE(program.exists(QStringLiteral("UPDATE.EXE")));
+    EXPECT_FALSE(beside.exists(QStringLiteral("UPDATE.EXE")));
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("TESSARINE.exe"), QStringLiteral("chain.log")}));
 }

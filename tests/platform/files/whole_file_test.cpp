@@ -108,3 +108,61 @@ TEST(WholeFile, SystemErrorsAsVbFileErrors)
         }
     }
 }
+
+// Each writer's own needs through the options: a temporary under a name another run looks for,
+// the leftovers that name stands for, fixed permissions, a target replaced by its name only,
+// and a rename that fails.
+TEST(WholeFile, TheOptionsKeepWhatEachWriterNeeds)
+{
+    TempDir dir;
+    const QString target = dir.write(QStringLiteral("Data.db"), "the earlier copy");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
+    dir.write(QStringLiteral("DATA.DB.part-journal"), "left by a killed run");
+    dir.write(QStringLiteral("notes.txt"), "mine");
+
+    files::WriteOptions named;
+    named.temporaryName = QStringLiteral("Data.db.part");
+    named.leftovers = [](const QString& name, const QString& of) {
+        return name.startsWith(of + QStringLiteral(".part"), Qt::CaseInsensitive);
+    };
+    named.permissions = 0750;
+    named.refuseUnwritableTarget = false;
+    {
+        files::WholeFile file(target, named);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.temporaryPath(), dir.file(QStringLiteral("Data.db.part")));
+        EXPECT_EQ(Entries(dir), (QStringList{QStringLiteral("Data.db"), QStringLiteral("Data.db.part"),
+                                             QStringLiteral("notes.txt")}));
+        // Written by its name, as a library given a file name writes it.
+        QFile byName(file.temporaryPath());
+        ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Append));
+        byName.write("the new copy");
+        byName.close();
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("Data.db")), "the new copy");
+    EXPECT_EQ(QFile::permissions(target) & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    EXPECT_EQ(Entries(dir), (QStringList{QStringLiteral("Data.db"), QStringLiteral("notes.txt")}));
+
+    // A second run under the same name while the first still writes is refused, not mixed in.
+    {
+        files::WholeFile first(target, named);
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+        files::WholeFile second(target, named);
+        EXPECT_FALSE(second.open(QIODevice::WriteOnly));
+        EXPECT_EQ(second.errorNumber(), EEXIST);
+    }
+
+    // A rename that fails leaves the earlier file and no temporary, and says why.
+    files::WriteOptions failing;
+    failing.rename = [](const QString&, const QString&, int* errnum) {
+        *errnum = ENOSPC;
+        return false;
+    };
+    int errnum = 0;
+    EXPECT_FALSE(files::WriteWholeFile(target, "never in place", &errnum, failing));
+    EXPECT_EQ(errnum, ENOSPC);
+    EXPECT_EQ(dir.read(QStringLiteral("Data.db")), "the new copy");
+    EXPECT_EQ(Entries(dir), (QStringList{QStringLiteral("Data.db"), QStringLiteral("notes.txt")}));
+}

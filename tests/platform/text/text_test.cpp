@@ -1,3 +1,4 @@
+#include "platform/text/TextEncoding.h"
 #include "platform/text/VbText.h"
 
 #include <QVariant>
