@@ -3,6 +3,36 @@
 // bookmarks' index over them, kept in step as rows are placed and moved along.  It knows nothing
 // of row images, statements or SQLite: RowStore keeps the images these rows point to, and
 // OnDemandRows decides which places are known.
+//
+// Definitions:
+//   place     A position in the list, 0-based, in the list's order: what a cursor's view holds
+//             (as a row number) and what RowRemoved names.
+//   bookmark  A row's identity while it moves from place to place: its rowid where the list has
+//             rowids, else a number RowStore gives it.
+//   run       A whole block of RowList::kBlock unkeyed places, held as a count: no Row is made
+//             for a place of a run until one of the block's places is written.
+//
+// The states of a row (Row::flags), from least known to most:
+//   unkeyed  RowUnkeyed: a place of a long list read by its ends whose row is not known, not
+//            even its keys: every cell Null, no rowid, bookmark 0.
+//   keyed    RowPartial: its rowid, bookmark and order keys are held (and any field read with
+//            them), every other cell Null.
+//   whole    neither flag: every field held.
+// Which calls move a row from one state to the next is told in OnDemandRows.h.  Beside its state
+// a row may be RowPending (being added, not saved yet) or RowDeleted (gone, keeping its place
+// until the list is read again).
+//
+// Invariants:
+//   1. rowOfBookmark answers only rows that are neither unkeyed, pending nor deleted; the index
+//      is made from such rows alone (a row deleted since keeps its entry, which the lookup
+//      refuses).
+//   2. While indexValid, a row the index holds stands at the place it gives, or, once a long
+//      stretch of rows moved along (drift > 0), within `drift` places of it.  drift never passes
+//      kMostDrift: the index is then made again, from every place, at the next lookup.
+//   3. Made from the ends of a list read by its ends (buildIndexOfEnds), the index holds every
+//      row of the first `ends` places and of the last `ends` places; a row that takes a place
+//      between them later enters it as it does.
+//   4. Reading a place never makes a block; only writing one does (RowList::at).
 #pragma once
 
 #include <QHash>

@@ -3,6 +3,22 @@
 // stored values; a value assigned to a field in its stored form, and a cell decoded into the
 // value a field shows.  It knows nothing of statements or cursors: RowSet (DbImpl.h, RowSet.cpp)
 // fills it from a statement and OnDemandRows fills a list's rows by parts.
+//
+// Definitions:
+//   image  The cells of one row, field after field, each a tag and its value (a text or blob
+//          with its length first): Row::data and Row::size.
+//   arena  The blocks the images of one list are made in; an image is never freed alone.
+// The places of the rows and the states a row goes through (unkeyed, keyed, whole) are
+// RowPlaces.h's.
+//
+// Invariants:
+//   1. Every row's image lies in this store's arena (a list read in pieces brings its own arena
+//      along: Arena::adopt) and stays there until clearRows or the store goes.
+//   2. An image holds one cell for each field, in field order; a cell not read yet (a keyed row's,
+//      an unkeyed place's) holds Null.
+//   3. An image is rewritten in place only when the new one fits in the bytes it holds
+//      (Row::size, which never shrinks); else the new one is made beside it.  Nothing keeps a
+//      pointer into an image past the call that read it.
 #pragma once
 
 #include "platform/db/Db.h"
