@@ -150,6 +150,44 @@ struct Recordset::Impl {
     // The Sort of this cursor between two rows, ties in stored order (as rebuildView sorts).
     bool sortsBefore(int a, int b) const;
     bool placeRow();
+    // placeRow's steps.  The row numbers after the row at `from` went to `to`, the rows between
+    // one place along towards `from`.
+    struct RowMove {
+        int from, to;
+        int operator()(int i) const
+        {
+            if (i == from)
+                return to;
+            if (from < to && i > from && i <= to)
+                return i - 1;
+            if (to < from && i >= to && i < from)
+                return i + 1;
+            return i;
+        }
+    };
+    // The row the current row goes before in the stored order (the number of rows: after the
+    // last), and whether it was counted in the file among keys not read yet.  `from` follows the
+    // row when the keys between the list's ends had to be read first.
+    struct Placing {
+        int before;
+        bool counted;
+    };
+    Placing placeFor(int& from);
+    // Where a cursor stood: its position, its current row, and (in stored order) the moved
+    // row's place in it.
+    struct Standing {
+        long pos;
+        int current;
+        long old;
+    };
+    std::vector<Standing> standings(int from) const;
+    // The row goes to its place in the rows, in every cursor's view and in the bookmarks' index.
+    void moveAlong(const RowMove& move);
+    // The unkeyed places either side of a row placed by counting, read on from it.
+    void readKeysBeside(int to);
+    // Each cursor shows the row where its own order puts it and stays on its row: the cursors
+    // whose position changed.
+    std::vector<Impl*> settleCursors(const RowMove& move, const std::vector<Standing>& stood);
     // How many rows of the list come between `after` and `before` (rows of the list; null: its
     // start, its end) in the file's order now (one key only); nullopt when that cannot be
     // counted down the key's index.  With `upTo` > 0 it counts no further than about that

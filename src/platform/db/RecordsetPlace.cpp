@@ -262,17 +262,8 @@ Recordset::Impl::StartingWith Recordset::Impl::firstStartingWith(int field, cons
     return {StartingWith::Found, positionOfRow(row)};
 }
 
-bool Recordset::Impl::placeRow()
+Recordset::Impl::Placing Recordset::Impl::placeFor(int& from)
 {
-    int from = currentRow();
-    if (edit != adEditNone || !rs->conn || !rs->hasRowid || !rs->orderKnown)
-        return false;
-    // A row the statement no longer selects has no place to go to (nothing is counted for it).
-    if (!selects(rs->rows[size_t(from)].rowid))
-        return false;
-    // A cursor's own Sort compares whole rows (a Sort already read them all; this holds it).
-    if (std::any_of(rs->cursors.begin(), rs->cursors.end(), [](const Impl* c) { return !c->sortKeys.empty(); }))
-        rs->completeAll();
     bool ordered = rs->inOrder && (rs->straggler < 0 || rs->straggler == from);
     auto& rows = rs->rows;
     const auto skipped = [&](int i) {
@@ -331,71 +322,70 @@ bool Recordset::Impl::placeRow()
         }
         rs->inOrder = false;
     }
-    const int to = before > from ? before - 1 : before;
-    auto remap = [&](int i) {
-        if (i == from)
-            return to;
-        if (from < to && i > from && i <= to)
-            return i - 1;
-        if (to < from && i >= to && i < from)
-            return i + 1;
-        return i;
-    };
-    // Where each cursor stood: its position, its current row, and (in stored order) the moved
-    // row's place in it.
-    struct Stood {
-        long pos;
-        int current;
-        long old;
-    };
-    std::vector<Stood> stood;
+    return {before, counted.has_value()};
+}
+
+std::vector<Recordset::Impl::Standing> Recordset::Impl::standings(int from) const
+{
+    std::vector<Standing> stood;
     stood.reserve(rs->cursors.size());
     for (const Impl* c : rs->cursors)
         stood.push_back({c->pos, c->onRow() ? c->view[size_t(c->pos)] : -1, c->sortKeys.empty() ? c->positionOfRow(from) : -1});
-    if (to != from) {
-        // The row goes to its place, the rows between it and its old place one place along.
-        rows.moveAlong(size_t(from), size_t(to));
-        const int low = std::min(from, to), high = std::max(from, to);
-        for (Impl* c : rs->cursors) {
-            if (c->sortKeys.empty()) {
-                // In stored order: only the entries of the rows between the two places change,
-                // the moved row's going from one end of them to the other.
-                const auto first = std::lower_bound(c->view.begin(), c->view.end(), low);
-                const auto last = std::upper_bound(first, c->view.end(), high);
-                for (auto it = first; it != last; ++it)
-                    *it = remap(*it);
-                if (first != last && from < to && *first == to)
-                    std::rotate(first, first + 1, last);
-                else if (first != last && to < from && *(last - 1) == to)
-                    std::rotate(first, last - 1, last);
-            } else {
-                for (int& v : c->view)
-                    v = remap(v);
-            }
-            if (c->edit != adEditNone)
-                c->editRow = remap(c->editRow);
+    return stood;
+}
+
+void Recordset::Impl::moveAlong(const RowMove& remap)
+{
+    const int from = remap.from, to = remap.to;
+    // The row goes to its place, the rows between it and its old place one place along.
+    rs->rows.moveAlong(size_t(from), size_t(to));
+    const int low = std::min(from, to), high = std::max(from, to);
+    for (Impl* c : rs->cursors) {
+        if (c->sortKeys.empty()) {
+            // In stored order: only the entries of the rows between the two places change,
+            // the moved row's going from one end of them to the other.
+            const auto first = std::lower_bound(c->view.begin(), c->view.end(), low);
+            const auto last = std::upper_bound(first, c->view.end(), high);
+            for (auto it = first; it != last; ++it)
+                *it = remap(*it);
+            if (first != last && from < to && *first == to)
+                std::rotate(first, first + 1, last);
+            else if (first != last && to < from && *(last - 1) == to)
+                std::rotate(first, last - 1, last);
+        } else {
+            for (int& v : c->view)
+                v = remap(v);
         }
-        // Only the rows between the two places changed places: the bookmark table follows.
-        rs->rowsMovedAlong(low, high, to);
+        if (c->edit != adEditNone)
+            c->editRow = remap(c->editRow);
     }
-    // Placed by counting: the rows on either side are read now (more than a list shows), so
-    // that the next row placed near it is counted from them, over the few rows between.
-    if (counted && rs->onDemand) {
-        try {
-            constexpr int kEitherSide = 32;
-            for (const int near : {to - 1, to + 1})
-                if (near >= 0 && near < n && (rows[size_t(near)].flags & detail::RowUnkeyed))
-                    rs->onDemand->keysNear(near, kEitherSide);
-        } catch (const DbError&) {
-            // Read when they are used instead.
-        }
+    // Only the rows between the two places changed places: the bookmark table follows.
+    rs->rowsMovedAlong(low, high, to);
+}
+
+void Recordset::Impl::readKeysBeside(int to)
+{
+    if (!rs->onDemand)
+        return;
+    auto& rows = rs->rows;
+    const int n = int(rows.size());
+    try {
+        constexpr int kEitherSide = 32;
+        for (const int near : {to - 1, to + 1})
+            if (near >= 0 && near < n && (rows[size_t(near)].flags & detail::RowUnkeyed))
+                rs->onDemand->keysNear(near, kEitherSide);
+    } catch (const DbError&) {
+        // Read when they are used instead.
     }
-    // Each cursor shows the row where its own order puts it (in stored order it stands there
-    // already), and stays on its row.
+}
+
+std::vector<Recordset::Impl*> Recordset::Impl::settleCursors(const RowMove& remap, const std::vector<Standing>& stood)
+{
+    const int to = remap.to;
     std::vector<Impl*> movedCursors;
     for (size_t k = 0; k < rs->cursors.size(); ++k) {
         Impl* c = rs->cursors[k];
-        const Stood& was = stood[k];
+        const Standing& was = stood[k];
         long old = was.old, at = 0;
         if (c->sortKeys.empty()) {
             if (old < 0)
@@ -423,6 +413,34 @@ bool Recordset::Impl::placeRow()
         if (c->pos != was.pos)
             movedCursors.push_back(c);
     }
+    return movedCursors;
+}
+
+bool Recordset::Impl::placeRow()
+{
+    int from = currentRow();
+    if (edit != adEditNone || !rs->conn || !rs->hasRowid || !rs->orderKnown)
+        return false;
+    // A row the statement no longer selects has no place to go to (nothing is counted for it).
+    if (!selects(rs->rows[size_t(from)].rowid))
+        return false;
+    // A cursor's own Sort compares whole rows (a Sort already read them all; this holds it).
+    if (std::any_of(rs->cursors.begin(), rs->cursors.end(), [](const Impl* c) { return !c->sortKeys.empty(); }))
+        rs->completeAll();
+    const Placing placing = placeFor(from);
+    const int before = placing.before;
+    const RowMove move{from, before > from ? before - 1 : before};
+    // Where each cursor stood, taken before anything moves.
+    const std::vector<Standing> stood = standings(from);
+    if (move.to != move.from)
+        moveAlong(move);
+    // Placed by counting: the rows on either side are read now (more than a list shows), so
+    // that the next row placed near it is counted from them, over the few rows between.
+    if (placing.counted)
+        readKeysBeside(move.to);
+    // Each cursor shows the row where its own order puts it (in stored order it stands there
+    // already), and stays on its row.
+    const std::vector<Impl*> movedCursors = settleCursors(move, stood);
     broadcast(RecordsetEvent::RowsChanged);
     for (Impl* c : movedCursors)
         c->notify(RecordsetEvent::Moved);
