@@ -12,7 +12,7 @@ using namespace db::detail;
 
 namespace {
 
-Row Keyed(qint64 bookmark)
+Row KeyedRow(qint64 bookmark)
 {
     Row r;
     r.bookmark = bookmark;
@@ -21,7 +21,7 @@ Row Keyed(qint64 bookmark)
     return r;
 }
 
-Row Unkeyed()
+Row UnkeyedPlace()
 {
     Row r;
     r.flags = RowUnkeyed;
@@ -33,10 +33,10 @@ Row Unkeyed()
 void FillByEnds(RowPlaces& places, int ends, size_t between)
 {
     for (int i = 0; i < ends; ++i)
-        places.rows.push_back(Keyed(1 + i));
-    places.rows.appendUnkeyed(between, Unkeyed());
+        places.rows.push_back(KeyedRow(1 + i));
+    places.rows.appendUnkeyed(between, UnkeyedPlace());
     for (int i = 0; i < ends; ++i)
-        places.rows.push_back(Keyed(100001 + i));
+        places.rows.push_back(KeyedRow(100001 + i));
     places.buildIndexOfEnds(ends);
 }
 
@@ -111,7 +111,7 @@ TEST(RowPlaces, TooMuchDriftMakesTheIndexAgain)
 {
     RowPlaces places;
     for (int i = 0; i < 3000; ++i)
-        places.rows.push_back(Keyed(1 + i));
+        places.rows.push_back(KeyedRow(1 + i));
     places.buildIndex();
     for (int k = 0; k <= RowPlaces::kMostDrift; ++k) {
         places.rows.moveAlong(places.rows.size() - 1, 0);
