@@ -292,10 +292,13 @@ public:
     // equals, in the column's order.  Reads nothing from the database, except the column itself
     // while some rows are still to be read (see ReadAhead).
     QVariantList DistinctValues(int index) const;
-    // A large list opened with a keyset or dynamic cursor reads at first only its rows' order
-    // keys; a row is read when first used.  ReadAhead reads up to `rows` more of them (for idle
-    // time) and says whether any are still to be read.
-    // While it still holds only the keys at its two ends, ReadAhead reads the keys between.
+    // A large list opened with a keyset or dynamic cursor (see ReadPolicy) reads at open each
+    // row's rowid and order keys (and the fields named by ReadWithKeys); a list of more than four
+    // times ReadPolicy::endKeys rows reads only its count and the keys of its first and last
+    // endKeys rows.  The rest of a row is read when the row is first used, with the rows around
+    // it.  ReadAhead reads the rest of up to `rows` more rows, in table order (for idle time),
+    // and says whether any are still to be read; while keys between the two ends are still
+    // unread, it reads those instead (as ReadKeysAhead does).
     bool ReadAhead(int rows);
     long RowsToRead() const;  // rows such a list has not read yet
     // The keys between the two ends, up to `rows` more of them (all read at once when anything

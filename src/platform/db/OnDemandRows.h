@@ -18,6 +18,36 @@
 // bookmark, Find, a Sort) reads the rest at once.  The list read whole is the list from now on:
 // the rows already read keep their images and their bookmarks; a row another user deleted
 // since keeps its place beside the row it followed.
+//
+// Definitions (the states of a row and of a place are RowPlaces.h's: unkeyed, keyed, whole):
+//   ends        The first and the last endKeys places of a list read by its ends, keyed at open.
+//   staged      The whole list's keys being read in pieces while idle (staged_), taken as the
+//               list only when whole.
+//   held row    A row whose keys are known (keyed or whole), as opposed to an unkeyed place.
+//
+// What moves a row from one state to the next:
+//   (open)            fetchKeys: every row keyed (readWhole), or, for a list of more than four
+//                     times endKeys rows, two keyed ends and unkeyed places between (readEnds).
+//   unkeyed -> keyed  keysNear: the unkeyed places next to a held row, read on from its keys;
+//                     takePlace: one place, taken by a row found down an index (PlaceRow);
+//                     fillKeys, and readKeysAhead once the staged keys are whole: every place,
+//                     the list taken whole (takeStaged), a whole row keeping its image.
+//   keyed -> whole    readAround: a row used, with the keyed rows around it; readAhead: idle,
+//                     in table order; completeAll: every row.  A keyed row no longer in the
+//                     table becomes whole with Nulls for what was not held (dropPartial).
+//   whole at once     a list not read on demand; a row added and saved (Recordset's Update).
+//
+// Invariants:
+//   1. keysToRead() is the number of unkeyed places; rowsToRead() adds the keyed rows.
+//   2. Unkeyed places lie only between the ends: the first and the last endKeys places are
+//      never unkeyed.
+//   3. The held rows stand in the list's order - but for one row saved and not yet placed
+//      (RowSet::straggler) - and an unkeyed place stands where a row of that order belongs, so
+//      a row read on from a neighbour, or counted down an index, takes the place it has in the
+//      file.
+//   4. What was read by the ends is used only while no other connection has written to the file
+//      since (endsAt_): else keysNear and takePlace refuse, and nothing between the ends takes
+//      a place counted from it.
 #pragma once
 
 #include "platform/db/RowStore.h"

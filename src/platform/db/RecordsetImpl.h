@@ -3,6 +3,30 @@
 // by the row's rowid, and the other cursors on the same rows (clones) kept in step with every
 // row added, moved, changed or deleted.  Recordset's public calls check their arguments and
 // call in here; the rows themselves are RowSet's.
+//
+// Definitions:
+//   row number  A row's index in the shared rows (rs->rows), the same for every clone; it changes
+//               only when rows are placed or the list is read again.
+//   position    A place in this cursor's view, 0-based (AbsolutePosition is position + 1).
+//   view        This cursor's row numbers in its own order: every row of the set its Filter
+//               keeps, in its Sort, else in the rows' own order.
+//   current row view[pos], while the cursor stands on a row (onRow).
+// How much of a row is held (unkeyed, keyed, whole) is RowPlaces.h's; a cursor completes a row
+// before it reads a field of it (currentRow, rowValues).
+//
+// Invariants:
+//   1. A view holds each row number at most once and never a deleted row: a delete takes the row
+//      out of every cursor's view at once (removeFromViews).  The row of an AddNew stands in the
+//      view of the cursor adding it only, and enters the others' views when it is saved.
+//   2. A cursor without a Sort of its own keeps its view in ascending row numbers, so that a row's
+//      position is found by halving (positionOfRow).
+//   3. pos lies in [-1, size()]: before the first row, on a row, or past the last; onDeleted says
+//      the current row was deleted and pos names the place after it until the next move.
+//   4. While an edit is in progress (edit != adEditNone), editRow is its row and buf and dirty
+//      hold one entry per field.
+//   5. Every cursor on a set is in rs->cursors, and a change to the set's rows (a row added,
+//      placed, deleted, the unkeyed places read) is applied to every one of them in the same call.
+//   6. A forward-only read (streaming) holds in its view the rows read so far, in the order read.
 #pragma once
 
 #include "platform/db/Criteria.h"
@@ -126,6 +150,44 @@ struct Recordset::Impl {
     // The Sort of this cursor between two rows, ties in stored order (as rebuildView sorts).
     bool sortsBefore(int a, int b) const;
     bool placeRow();
+    // placeRow's steps.  The row numbers after the row at `from` went to `to`, the rows between
+    // one place along towards `from`.
+    struct RowMove {
+        int from, to;
+        int operator()(int i) const
+        {
+            if (i == from)
+                return to;
+            if (from < to && i > from && i <= to)
+                return i - 1;
+            if (to < from && i >= to && i < from)
+                return i + 1;
+            return i;
+        }
+    };
+    // The row the current row goes before in the stored order (the number of rows: after the
+    // last), and whether it was counted in the file among keys not read yet.  `from` follows the
+    // row when the keys between the list's ends had to be read first.
+    struct Placing {
+        int before;
+        bool counted;
+    };
+    Placing placeFor(int& from);
+    // Where a cursor stood: its position, its current row, and (in stored order) the moved
+    // row's place in it.
+    struct Standing {
+        long pos;
+        int current;
+        long old;
+    };
+    std::vector<Standing> standings(int from) const;
+    // The row goes to its place in the rows, in every cursor's view and in the bookmarks' index.
+    void moveAlong(const RowMove& move);
+    // The unkeyed places either side of a row placed by counting, read on from it.
+    void readKeysBeside(int to);
+    // Each cursor shows the row where its own order puts it and stays on its row: the cursors
+    // whose position changed.
+    std::vector<Impl*> settleCursors(const RowMove& move, const std::vector<Standing>& stood);
     // How many rows of the list come between `after` and `before` (rows of the list; null: its
     // start, its end) in the file's order now (one key only); nullopt when that cannot be
     // counted down the key's index.  With `upTo` > 0 it counts no further than about that

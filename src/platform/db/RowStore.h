@@ -3,9 +3,26 @@
 // stored values; a value assigned to a field in its stored form, and a cell decoded into the
 // value a field shows.  It knows nothing of statements or cursors: RowSet (DbImpl.h, RowSet.cpp)
 // fills it from a statement and OnDemandRows fills a list's rows by parts.
+//
+// Definitions:
+//   image  The cells of one row, field after field, each a tag and its value (a text or blob
+//          with its length first): Row::data and Row::size.
+//   arena  The blocks the images of one list are made in; an image is never freed alone.
+// The places of the rows and the states a row goes through (unkeyed, keyed, whole) are
+// RowPlaces.h's.
+//
+// Invariants:
+//   1. Every row's image lies in this store's arena (a list read in pieces brings its own arena
+//      along: Arena::adopt) and stays there until clearRows or the store goes.
+//   2. An image holds one cell for each field, in field order; a cell not read yet (a keyed row's,
+//      an unkeyed place's) holds Null.
+//   3. An image is rewritten in place only when the new one fits in the bytes it holds
+//      (Row::size, which never shrinks); else the new one is made beside it.  Nothing keeps a
+//      pointer into an image past the call that read it.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/db/RowPlaces.h"
 
 #include <QHash>
 #include <iterator>
@@ -24,18 +41,6 @@ struct Cell {
     const char* p = nullptr;
     int n = 0;
 };
-
-struct Row {
-    qint64 bookmark = 0;
-    qint64 rowid = 0;
-    const char* data = nullptr;
-    quint32 size = 0;  // bytes held for the image (one rewritten in place may use fewer)
-    quint8 flags = 0;  // RowDeleted, RowPending
-};
-// RowPartial: only the row's order keys are read yet, every other cell is Null (OnDemandRows).
-// RowUnkeyed: a place in a long list whose row is not known yet, not even its keys (every cell
-// Null, no rowid or bookmark); OnDemandRows fills such places in before anything uses them.
-enum : quint8 { RowDeleted = 1, RowPending = 2, RowPartial = 4, RowUnkeyed = 8 };
 
 // Bump allocator for row images, in blocks mapped straight from the system.  Re-reading a set
 // (reset) fills its own blocks again, so a large list does not fault fresh pages in; when the
@@ -96,111 +101,13 @@ QVariant Decode(const Cell& c, int adoType);
 // (Decode gives it back): 3421 when it is no such value, 3349 when a number does not fit.
 QVariant ToStorage(const QVariant& v, int adoType);
 
-// The places of one list, a row each, in blocks of kBlock places.  A block of places whose rows
-// are not known yet (RowUnkeyed) is only counted, not held: a list of a million rows read by its
-// ends holds the rows of its ends and a run of unkeyed places between them, which cost nothing
-// until a place among them is written (at: its block is made then).  Reading a place never makes
-// a block.
-class RowList {
-public:
-    static constexpr size_t kBlock = 64;
-
-    RowList() = default;
-    RowList(const RowList&) = delete;
-    RowList& operator=(const RowList&) = delete;
-
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const Row& operator[](size_t i) const
-    {
-        const auto& block = blocks_[i / kBlock];
-        return block ? block[i % kBlock] : unkeyed_;
-    }
-    const Row& front() const { return (*this)[0]; }
-    const Row& back() const { return (*this)[size_ - 1]; }
-    // The place written to (its block made first when it is a run of unkeyed places).
-    Row& at(size_t i);
-    void push_back(const Row& row);
-    // `count` unkeyed places at the end, each as `unkeyed` (its cells Null, RowUnkeyed set).
-    void appendUnkeyed(size_t count, const Row& unkeyed);
-    void clear();
-    void reserve(size_t places) { blocks_.reserve((places + kBlock - 1) / kBlock); }
-    // The list becomes these rows.
-    void assign(const std::vector<Row>& rows);
-    // The row at `from` goes to `to`, the rows between one place along towards `from`'s place.
-    // A run of unkeyed places that stays one is not written.
-    void moveAlong(size_t from, size_t to);
-    size_t heldPlaces() const;  // the places held as rows (the others are counted in runs)
-    size_t bytes() const { return heldPlaces() * sizeof(Row) + blocks_.capacity() * sizeof(blocks_[0]); }
-
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Row;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Row*;
-        using reference = const Row&;
-        const_iterator(const RowList* list, size_t i) : list_(list), i_(i) {}
-        const Row& operator*() const { return (*list_)[i_]; }
-        const Row* operator->() const { return &(*list_)[i_]; }
-        const_iterator& operator++() { ++i_; return *this; }
-        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
-        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
-
-    private:
-        const RowList* list_;
-        size_t i_;
-    };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size_}; }
-
-private:
-    std::vector<std::unique_ptr<Row[]>> blocks_;  // null: every place of the block unkeyed
-    size_t size_ = 0;
-    Row unkeyed_;  // what an unkeyed place holds
-};
-
-// Row numbers by bookmark: a plain table over the bookmarks' range where they lie close
-// together (rowids mostly do), a hash for the others.
-class BookmarkIndex {
-public:
-    void clear();
-    void build(const RowList& rows);  // every row but the deleted, pending and unkeyed ones
-    void insert(qint64 bookmark, int row);
-    int find(qint64 bookmark) const;  // -1 when missing
-
-private:
-    qint64 base_ = 0;
-    std::vector<int> dense_;  // row of bookmark base_ + i, -1 for none
-    QHash<qint64, int> sparse_;
-};
-
-// The rows of one list and what finds them: their images in one arena, and the row of each
-// bookmark (rebuilt on the first lookup after the rows changed places: indexValid).  A row saved
-// into a long list moves the rows after its place one place along; the index is not told of
-// each of them but of the run (drift): a row then stands at most `drift` places from the place
-// the index gives, and is looked for there.
-struct RowStore {
-    RowList rows;
+// The rows of one list (RowPlaces: their places and the bookmarks' index) and their images in
+// one arena.
+struct RowStore : RowPlaces {
     Arena arena;
     qint64 nextBookmark = 1;  // a list without rowids numbers its rows; one with rowids uses them
-    BookmarkIndex byBookmark;
-    bool indexValid = false;
-    int drift = 0;
-    static constexpr int kMostDrift = 32;  // past this the index is made again
 
     void clearRows();  // no rows, the arena kept for the next fill
-    void buildIndex();  // the index made from the rows as they stand (no drift)
-    // The same for a list of which only the first and the last `ends` rows are known (the
-    // places between unkeyed): made from those alone, not by a pass over every place.
-    void buildIndexOfEnds(int ends);
-    // The rows from `low` to `high` went one place along, the row at `at` among them placed
-    // anew: the index follows each when they are few, else the run is noted as drift (or,
-    // once it would pass kMostDrift, the index is left to be made again).
-    void rowsMovedAlong(int low, int high, int at);
-    // The row of a bookmark; -1 when none has it (or its row is deleted or still being added).
-    int rowOfBookmark(qint64 b);
-    void indexRows(int from, int to);  // the rows of [from, to) entered in the index where they stand
     // Encodes values (storage forms) into the arena.
     void encode(Row& row, const QVector<QVariant>& values);
     // A new image with the changed cells replaced and the others copied (one value a cell).
