@@ -41,7 +41,7 @@ void OtherFindFrm::Found(const FindCondition& condition)
 {
     gOtherFindWhere = condition.text;
     if (OtherFrm* window = owner_ ? owner_.data() : OtherFrm::Global().data())
-        window->FondSub(condition);
+        window->FindSub(condition);
 }
 
 void OtherFindFrm::Cancelled()

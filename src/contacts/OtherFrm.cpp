@@ -361,7 +361,7 @@ void OtherFrm::TessarineOtherDate()
     GridRowSync = false;
 }
 
-void OtherFrm::FondSub(const FindCondition& condition)
+void OtherFrm::FindSub(const FindCondition& condition)
 {
     ButtonSteps({[&] {
         SetStatusText(LoadResString(str::ContactShowCriteria));

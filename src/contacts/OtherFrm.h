@@ -78,7 +78,7 @@ public:
     void LinkDataGo1();
     void TessarineOtherDate();
     // Re-reads the list with the find window's condition (its values bound).
-    void FondSub(const FindCondition& condition);
+    void FindSub(const FindCondition& condition);
     void AddNew();
     void Modification();
     void FileSave();

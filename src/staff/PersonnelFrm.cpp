@@ -297,7 +297,7 @@ void PersonnelFrm::buildPages()
     picker_ = new PickList(DataCombo1[2], PickList::kChooseOnly | PickList::kTabFromBox, this);
     DataCombo1[2]->installEventFilter(this);
     picker_->Focused = [] { SetStatusText(LoadResString(str::EmployeeDepartmentPickHint)); };
-    picker_->Left = [this] { FondworkmanType(); };
+    picker_->Left = [this] { FindWorkmanType(); };
     DateMaskTXT = new MaskedDateBox(this);
     DateMaskTXT->setToolTip(DateFormatTip());
     DateMaskTXT->installEventFilter(this);
@@ -466,7 +466,7 @@ QString PersonnelFrm::取得部門名稱(const QString& code)
     return rs.Eof() ? QString() : vb::Nz(rs.value(0));
 }
 
-void PersonnelFrm::FondworkmanType()
+void PersonnelFrm::FindWorkmanType()
 {
     const QString typed = vb::Trim(DataCombo1[2]->currentText());
     db::Recordset rs;

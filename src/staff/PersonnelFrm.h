@@ -99,7 +99,7 @@ public:
     // ---- Finds and the department picker -----------------------------------------------------
     void Brisklookworkman(const QString& text);
     void BRisklookworkmanType(const QString& text);
-    void FondworkmanType();
+    void FindWorkmanType();
     QString 取得部門名稱(const QString& code);
 
     // ---- Record cycle ------------------------------------------------------------------------
