@@ -17,17 +17,17 @@ const CodeTableDef& VendorCategoryDef()
     static const CodeTableDef def = [] {
         CodeTableDef s;
         s.windowName = QStringLiteral("DevrItemFrm");
-        s.caption = Id(689);
+        s.caption = Id(str::VendorCategoryManagement);
         s.table = QStringLiteral("RV1");
         s.boxes = {{QStringLiteral("RV10"), 4, Fixed("加工類別")},
                    {QStringLiteral("RV11"), 10, Fixed("類別名稱")},
                    {QStringLiteral("RV12"), 20, Fixed("說    明 ")}};
-        s.gridCaptions[0] = Id(699);
-        s.gridCaptions[1] = Id(700);
-        s.buttons = {{CodeTableButton::Exit, 0, Id(690), 4},    {CodeTableButton::Add, 1, Id(691), 0},
-                     {CodeTableButton::Change, 2, Id(692), 1},  {CodeTableButton::Delete, 3, Id(693), 2},
+        s.gridCaptions[0] = Id(str::VendorCategoryColumn);
+        s.gridCaptions[1] = Id(str::VendorCategoryNameColumn);
+        s.buttons = {{CodeTableButton::Exit, 0, Id(str::VendorCategoryExitButton), 4},    {CodeTableButton::Add, 1, Id(str::VendorCategoryAddButton), 0},
+                     {CodeTableButton::Change, 2, Id(str::VendorCategoryEditButton), 1},  {CodeTableButton::Delete, 3, Id(str::VendorCategoryDeleteButton), 2},
                      {CodeTableButton::Refresh, 4, Fixed("重新整理"), 3},
-                     {CodeTableButton::Save, 5, Id(695), 0},    {CodeTableButton::Cancel, 6, Id(696), 1}};
+                     {CodeTableButton::Save, 5, Id(str::VendorCategorySaveButton), 0},    {CodeTableButton::Cancel, 6, Id(str::VendorCategoryCancelButton), 1}};
         s.usedByTable = QStringLiteral("RV11");
         s.usedByColumn = QStringLiteral("RV110");
         s.tooWidePrefix = QStringLiteral("'' ");
@@ -49,23 +49,23 @@ const CodeTableDef& DepartmentDef()
     static const CodeTableDef def = [] {
         CodeTableDef s;
         s.windowName = QStringLiteral("Dipartmant1FRM");
-        s.caption = Id(707);
+        s.caption = Id(str::DepartmentManagement);
         s.table = QStringLiteral("RV17");
-        s.boxes = {{QStringLiteral("RV170"), 4, Id(708)}, {QStringLiteral("RV171"), 10, Id(709)}};
-        s.gridCaptions[0] = Id(708);
-        s.gridCaptions[1] = Id(709);
-        s.buttons = {{CodeTableButton::Add, 1, Id(701), 0},    {CodeTableButton::Change, 2, Id(702), 1},
-                     {CodeTableButton::Delete, 3, Id(703), 2}, {CodeTableButton::Exit, 4, Id(704), 4},
-                     {CodeTableButton::Save, 5, Id(705), 0},   {CodeTableButton::Cancel, 6, Id(706), 1}};
+        s.boxes = {{QStringLiteral("RV170"), 4, Id(str::DepartmentCodeLabel)}, {QStringLiteral("RV171"), 10, Id(str::DepartmentNameLabel)}};
+        s.gridCaptions[0] = Id(str::DepartmentCodeLabel);
+        s.gridCaptions[1] = Id(str::DepartmentNameLabel);
+        s.buttons = {{CodeTableButton::Add, 1, Id(str::DepartmentAddButton), 0},    {CodeTableButton::Change, 2, Id(str::DepartmentEditButton), 1},
+                     {CodeTableButton::Delete, 3, Id(str::DepartmentDeleteButton), 2}, {CodeTableButton::Exit, 4, Id(str::DepartmentExitButton), 4},
+                     {CodeTableButton::Save, 5, Id(str::DepartmentSaveButton), 0},   {CodeTableButton::Cancel, 6, Id(str::DepartmentCancelButton), 1}};
         s.usedByTable = QStringLiteral("RV17A");
         s.usedByColumn = QStringLiteral("RV17A0");
         s.tooWidePrefix = QStringLiteral("'");
-        s.requiredMessage = Id(713);
+        s.requiredMessage = Id(str::DepartmentCodeAndNameRequired);
         s.inUseBefore = QStringLiteral("部門: [");
-        s.inUseAfter = Id(715);
-        s.deleteQuestion = Id(714);
-        s.cancelQuestion = Id(716);
-        s.errorNumber = Id(717);
+        s.inUseAfter = Id(str::DepartmentInUse);
+        s.deleteQuestion = Id(str::DepartmentConfirmDelete);
+        s.cancelQuestion = Id(str::DepartmentConfirmAbandon);
+        s.errorNumber = Id(str::DepartmentErrorNumber);
         s.codeChangeable = true;
         s.proposedCodeIsChange = true;
         s.saveNeedsTrimmedText = true;

@@ -14,10 +14,10 @@ std::vector<FindBox> OtherFindBoxes()
         int captionId;
         bool inputMethodOff;
     } kBoxes[] = {
-        {"類別", 0, true},      {"RV18A1", 781, true},  {"RV18A2", 782, false}, {"RV18A3", 783, true},
-        {"RV18A4", 784, true},  {"性別", 780, false},   {"RV18A8", 787, false}, {"RV18A7", 786, true},
-        {"RV18A9", 788, false}, {"RV18A10", 789, true}, {"RV18A11", 790, true}, {"RV18A12", 791, true},
-        {"RV18A13", 792, true}, {"RV18A17", 785, true},
+        {"類別", 0, true},      {"RV18A1", str::ContactFindCode, true},  {"RV18A2", str::ContactFindChineseName, false}, {"RV18A3", str::ContactFindEnglishName, true},
+        {"RV18A4", str::ContactFindBirthDate, true},  {"性別", str::ContactFindSex, false},   {"RV18A8", str::ContactFindRelation, false}, {"RV18A7", str::ContactFindIdNumber, true},
+        {"RV18A9", str::ContactFindPhone, false}, {"RV18A10", str::ContactFindSkype, true}, {"RV18A11", str::ContactFindMobile, true}, {"RV18A12", str::ContactFindWorkPhone, true},
+        {"RV18A13", str::ContactFindFax, true}, {"RV18A17", str::ContactFindNotes, true},
     };
     std::vector<FindBox> boxes;
     for (const auto& b : kBoxes)
@@ -30,7 +30,7 @@ std::vector<FindBox> OtherFindBoxes()
 FindWording OtherFindWording() { return {QStringLiteral(" LIKE "), QStringLiteral(" and  ")}; }
 
 OtherFindFrm::OtherFindFrm(OtherFrm* owner, const QPixmap& titlePicture)
-    : FindDialog(OtherFindBoxes(), 732, 733, owner, titlePicture), owner_(owner)
+    : FindDialog(OtherFindBoxes(), str::OkButton, str::CancelButton, owner, titlePicture), owner_(owner)
 {
     setObjectName(QStringLiteral("OtherFindFrm"));
     setWindowTitle(LoadResString(str::ContactFind));

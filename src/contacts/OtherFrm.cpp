@@ -251,7 +251,7 @@ void OtherFrm::formLoad()
     resize(Px(kOtherWidth), Px(kOtherHeight));
     setWindowTitle(LoadResString(str::ContactManagement));
     boxes_->LoadCaptions();
-    CaptionButtons(std::span(Command2).first(7), 560);
+    CaptionButtons(std::span(Command2).first(7), str::ContactFindButton);
     TabStrip1->setTabText(0, LoadResString(str::ContactBasicDataTab));
     TabStrip1->setTabText(1, LoadResString(str::ContactAddressNotesTab));
     Combo1[1]->addItem(kByName);

@@ -57,8 +57,8 @@ const BoxMap& OtherDownMap()
 const std::vector<StockText>& OtherStockTexts()
 {
     static const std::vector<StockText> texts = {
-        {B::kRegisteredAddress, Qt::Key_F3, 528},
-        {B::kCurrentAddress, Qt::Key_F3, 528},
+        {B::kRegisteredAddress, Qt::Key_F3, str::ContactAddressWords},
+        {B::kCurrentAddress, Qt::Key_F3, str::ContactAddressWords},
         {B::kCurrentAddress, Qt::Key_F5, 0, B::kRegisteredAddress},
     };
     return texts;

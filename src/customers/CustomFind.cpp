@@ -31,7 +31,7 @@ const std::vector<FindBox>& CustomerFindBoxes()
 }  // namespace
 
 CustomFind::CustomFind(CustomFrom* owner, QWidget* parent, const QPixmap& titlePicture)
-    : FindDialog(CustomerFindBoxes(), 732, 733, parent, titlePicture), owner_(owner)
+    : FindDialog(CustomerFindBoxes(), str::OkButton, str::CancelButton, parent, titlePicture), owner_(owner)
 {
     setObjectName(QStringLiteral("CustomFind"));
     CopyTyped = {.from = kShortName, .to = kFullName, .trimTarget = true};  // the short name onto the full name

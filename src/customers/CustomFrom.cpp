@@ -99,27 +99,27 @@ QString Str(const char* s) { return QString::fromUtf8(s); }
 const std::vector<RecordField>& CustomerFields()
 {
     static const std::vector<RecordField> fields = {
-        {CustomFrom::kCode, "RV120", 0, 240, "*客戶代號", 14, true,
+        {CustomFrom::kCode, "RV120", 0, str::CustomerCodeLabel, "*客戶代號", 14, true,
          "客戶代號不可重複,可用英文或數字或是混合,系統自動從00001開始,您可以在選項功能裡關閉自動跳號功能"},
-        {CustomFrom::kShortName, "RV121", 8, 248, "*客戶簡稱", 10, true,
+        {CustomFrom::kShortName, "RV121", 8, str::CustomerShortNameLabel, "*客戶簡稱", 10, true,
          "輸入客戶的簡稱,或該客戶的別稱,客戶簡稱通常取客戶全銜的前幾個字,這個欄位為必須輸入的"},
-        {CustomFrom::kFullName, "客戶全銜", 1, 241, "*客戶全銜", 50, true,
+        {CustomFrom::kFullName, "客戶全銜", 1, str::CustomerFullNameLabel, "*客戶全銜", 50, true,
          "輸入客戶完整的名稱  按下 F3: 股份有限公司 / F4: 有限公司 /F5 科技股份有限公司\""},
-        {CustomFrom::kTelephone, "RV123", 2, 242, "電話", 30, true, "輸入客戶的電話號碼"},
-        {CustomFrom::kFax, "RV124", 3, 243, "傳真", 30, true, "輸入客戶的傳真號碼"},
-        {CustomFrom::kPostcode, "RV125", 4, 244, "郵遞區號", 10, true, ""},
-        {CustomFrom::kPersonInCharge, "RV126", 9, 249, "負責人", 20, true, ""},
-        {CustomFrom::kTaxNumber, "RV127", 5, 245, "統一編號", 10, true, "輸入客戶的統一編號, 您可以在選項裡面關閉檢查統一編號"},
-        {CustomFrom::kCompanyAddress, "RV128", 6, 246, "公司地址", 50, true, "輸入客戶公司所在地的地址,按下 F3: 縣市區街路段巷弄號樓之\""},
-        {CustomFrom::kInvoiceAddress, "RV129", 7, 247, "發票地址", 50, true,
+        {CustomFrom::kTelephone, "RV123", 2, str::CustomerPhoneLabel, "電話", 30, true, "輸入客戶的電話號碼"},
+        {CustomFrom::kFax, "RV124", 3, str::CustomerFaxLabel, "傳真", 30, true, "輸入客戶的傳真號碼"},
+        {CustomFrom::kPostcode, "RV125", 4, str::CustomerPostcodeLabel, "郵遞區號", 10, true, ""},
+        {CustomFrom::kPersonInCharge, "RV126", 9, str::CustomerPrincipalLabel, "負責人", 20, true, ""},
+        {CustomFrom::kTaxNumber, "RV127", 5, str::CustomerBusinessNumberLabel, "統一編號", 10, true, "輸入客戶的統一編號, 您可以在選項裡面關閉檢查統一編號"},
+        {CustomFrom::kCompanyAddress, "RV128", 6, str::CustomerCompanyAddressLabel, "公司地址", 50, true, "輸入客戶公司所在地的地址,按下 F3: 縣市區街路段巷弄號樓之\""},
+        {CustomFrom::kInvoiceAddress, "RV129", 7, str::CustomerInvoiceAddressLabel, "發票地址", 50, true,
          "輸入客戶的發票地址,按下 F5 : 複製公司地址 / F3: 縣市區街路段巷弄號樓之\""},
-        {CustomFrom::kSalesperson, "RV1210", 10, 250, "負責業務", 10, true, ""},
-        {CustomFrom::kReceivables, "RV1211", 11, 251, "應收帳款", 10, true, ""},
-        {CustomFrom::kClosingDay, "RV1212", 14, 254, "結帳日", 10, true, "如客戶結帳日為25 日,則.26號交的貨算下月貨款"},
-        {CustomFrom::kGrade, "級別", 13, 253, "級別", 10, true, kTip13},
+        {CustomFrom::kSalesperson, "RV1210", 10, str::CustomerSalespersonLabel, "負責業務", 10, true, ""},
+        {CustomFrom::kReceivables, "RV1211", 11, str::CustomerReceivablesLabel, "應收帳款", 10, true, ""},
+        {CustomFrom::kClosingDay, "RV1212", 14, str::CustomerClosingDayLabel, "結帳日", 10, true, "如客戶結帳日為25 日,則.26號交的貨算下月貨款"},
+        {CustomFrom::kGrade, "級別", 13, str::CustomerGradeLabel, "級別", 10, true, kTip13},
         {CustomFrom::kBillingCode, "rv1214", -1, 0, "", 3, true, ""},
-        {CustomFrom::kWebSite, "RV1217", 28, 268, "網址 ", 50, true, "按下F3 : .com.tw,您可以在選項裡面取消網址檢查"},
-        {CustomFrom::kRemarks, "RV1213", 12, 252, "備註說明", 0, true, "輸入備註說明的內容.", RecordField::kMultiLine},
+        {CustomFrom::kWebSite, "RV1217", 28, str::CustomerWebsiteLabel, "網址 ", 50, true, "按下F3 : .com.tw,您可以在選項裡面取消網址檢查"},
+        {CustomFrom::kRemarks, "RV1213", 12, str::CustomerNotesLabel, "備註說明", 0, true, "輸入備註說明的內容.", RecordField::kMultiLine},
         {CustomFrom::kInvoiceRecipient, "發票對象", 31, 0, "發票對象", 10, true, ""},
         {CustomFrom::kInvoiceStatus, "", 32, 0, "發票狀況", 10, false, ""},
         {CustomFrom::kCategory, "類別", 35, 0, "客戶分類", 20, true, ""},
@@ -340,8 +340,8 @@ void CustomFrom::LoadLanguage()
 {
     setWindowTitle(LoadResString(str::CustomerManagement));
     boxes_->LoadCaptions();
-    CaptionButtons(std::span(Command2).first(9), 270, ButtonFont(this));
-    CaptionButtons(std::span(Command5).last(1), 282, ButtonFont(this));
+    CaptionButtons(std::span(Command2).first(9), str::CustomerFindButton, ButtonFont(this));
+    CaptionButtons(std::span(Command5).last(1), str::CustomerMoreButton, ButtonFont(this));
     TabStrip2->setTabText(0, LoadResString(str::BasicDataTab));
     TabStrip2->setTabText(1, LoadResString(str::CustomerContactsTab));
     TabStrip2->setTabText(2, LoadResString(str::CustomerDeliveryAddressesTab));

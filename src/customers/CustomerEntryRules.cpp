@@ -52,7 +52,7 @@ QString GradeListText(const QString& customTypeSetting)
     if (!vb::Trim(customTypeSetting).isEmpty())
         return customTypeSetting;
     QStringList grades;
-    for (int id = 298; id <= 302; ++id)
+    for (int id = str::CustomerGradeProspect; id <= str::CustomerGradeLost; ++id)
         grades << LoadResString(id);
     return grades.join(gCrLf);
 }
@@ -91,13 +91,13 @@ const std::vector<struct StockText>& CustomerStockTexts()
 {
     using W = CustomFrom;
     static const std::vector<struct StockText> texts = {
-        {W::kFullName, Qt::Key_F3, 345},
-        {W::kFullName, Qt::Key_F4, 347},
-        {W::kFullName, Qt::Key_F5, 348},
-        {W::kCompanyAddress, Qt::Key_F3, 346},
-        {W::kCompanyAddress, Qt::Key_F4, 346},
-        {W::kInvoiceAddress, Qt::Key_F3, 346},
-        {W::kInvoiceAddress, Qt::Key_F4, 346},
+        {W::kFullName, Qt::Key_F3, str::CompanyLimitedByShares},
+        {W::kFullName, Qt::Key_F4, str::LimitedCompany},
+        {W::kFullName, Qt::Key_F5, str::TechnologyCompanyLimitedByShares},
+        {W::kCompanyAddress, Qt::Key_F3, str::AddressWords},
+        {W::kCompanyAddress, Qt::Key_F4, str::AddressWords},
+        {W::kInvoiceAddress, Qt::Key_F3, str::AddressWords},
+        {W::kInvoiceAddress, Qt::Key_F4, str::AddressWords},
         {W::kInvoiceAddress, Qt::Key_F5, 0, W::kCompanyAddress},
         {W::kWebSite, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
     };

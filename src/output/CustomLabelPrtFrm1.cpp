@@ -147,7 +147,7 @@ CustomLabelPrtFrm1::CustomLabelPrtFrm1(const QPixmap& titlePicture, QWidget* par
         }
     };
     guarded([this] { ReadListAll(); });
-    for (int id : {850, 851, 852, 853})
+    for (int id : {str::AttnAccounting, str::AttnPurchasing, str::AttnSales, str::AttnAdministration})
         Combo1->addItem(LoadResString(id));
     guarded([this] {
         // The category box is filled by seeks down the category index; both code boxes and the

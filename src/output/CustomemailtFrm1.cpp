@@ -26,7 +26,7 @@ CustomemailtFrm1::CustomemailtFrm1(const QPixmap& titlePicture, QWidget* parent)
     Command1[1] = new QPushButton(LoadResString(str::ExitButton), this);
     picker = new ListPicker(this, Command1[0], false);
     Combo2 = new QComboBox(this);
-    for (int id : {795, 796, 797})
+    for (int id : {str::OrderByCustomerCode, str::OrderByCustomerShortName, str::OrderByCompanyAddress})
         Combo2->addItem(LoadResString(id));
     Frame1 = new QFrame(this);
     for (auto& c : Combo1)

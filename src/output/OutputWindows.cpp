@@ -42,7 +42,7 @@ void LayOutLabelWindow(QWidget* window, QLabel* banner, QLayout* content, const 
 
 namespace {
 
-constexpr std::pair<int, const char*> kCustomerOrders[] = {{795, "RV12.RV120"}, {796, "RV12.RV121"}, {797, "RV12.RV128"}};
+constexpr std::pair<int, const char*> kCustomerOrders[] = {{str::OrderByCustomerCode, "RV12.RV120"}, {str::OrderByCustomerShortName, "RV12.RV121"}, {str::OrderByCompanyAddress, "RV12.RV128"}};
 
 }  // namespace
 

@@ -190,7 +190,7 @@ frm客戶批次發信1::frm客戶批次發信1(const QPixmap& titlePicture, QWid
     Command1[kSend]->setText(LoadResString(str::SendButton));
     Command1[kExit]->setText(LoadResString(str::ExitButton));
     Command3->setText(LoadResString(str::QuickFindButton));
-    for (int id : {795, 796, 797})
+    for (int id : {str::OrderByCustomerCode, str::OrderByCustomerShortName, str::OrderByCompanyAddress})
         Combo2->addItem(LoadResString(id));
     Combo2->setCurrentIndex(0);
 

@@ -24,7 +24,7 @@
 //     status_ = new PickList(Combo2, PickList::kWriteThrough, this);
 //     ... Text1_GotFocus(kStatus):  status_->Open(Text1[kStatus], Text1[kRemarks], {"尚未核准", "現用廠商", ...});
 //     static const BoxMap kEnter{{{8, 11}, {10, 20}, {14, 17}, {19, 15}}, [](int b) { return b + 1 > 20 ? 1 : b + 1; }};
-//     static const std::vector<StockText> kFKeys{{3, Qt::Key_F3, 345}, {12, Qt::Key_F5, 0, 11}, ...};
+//     static const std::vector<StockText> kFKeys{{3, Qt::Key_F3, str::CompanyLimitedByShares}, {12, Qt::Key_F5, 0, 11}, ...};
 #pragma once
 
 #include "records/BoxText.h"

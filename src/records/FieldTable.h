@@ -6,10 +6,10 @@
 //
 //     const std::vector<RecordField>& VendorFields() {
 //         static const std::vector<RecordField> f = {
-//             {0, "RV110", 18, 378, "類別編號*", 10, true, ""},
-//             {1, "RV111", 0, 360, "廠商編號*", 10, true, "廠商編號是以類別編號開頭"},
+//             {0, "RV110", 18, str::VendorCategoryCodeLabel, "類別編號*", 10, true, ""},
+//             {1, "RV111", 0, str::VendorCodeLabel, "廠商編號*", 10, true, "廠商編號是以類別編號開頭"},
 //             ...
-//             {19, "RV1118", 10, 370, "備註說明", 300, true, "記載備註說明", RecordField::kMultiLine},
+//             {19, "RV1118", 10, str::VendorNotesLabel, "備註說明", 300, true, "記載備註說明", RecordField::kMultiLine},
 //         };
 //         return f; }
 //     boxes_ = new RecordBoxes(this);

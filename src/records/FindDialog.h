@@ -4,7 +4,7 @@
 //
 //     class FactorFind : public FindDialog {
 //     public:
-//         FactorFind(FactorFrm* owner) : FindDialog(VendorFindBoxes(), 732, 733, owner) {...}
+//         FactorFind(FactorFrm* owner) : FindDialog(VendorFindBoxes(), str::OkButton, str::CancelButton, owner) {...}
 //     protected:
 //         void Found(const FindCondition& c) override { owner_->SetFindCondition(c); }
 //     };

@@ -37,7 +37,7 @@ QString ExecArgument(const QString& argument)
 QString DefaultCustomerGrades()
 {
     QStringList lines;
-    for (int id = 298; id <= 302; ++id)
+    for (int id = str::CustomerGradeProspect; id <= str::CustomerGradeLost; ++id)
         lines << LoadResString(id);
     return lines.join(gCrLf);
 }

@@ -86,8 +86,8 @@ frmOptions::frmOptions(QWidget* parent) : QWidget(parent)
         const char* tip;
     };
     static const Tab tabs[] = {
-        {809, "基本設定", "Group1", "設定群組 1 的選項"},
-        {810, "進階設定", "Group2", "設定群組 2 的選項"},
+        {str::BasicSettingsTab, "基本設定", "Group1", "設定群組 1 的選項"},
+        {str::AdvancedSettingsTab, "進階設定", "Group2", "設定群組 2 的選項"},
         {0, "客戶級別", "客戶類別", ""},
         {0, "員工級別", "員工級別", ""},
     };

@@ -19,7 +19,7 @@ constexpr int kLabelW = 1020, kLineStep = 420, kBoxH = 300;
 }  // namespace
 
 FactorFind::FactorFind(FactorFrm* owner, const QPixmap& titlePicture)
-    : FindDialog(VendorFindBoxes(), 732, 733, nullptr, titlePicture), owner_(owner)
+    : FindDialog(VendorFindBoxes(), str::OkButton, str::CancelButton, nullptr, titlePicture), owner_(owner)
 {
     Claim(this);
     setObjectName(QStringLiteral("FactorFind"));

@@ -340,9 +340,9 @@ void FactorFrm::LoadLanguage()
     setWindowTitle(LoadResString(str::VendorManagement));
     boxes_->LoadCaptions();
     const QFont buttonFont = ButtonFont(this);
-    CaptionButtons(std::span(Command2).first(7), 390, buttonFont);
+    CaptionButtons(std::span(Command2).first(7), str::VendorFindButton, buttonFont);
     Command2[kDeleteRow]->setFont(buttonFont);
-    CaptionButtons(std::span(Command3).first(1), 397, buttonFont);
+    CaptionButtons(std::span(Command3).first(1), str::VendorRefreshButton, buttonFont);
     TabStrip1->setTabText(0, LoadResString(str::BasicDataTab));
     for (size_t c = 0; c < VendorListColumns().size(); ++c)
         if (VendorListColumns()[c].captionId)

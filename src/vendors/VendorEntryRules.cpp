@@ -97,13 +97,13 @@ const std::vector<StockText>& VendorStockTexts()
 {
     using W = FactorFrm;
     static const std::vector<StockText> texts = {
-        {W::kFullName, Qt::Key_F3, 345},
-        {W::kFullName, Qt::Key_F4, 347},
-        {W::kFullName, Qt::Key_F5, 348},
-        {W::kCompanyAddress, Qt::Key_F3, 346},
-        {W::kCompanyAddress, Qt::Key_F4, 346},
-        {W::kFactoryAddress, Qt::Key_F3, 346},
-        {W::kFactoryAddress, Qt::Key_F4, 346},
+        {W::kFullName, Qt::Key_F3, str::CompanyLimitedByShares},
+        {W::kFullName, Qt::Key_F4, str::LimitedCompany},
+        {W::kFullName, Qt::Key_F5, str::TechnologyCompanyLimitedByShares},
+        {W::kCompanyAddress, Qt::Key_F3, str::AddressWords},
+        {W::kCompanyAddress, Qt::Key_F4, str::AddressWords},
+        {W::kFactoryAddress, Qt::Key_F3, str::AddressWords},
+        {W::kFactoryAddress, Qt::Key_F4, str::AddressWords},
         {W::kFactoryAddress, Qt::Key_F5, 0, W::kCompanyAddress},
         {W::kWebSite, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},
         {W::kEmail, Qt::Key_F3, 0, -1, QStringLiteral(".com.tw")},

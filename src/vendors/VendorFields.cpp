@@ -1,5 +1,6 @@
 #include "vendors/VendorFields.h"
 
+#include "platform/strings/StringIds.h"
 #include "vendors/FactorFrm.h"
 
 namespace {
@@ -14,31 +15,31 @@ const std::vector<RecordField>& VendorFields()
 {
     using W = FactorFrm;
     static const std::vector<RecordField> fields = {
-        {W::kCategoryCode, "RV110", 18, 378, "類別編號*", 10, true, ""},
-        {W::kNumber, "RV111", 0, 360, "廠商編號*", 10, true, "廠商編號是以類別編號開頭"},
-        {W::kShortName, "RV112", 5, 365, "廠商簡稱*", 10, true, "廠商的簡稱"},
-        {W::kFullName, "RV113", 1, 361, "廠商全銜*", 50, true,
+        {W::kCategoryCode, "RV110", 18, str::VendorCategoryCodeLabel, "類別編號*", 10, true, ""},
+        {W::kNumber, "RV111", 0, str::VendorCodeLabel, "廠商編號*", 10, true, "廠商編號是以類別編號開頭"},
+        {W::kShortName, "RV112", 5, str::VendorShortNameLabel, "廠商簡稱*", 10, true, "廠商的簡稱"},
+        {W::kFullName, "RV113", 1, str::VendorFullNameLabel, "廠商全銜*", 50, true,
          "輸入廠商的全銜,或者是支票抬頭,按下 F3: 股份有限公司 / F4: 有限公司 /F5 科技股份有限公司\""},
-        {W::kContact, "RV114", 2, 362, "聯 絡 人", 20, true, "廠商的聯絡人"},
-        {W::kPersonInCharge, "RV115", 6, 366, "負 責 人", 10, true, "廠商負責人姓名"},
-        {W::kMobile, "RV116", 11, 371, "行動電話", 50, true, "聯絡人的行動電話"},
-        {W::kTaxNumber, "RV117", 12, 372, "統一編號", 10, true, "可以在選項中關閉檢查統一編號"},
-        {W::kPaymentMethod, "RV118", 13, 373, "付款方式", 10, true, "例如 現金交易或是月結30天"},
-        {W::kCategoryName, "", 19, 379, "類別名稱", 10, false, ""},
-        {W::kBankAccount, "RV1110", 15, 375, "匯款帳號", 15, true, kAccountTip},
-        {W::kCompanyAddress, "RV1111", 3, 363, "公司地址*", 50, true, "按下F3: 縣市區街路段巷弄號樓之\""},
-        {W::kFactoryAddress, "RV1112", 4, 364, "工廠地址", 50, true, "按下 F5 : 複製公司地址 / F3: 縣市區街路段巷弄號樓之\""},
-        {W::kTelephone, "RV1113", 7, 367, "電    話", 30, true, "輸入廠商的聯絡電話"},
+        {W::kContact, "RV114", 2, str::VendorContactLabel, "聯 絡 人", 20, true, "廠商的聯絡人"},
+        {W::kPersonInCharge, "RV115", 6, str::VendorPrincipalLabel, "負 責 人", 10, true, "廠商負責人姓名"},
+        {W::kMobile, "RV116", 11, str::VendorMobileLabel, "行動電話", 50, true, "聯絡人的行動電話"},
+        {W::kTaxNumber, "RV117", 12, str::VendorBusinessNumberLabel, "統一編號", 10, true, "可以在選項中關閉檢查統一編號"},
+        {W::kPaymentMethod, "RV118", 13, str::VendorPaymentMethodLabel, "付款方式", 10, true, "例如 現金交易或是月結30天"},
+        {W::kCategoryName, "", 19, str::VendorCategoryNameLabel, "類別名稱", 10, false, ""},
+        {W::kBankAccount, "RV1110", 15, str::VendorBankAccountLabel, "匯款帳號", 15, true, kAccountTip},
+        {W::kCompanyAddress, "RV1111", 3, str::VendorCompanyAddressLabel, "公司地址*", 50, true, "按下F3: 縣市區街路段巷弄號樓之\""},
+        {W::kFactoryAddress, "RV1112", 4, str::VendorFactoryAddressLabel, "工廠地址", 50, true, "按下 F5 : 複製公司地址 / F3: 縣市區街路段巷弄號樓之\""},
+        {W::kTelephone, "RV1113", 7, str::VendorPhoneLabel, "電    話", 30, true, "輸入廠商的聯絡電話"},
         {W::kFax, "RV1114", 35, 0, "傳真", 30, true, "廠商的傳真機號碼"},
-        {W::kPayables, "RV1115", 9, 369, "應付帳款", 8, true, ""},
-        {W::kStatus, "廠商狀況", 20, 380, "狀態:", 8, true, ""},
-        {W::kWebSite, "RV1116", 16, 376, "網    址", 50, true, "廠商的首頁,按下F3 : .com.tw"},
-        {W::kEmail, "RV1117", 17, 377, "e-mail", 50, true, "廠商聯絡的e-mail帳號,按下 F3 : .com.tw"},
-        {W::kRemarks, "RV1118", 10, 370, "備註說明", 300, true, "記載備註說明", RecordField::kMultiLine},
+        {W::kPayables, "RV1115", 9, str::VendorPayablesLabel, "應付帳款", 8, true, ""},
+        {W::kStatus, "廠商狀況", 20, str::VendorStatusLabel, "狀態:", 8, true, ""},
+        {W::kWebSite, "RV1116", 16, str::VendorWebsiteLabel, "網    址", 50, true, "廠商的首頁,按下F3 : .com.tw"},
+        {W::kEmail, "RV1117", 17, str::VendorEmailLabel, "e-mail", 50, true, "廠商聯絡的e-mail帳號,按下 F3 : .com.tw"},
+        {W::kRemarks, "RV1118", 10, str::VendorNotesLabel, "備註說明", 300, true, "記載備註說明", RecordField::kMultiLine},
         {W::kClosingDay, "結帳日", 21, 0, "結帳日", 15, true, kDayTip},
         {W::kChequeTerm, "付款票期", 22, 0, "付款票期", 15, true, kDayTip},
-        {W::kDueDay, "到期日", 8, 368, "到期日", 15, true, kDayTip},
-        {W::kTaxKind, "RV119", 14, 374, "稅    別", 15, true, kAccountTip},
+        {W::kDueDay, "到期日", 8, str::VendorDueDayLabel, "到期日", 15, true, kDayTip},
+        {W::kTaxKind, "RV119", 14, str::VendorTaxTypeLabel, "稅    別", 15, true, kAccountTip},
         {W::kLastTradeDay, "最後交易日", 23, 0, "最後交易日", 15, true, kDayTip},
     };
     return fields;
@@ -104,7 +105,7 @@ const std::vector<VendorListColumn>& VendorListColumns()
     // The short-name column takes the string table's short-name caption.
     static const std::vector<VendorListColumn> columns = {
         {"RV111", 0, "廠商編號", 1200},
-        {"RV112", 400, "廠商簡稱", 1380},
+        {"RV112", str::VendorShortNameColumn, "廠商簡稱", 1380},
     };
     return columns;
 }

@@ -1,6 +1,7 @@
 // The parts every record window builds from the kit: the one instance of a kind, the tab strip
 // and its pages, the buttons of a control array, and a find window's condition handed over to
 // its record window, with the typing a find window copies from one box onto another.
+#include "platform/strings/StringIds.h"
 #include "records/FindDialog.h"
 #include "records/OneInstance.h"
 #include "records/RecordWindow.h"
@@ -99,7 +100,7 @@ public:
         : FindDialog({{QStringLiteral("RV120"), QStringLiteral("代號"), 14, false, true},
                       {QStringLiteral("RV121"), QStringLiteral("簡稱"), 10, false, false},
                       {QStringLiteral("RV122"), QStringLiteral("全銜"), 50, false, false}},
-                     732, 733)
+                     str::OkButton, str::CancelButton)
     {
         CopyTyped = copy;
     }
