@@ -20,7 +20,7 @@ void MDIForm1::OpenVendorFind(const QString& text)
     FactorFind* find = FactorFind::Global();
     if (!find)
         find = new FactorFind(nullptr, TitlePixmap());
-    find->Text1[1]->setText(vb::Trim(text));
+    find->Text1[FactorFind::kShortName]->setText(vb::Trim(text));
     ShowFactorFrm();
     ui::DoEvents();
 }
