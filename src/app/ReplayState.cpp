@@ -155,7 +155,10 @@ void Write(const QString& path)
     }
     for (const QString& step : gTrail)
         out << QStringLiteral("trail ") + step;
-    files::WriteWholeFile(path, (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    // Read every tenth of a second while keys are typed: whole, but not waited onto the disk,
+    // which would hold the program up between keystrokes.
+    files::WriteWholeFile(path, (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), nullptr,
+                          {.durable = false});
 }
 
 }  // namespace
