@@ -421,8 +421,7 @@ Recordset Recordset::Clone() const
     // A settled cursor with no Filter or Sort of its own shows what a clone shows (every row but
     // the deleted and those being added, in stored order): its view is copied, not made again.
     if (!d->streaming && !d->filterNode && d->sortKeys.empty() && d->edit == adEditNone) {
-        r.d->view.reserve(d->view.size() + Impl::kRoomForAdded);
-        r.d->view.assign(d->view.begin(), d->view.end());
+        r.d->view = d->view;
     } else {
         r.d->rebuildView();
     }

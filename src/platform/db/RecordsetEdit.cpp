@@ -308,7 +308,8 @@ void Recordset::Impl::cancelUpdate()
 {
     if (edit == adEditAdd) {
         rs->rows.at(size_t(editRow)).flags |= detail::RowDeleted;
-        view.erase(std::remove(view.begin(), view.end(), editRow), view.end());
+        if (const long p = positionOfRow(editRow); p >= 0)
+            view.erase(size_t(p));
         edit = adEditNone;
         buf.clear();
         dirty.clear();
@@ -332,7 +333,7 @@ void Recordset::Impl::removeFromViews(int row)
         if (p < 0)
             continue;
         c->notify(RecordsetEvent::RowRemoving, int(p));
-        c->view.erase(c->view.begin() + p);
+        c->view.erase(size_t(p));
         if (c->pos > p)
             --c->pos;
         else if (c->pos == p)

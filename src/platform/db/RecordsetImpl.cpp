@@ -355,15 +355,19 @@ void Recordset::Impl::rebuildView()
         rs->completeAll();
     streaming = false;
     view.clear();
-    view.reserve(rs->rows.size() + kRoomForAdded);
     const int n = int(rs->rows.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n;) {
+        // Places not read yet are none of them deleted or being added, and (a Filter or a Sort
+        // having read every row) the cursor keeps them all: a run, not a pass over each.
+        if (const size_t run = filterNode ? 0 : rs->rows.unkeyedRunFrom(size_t(i))) {
+            view.appendRun(i, run);
+            i += int(run);
+            continue;
+        }
         const Row& r = rs->rows[size_t(i)];
-        if (r.flags & (detail::RowDeleted | detail::RowPending))
-            continue;
-        if (filterNode && !detail::Matches(*filterNode, r, rs->fields))
-            continue;
-        view.push_back(i);
+        if (!(r.flags & (detail::RowDeleted | detail::RowPending)) && (!filterNode || detail::Matches(*filterNode, r, rs->fields)))
+            view.push_back(i);
+        ++i;
     }
     if (!sortKeys.empty()) {
         const size_t k = sortKeys.size();
@@ -372,7 +376,7 @@ void Recordset::Impl::rebuildView()
         for (int i : view)
             for (size_t j = 0; j < k; ++j)
                 keys[size_t(i) * k + j] = detail::Keyed(detail::CellAt(rs->rows[size_t(i)], sortKeys[j].field), detail::TextCompare::Stroke);
-        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        view.sortStable([&](int a, int b) {
             for (size_t j = 0; j < k; ++j) {
                 const detail::KeyedCell& x = keys[size_t(a) * k + j];
                 const detail::KeyedCell& y = keys[size_t(b) * k + j];
@@ -392,12 +396,11 @@ long Recordset::Impl::positionOfRow(int row) const
     // Without a Sort of its own a cursor shows its rows in stored order, so the row is found
     // by halving; only a view out of that order is searched row by row.
     if (sortKeys.empty()) {
-        const auto it = std::lower_bound(view.begin(), view.end(), row);
-        if (it != view.end() && *it == row)
-            return long(it - view.begin());
+        const long p = view.findAscending(row);
+        if (p >= 0)
+            return p;
     }
-    const auto it = std::find(view.begin(), view.end(), row);
-    return it == view.end() ? -1 : long(it - view.begin());
+    return view.find(row);
 }
 
 void Recordset::Impl::moveTo(long p)
@@ -417,7 +420,7 @@ void detail::RearrangeCursors(RowSet& set, const std::vector<int>& newRowOfOld)
     for (Recordset::Impl* c : set.cursors) {
         if (c->streaming)
             continue;
-        const std::vector<int> oldView = std::move(c->view);
+        const detail::RowView oldView = std::move(c->view);
         const long oldPos = c->pos;
         const int current = oldPos >= 0 && oldPos < long(oldView.size()) ? mapped(oldView[size_t(oldPos)]) : -1;
         const bool onDeleted = c->onDeleted;
@@ -440,9 +443,9 @@ void detail::RearrangeCursors(RowSet& set, const std::vector<int>& newRowOfOld)
         // An unkeyed place has become a row; every row read before stays where it was unless
         // other users' saves moved it.
         bool same = c->view.size() == oldView.size();
-        for (size_t q = 0; same && q < oldView.size(); ++q) {
-            const int r = mapped(oldView[q]);
-            if (r >= 0 && c->view[q] != r)
+        for (auto o = oldView.begin(), v = c->view.begin(); same && o != oldView.end(); ++o, ++v) {
+            const int r = mapped(*o);
+            if (r >= 0 && *v != r)
                 same = false;
         }
         changed = changed || !same;

@@ -9,7 +9,10 @@
 //               only when rows are placed or the list is read again.
 //   position    A place in this cursor's view, 0-based (AbsolutePosition is position + 1).
 //   view        This cursor's row numbers in its own order: every row of the set its Filter
-//               keeps, in its Sort, else in the rows' own order.
+//               keeps, in its Sort, else in the rows' own order.  Held as a RowView: stretches
+//               of consecutive row numbers as runs, the rest in blocks, so that a cursor over
+//               every row in stored order holds no entry per row and taking one row out of a
+//               long view costs a block's work.
 //   current row view[pos], while the cursor stands on a row (onRow).
 // How much of a row is held (unkeyed, keyed, whole) is RowPlaces.h's; a cursor completes a row
 // before it reads a field of it (currentRow, rowValues).
@@ -19,7 +22,8 @@
 //      out of every cursor's view at once (removeFromViews).  The row of an AddNew stands in the
 //      view of the cursor adding it only, and enters the others' views when it is saved.
 //   2. A cursor without a Sort of its own keeps its view in ascending row numbers, so that a row's
-//      position is found by halving (positionOfRow).
+//      position is found by halving (positionOfRow, RowView::findAscending) and a row moved
+//      along changes only the entries of the rows between (RowView::moveAlong).
 //   3. pos lies in [-1, size()]: before the first row, on a row, or past the last; onDeleted says
 //      the current row was deleted and pos names the place after it until the next move.
 //   4. While an edit is in progress (edit != adEditNone), editRow is its row and buf and dirty
@@ -31,6 +35,7 @@
 
 #include "platform/db/Criteria.h"
 #include "platform/db/DbImpl.h"
+#include "platform/db/RowView.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,10 +56,7 @@ struct SortKey {
 
 struct Recordset::Impl {
     std::shared_ptr<detail::RowSet> rs;
-    mutable std::vector<int> view;  // row indices in cursor order
-    // A view made or copied has room for this many rows added next: the first add to a list of
-    // a million rows does not copy the place of every row to make room for one.
-    static constexpr size_t kRoomForAdded = 256;
+    mutable detail::RowView view;  // row numbers in cursor order
     // A forward-only read: the view is every row read so far, and grows as the cursor moves on.
     bool streaming = false;
     long pos = -1;

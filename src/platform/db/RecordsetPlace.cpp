@@ -341,21 +341,8 @@ void Recordset::Impl::moveAlong(const RowMove& remap)
     rs->rows.moveAlong(size_t(from), size_t(to));
     const int low = std::min(from, to), high = std::max(from, to);
     for (Impl* c : rs->cursors) {
-        if (c->sortKeys.empty()) {
-            // In stored order: only the entries of the rows between the two places change,
-            // the moved row's going from one end of them to the other.
-            const auto first = std::lower_bound(c->view.begin(), c->view.end(), low);
-            const auto last = std::upper_bound(first, c->view.end(), high);
-            for (auto it = first; it != last; ++it)
-                *it = remap(*it);
-            if (first != last && from < to && *first == to)
-                std::rotate(first, first + 1, last);
-            else if (first != last && to < from && *(last - 1) == to)
-                std::rotate(first, last - 1, last);
-        } else {
-            for (int& v : c->view)
-                v = remap(v);
-        }
+        // In stored order only the entries of the rows between the two places change.
+        c->view.moveAlong(from, to, c->sortKeys.empty());
         if (c->edit != adEditNone)
             c->editRow = remap(c->editRow);
     }
@@ -392,15 +379,13 @@ std::vector<Recordset::Impl*> Recordset::Impl::settleCursors(const RowMove& rema
                 continue;  // not among its rows
             at = c->positionOfRow(to);
         } else {
-            const auto it = std::find(c->view.begin(), c->view.end(), to);
-            if (it == c->view.end())
+            old = c->view.find(to);
+            if (old < 0)
                 continue;
-            old = long(it - c->view.begin());
-            c->view.erase(it);
-            const long n = long(c->view.size());
-            while (at < n && !c->sortsBefore(to, c->view[size_t(at)]))
+            c->view.erase(size_t(old));
+            for (auto it = c->view.begin(); it != c->view.end() && !c->sortsBefore(to, *it); ++it)
                 ++at;
-            c->view.insert(c->view.begin() + at, to);
+            c->view.insert(size_t(at), to);
         }
         if (was.current >= 0) {
             c->pos = c->positionOfRow(remap(was.current));

@@ -98,6 +98,16 @@ void RowList::moveAlong(size_t from, size_t to)
     at(to) = moved;
 }
 
+size_t RowList::unkeyedRunFrom(size_t i) const
+{
+    size_t b = i / kBlock;
+    if (i >= size_ || blocks_[b])
+        return 0;
+    while (b < blocks_.size() && !blocks_[b])
+        ++b;
+    return std::min(b * kBlock, size_) - i;
+}
+
 size_t RowList::heldPlaces() const
 {
     size_t held = 0;

@@ -90,6 +90,9 @@ public:
     // The row at `from` goes to `to`, the rows between one place along towards `from`'s place.
     // A run of unkeyed places that stays one is not written.
     void moveAlong(size_t from, size_t to);
+    // How many places from `i` on are unkeyed places of runs, one after another (0 where the
+    // place is in a block held).
+    size_t unkeyedRunFrom(size_t i) const;
     size_t heldPlaces() const;  // the places held as rows (the others are counted in runs)
     size_t bytes() const { return heldPlaces() * sizeof(Row) + blocks_.capacity() * sizeof(blocks_[0]); }
 
