@@ -1,9 +1,12 @@
 // Recordset: cursor moves, edits written back by the row's key, identity numbers, bookmarks,
 // clones, Find, Filter, Sort and in-memory recordsets.
 #include "DbTestUtil.h"
+#include "platform/db/RecordsetImpl.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" void __sanitizer_purge_allocator();
 #endif
@@ -294,6 +297,51 @@ TEST_F(Rs, InMemoryRecordsets)
     list.Delete();
     list.MoveNext();
     EXPECT_TRUE(list.Eof());
+}
+
+// A long in-memory list, its rows taken out one at a time from one place as a picker moves them
+// across, and put back at its end: every cursor on it keeps the other rows in their order, and
+// neither holds an entry per row (the rows are one run, cut where rows left).
+TEST_F(Rs, ALongInMemoryListLosesOneRowAtATime)
+{
+    constexpr int kRows = 20000;
+    Recordset list;
+    list.Append("n", adInteger);
+    list.Open();
+    for (int i = 0; i < kRows; ++i) {
+        list.AddNew();
+        list["n"] = i;
+        list.Update();
+    }
+    Recordset clone = list.Clone();
+    const auto held = [](const Recordset& r) { return r.impl()->view.heldEntries(); };
+    EXPECT_EQ(held(list), 0u);
+    EXPECT_EQ(held(clone), 0u);
+    std::vector<int> want(kRows);
+    std::iota(want.begin(), want.end(), 0);
+    for (int i = 0; i < 3000; ++i) {
+        const long position = i < 2000 ? 5000 : 1 + (long(i) * 7919) % long(want.size());
+        list.SetAbsolutePosition(position);
+        ASSERT_EQ(list["n"].value().toInt(), want[size_t(position - 1)]) << i;
+        list.Delete();
+        want.erase(want.begin() + position - 1);
+        if (i == 1999) {
+            EXPECT_EQ(held(list), 0u) << "rows taken from one place leave two runs";
+            EXPECT_EQ(held(clone), 0u);
+        }
+        if (i % 500 == 0) {
+            list.AddNew();
+            list["n"] = kRows + i;
+            list.Update();
+            want.push_back(kRows + i);
+        }
+    }
+    ASSERT_EQ(list.RecordCount(), long(want.size()));
+    ASSERT_EQ(clone.RecordCount(), long(want.size()));
+    std::vector<int> seen;
+    for (clone.MoveFirst(); !clone.Eof(); clone.MoveNext())
+        seen.push_back(clone["n"].value().toInt());
+    EXPECT_EQ(seen, want);
 }
 
 TEST_F(Rs, ChangeNotifications)

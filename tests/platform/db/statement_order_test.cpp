@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <sqlite3.h>
 
@@ -560,6 +561,66 @@ TEST_F(OnDemand, AListReadByItsEndsHoldsItsEndsAndARunBetween)
     EXPECT_EQ(rs.valueAt(kLong / 2, 1).toString(), QStringLiteral("w015000"));
     EXPECT_EQ(rs.valueAt(kLong / 2 + 1, 1).toString(), QStringLiteral("w015000a"));
     EXPECT_EQ(rs.valueAt(kLong / 2 + 2, 1).toString(), QStringLiteral("w015001"));
+}
+
+// The cursors on a long list read by its ends hold its rows as a run, not an entry per row, the
+// list's own and a clone alike; rows deleted one after another (at one place, as a picker
+// takes them, and at either end) leave each cursor its other rows in their places and no more
+// than a block or two held.
+TEST_F(OnDemand, CursorsOnALongListHoldARunAndLoseOneRowAtATime)
+{
+    constexpr int kLong = 30000, kEnds = 256;
+    conn.Execute("CREATE TABLE W (k Long, t Text(20))");
+    conn.Execute("CREATE INDEX W_t_Stroke ON W (t COLLATE STROKE)");
+    conn.BeginTrans();
+    for (int i = 0; i < kLong; ++i)
+        conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(i, 6, 10, QChar('0'))});
+    conn.CommitTrans();
+    db::Connection byEnds;
+    byEnds.SetReadPolicy(ReadPolicy{1, kEnds});
+    byEnds.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+    Recordset rs;
+    rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
+    ASSERT_EQ(rs.RecordCount(), kLong);
+    ASSERT_GT(rs.KeysToRead(), 0) << "read by its ends";
+    Recordset clone = rs.Clone();
+    const auto held = [](const Recordset& r) { return r.impl()->view.heldEntries(); };
+    EXPECT_EQ(held(rs), 0u);
+    EXPECT_EQ(held(clone), 0u);
+
+    std::vector<qint64> want(kLong);
+    std::iota(want.begin(), want.end(), 0);
+    struct Case {
+        const char* where;
+        long position;  // 1-based, deleted from over and over
+        int rows;
+    };
+    for (const Case c : {Case{"in the middle", kLong / 2, 40}, Case{"at the start", 1, 5}, Case{"at the end", -1, 5}}) {
+        for (int i = 0; i < c.rows; ++i) {
+            const long position = c.position > 0 ? c.position : rs.RecordCount();
+            rs.SetAbsolutePosition(position);
+            ASSERT_EQ(rs["k"].value().toLongLong(), want[size_t(position - 1)]) << c.where << ", row " << i;
+            rs.Delete();
+            want.erase(want.begin() + position - 1);
+        }
+        ASSERT_EQ(rs.RecordCount(), long(want.size())) << c.where;
+        ASSERT_EQ(clone.RecordCount(), long(want.size())) << c.where;
+        EXPECT_LE(held(rs), 2 * detail::RowView::kBlock) << c.where;
+        EXPECT_LE(held(clone), 2 * detail::RowView::kBlock) << c.where;
+        for (const long p : {1L, long(kEnds), kLong / 2 - 1L, kLong / 2L, long(want.size())}) {
+            clone.SetAbsolutePosition(p);
+            EXPECT_EQ(clone["k"].value().toLongLong(), want[size_t(p - 1)]) << c.where << ", position " << p;
+        }
+    }
+    // A row saved takes its place among the rest in both.
+    rs.AddNew();
+    rs["k"] = qint64(-1);
+    rs["t"] = QStringLiteral("w015000a");
+    rs.Update();
+    const Bookmark saved = rs.bookmark();
+    clone.setBookmark(saved);
+    EXPECT_EQ(clone["k"].value().toLongLong(), -1);
+    EXPECT_EQ(rs.RecordCount(), long(want.size()) + 1);
 }
 
 TEST_F(OnDemand, OthersSavesBeforeARowIsReadShowWhenItIs)
