@@ -15,6 +15,8 @@
 #include "core/numbering/Numbering.h"
 #include "core/schema/SchemaCheck.h"
 #include "contacts/OtherFrm.h"
+#include "staff/PersonnelFrm.h"
+#include "vendors/FactorFrm.h"
 #include "customers/CustomFrom.h"
 #include "customers/CustomerDetailGrids.h"
 #include "output/BulkMail.h"
@@ -470,14 +472,19 @@ void leaveWorld()
     w = nullptr;
 }
 
-// The world of that many customers, made current: a fresh copy of the kept file, taken through
-// the start-up passes, with the main window shown and active.
+// The empty file of the record windows: the file of no customers with its vendors, their
+// contacts, employees and personal contacts taken out too (what each record window costs to
+// build, its list empty).
+constexpr int kBare = -1;
+
+// The world of that many customers (or kBare), made current: a fresh copy of the kept file,
+// taken through the start-up passes, with the main window shown and active.
 World& world(int customers)
 {
     if (w && w->customers == customers)
         return *w;
     leaveWorld();
-    const QString kept = keptDatabase(customers);
+    const QString kept = keptDatabase(std::max(customers, 0));
     w = new World;
     w->customers = customers;
     // One folder a run, so that runs side by side (two checkouts sharing the made files) never meet.
@@ -492,6 +499,12 @@ World& world(int customers)
     gConn.Open(connectionText(w->path));
     startupPasses();
     w->raw = openRaw(w->path);
+    if (customers == kBare)
+        for (const char* table : {"RV11", "廠商聯絡人", "RV17A", "RV18A"}) {
+            const QByteArray sql = QByteArray("DELETE FROM ") + table;
+            require(sqlite3_exec(w->raw, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+                    QStringLiteral("emptying %1").arg(QString::fromUtf8(table)));
+        }
     Stmt order(w->raw, "SELECT rowid, RV120, RV121 FROM RV12 ORDER BY RV121 COLLATE STROKE");
     while (order.step()) {
         w->orderRowids.push_back(order.num(0));
@@ -499,9 +512,9 @@ World& world(int customers)
         w->orderNames.push_back(order.col(2));
     }
     Stmt sales(w->raw, kSalesSql);
-    require(sales.step(), QStringLiteral("the file has no salespeople"));
-    w->salesName = QString::fromUtf8(sales.col(0));
-    require(long(w->orderRowids.size()) == customers, QStringLiteral("customers counted"));
+    require(sales.step() || customers == kBare, QStringLiteral("the file has no salespeople"));
+    w->salesName = customers == kBare ? QString() : QString::fromUtf8(sales.col(0));
+    require(long(w->orderRowids.size()) == std::max(customers, 0), QStringLiteral("customers counted"));
     w->categories = rawNumber(w->raw, "SELECT count(DISTINCT 類別) FROM RV12 WHERE 類別 <> ''");
     return *w;
 }
@@ -2284,17 +2297,18 @@ void ReportPdf_writer(benchmark::State& state, int n)
 
 // ---- the personal-contact window on 100,000 contacts ---------------------------------------------------
 
-void ContactOpen_ours(benchmark::State& state)
+void ContactOpen_ours(benchmark::State& state, int n)
 {
-    world(kBase);
+    world(n);
     mainWindow();
     const long categories = rawNumber(w->raw, "SELECT count(DISTINCT 類別) FROM RV18A WHERE 類別 <> ''");
+    const qint64 contacts = rawNumber(w->raw, "SELECT count(*) FROM RV18A");
     for (auto _ : state) {
         mainWindow()->ShowOtherFrm();
         QApplication::processEvents();
         state.PauseTiming();
         OtherFrm* f = OtherFrm::Global();
-        require(f && f->ListRs().IsOpen() && f->ListRs().RecordCount() == kPersonal,
+        require(f && f->ListRs().IsOpen() && f->ListRs().RecordCount() == contacts,
                 QStringLiteral("the list holds %1 contacts").arg(f && f->ListRs().IsOpen() ? f->ListRs().RecordCount() : -1));
         require(f->Combo2->count() >= categories, QStringLiteral("the category list holds %1 entries, not %2").arg(f->Combo2->count()).arg(categories));
         delete f;
@@ -2326,6 +2340,128 @@ void ContactOpen_raw(benchmark::State& state)
             bytes += readRow(first);
         benchmark::DoNotOptimize(bytes);
         require(count == kPersonal && texts.size() == categories, QStringLiteral("contacts or categories counted"));
+    }
+}
+
+// ---- the vendor and employee windows ----------------------------------------------------------------
+
+// A record window opened from the main window `times` over (each closed again untimed) and checked:
+// its list holds `listed` rows and the window shows `first` in its key box.
+template <class W, class Open, class Listed, class Shown>
+void RecordOpen_ours(benchmark::State& state, int n, Open open, Listed rowsOf, Shown shownOf, const char* firstSql, const char* countSql)
+{
+    world(n);
+    closeCustomerWindow();
+    mainWindow();
+    const qint64 count = rawNumber(w->raw, countSql);
+    const QString first = rawFirstText(firstSql);
+    for (auto _ : state) {
+        (mainWindow()->*open)();
+        QApplication::processEvents();
+        state.PauseTiming();
+        W* f = W::Global();
+        require(f && f->isVisible(), QStringLiteral("the window is not shown"));
+        require(rowsOf(f) == count, QStringLiteral("the list holds %1 rows, not %2").arg(rowsOf(f)).arg(count));
+        require(shownOf(f) == first, QStringLiteral("the window shows %1, not %2").arg(shownOf(f), first));
+        delete f;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+constexpr const char* kVendorCount = "SELECT count(*) FROM RV11";
+constexpr const char* kVendorFirst = "SELECT RV111 FROM RV11 ORDER BY RV111 COLLATE STROKE";
+constexpr const char* kStaffWhere = " WHERE (RV17A13 IS NULL OR RV17A13 = '')";
+const QByteArray kStaffCount = QByteArray("SELECT count(*) FROM RV17A") + kStaffWhere;
+const QByteArray kStaffFirst = QByteArray("SELECT RV17A1 FROM RV17A") + kStaffWhere + " ORDER BY RV17A2 COLLATE STROKE";
+
+// The vendor window opens on all vendors in number order, the first one shown.
+void VendorOpen_ours(benchmark::State& state, int n)
+{
+    RecordOpen_ours<FactorFrm>(state, n, &MDIForm1::ShowFactorFrm, [](FactorFrm* f) { return qint64(f->List.ListRs.RecordCount()); },
+                               [](FactorFrm* f) { return f->BoxText(FactorFrm::kNumber); }, kVendorFirst, kVendorCount);
+}
+
+// What the vendor window shows, read the best way: the count, the categories (every row: both
+// category pickers list them), the rows the list shows, the first vendor's contacts and its
+// category's name.
+void VendorOpen_raw(benchmark::State& state, int n)
+{
+    world(n);
+    customerWindow();  // for the number of rows a list shows
+    const int shown = w->shownRows;
+    closeCustomerWindow();
+    for (auto _ : state) {
+        const qint64 count = rawNumber(w->raw, kVendorCount);
+        size_t bytes = 0;
+        {
+            Stmt categories(w->raw, "SELECT * FROM RV1");
+            while (categories.step())
+                bytes += readRow(categories);
+        }
+        Stmt rows(w->raw, "SELECT * FROM RV11 ORDER BY RV111 COLLATE STROKE LIMIT ?");
+        rows.integer(1, shown);
+        QByteArray number, category;
+        while (rows.step()) {
+            bytes += readRow(rows);
+            if (number.isEmpty()) {
+                category = rows.col(0);  // RV110, then RV111
+                number = rows.col(1);
+            }
+        }
+        Stmt contacts(w->raw, "SELECT * FROM 廠商聯絡人 WHERE 廠商編號 = ?"), name(w->raw, "SELECT RV11 FROM RV1 WHERE RV10 = ?");
+        contacts.text(1, number);
+        while (contacts.step())
+            bytes += readRow(contacts);
+        name.text(1, category);
+        while (name.step())
+            bytes += readRow(name);
+        benchmark::DoNotOptimize(bytes);
+        require(count > 0 && !number.isEmpty(), QStringLiteral("%1 vendors counted").arg(count));
+    }
+}
+
+// The employee window opens on the employees still employed, by name, the first one shown.
+void StaffOpen_ours(benchmark::State& state, int n)
+{
+    RecordOpen_ours<PersonnelFrm>(state, n, &MDIForm1::ShowPersonnelFrm, [](PersonnelFrm* f) { return qint64(f->List.ListRs.RecordCount()); },
+                                  [](PersonnelFrm* f) { return f->Text(PersonnelFrm::kNumber); }, kStaffFirst.constData(), kStaffCount.constData());
+}
+
+// What the employee window shows, read the best way: the count, the departments (both department
+// boxes list them), the rows the list shows and the first employee's department name.
+void StaffOpen_raw(benchmark::State& state, int n)
+{
+    world(n);
+    customerWindow();
+    const int shown = w->shownRows;
+    closeCustomerWindow();
+    const QByteArray rowsSql = QByteArray("SELECT * FROM RV17A") + kStaffWhere + " ORDER BY RV17A2 COLLATE STROKE LIMIT ?";
+    for (auto _ : state) {
+        const qint64 count = rawNumber(w->raw, kStaffCount.constData());
+        size_t bytes = 0;
+        {
+            Stmt departments(w->raw, "SELECT * FROM RV17");
+            while (departments.step())
+                bytes += readRow(departments);
+        }
+        Stmt rows(w->raw, rowsSql.constData());
+        rows.integer(1, shown);
+        QByteArray department;
+        bool any = false;
+        while (rows.step()) {
+            bytes += readRow(rows);
+            if (!any)
+                department = rows.col(0);
+            any = true;
+        }
+        Stmt name(w->raw, "SELECT RV171 FROM RV17 WHERE RV170 = ?");
+        name.text(1, department);
+        while (name.step())
+            bytes += readRow(name);
+        benchmark::DoNotOptimize(bytes);
+        require(count > 0 && any, QStringLiteral("%1 employees counted").arg(count));
     }
 }
 
@@ -2421,6 +2557,10 @@ const std::pair<const char*, OutputWindow> kOutputOpens[] = {
     {"ListPrintingOpen", OutputWindow::ListPrinting},
 };
 
+// The record windows whose lists are not the customers' (their empty-file open on the file with
+// no vendors, employees or personal contacts).
+const char* const kRecordOpens[] = {"VendorOpen", "StaffOpen", "ContactOpen"};
+
 std::string sized(const char* work, int n, const char* side) { return std::string(work) + "/" + std::to_string(n) + "/" + side; }
 
 // The growth of a figure over the three sizes: the exponent k of n^k between each pair of sizes.
@@ -2502,7 +2642,9 @@ void registerAll()
     scaled(kBase);
     pairOf("SalesClick", SalesClick_ours, SalesClick_raw, 10, kMillisecond);
     pairOf("SaveOneContact", SaveOneContact_ours, SaveOneContact_raw, 2, kMillisecond);
-    pairOf("ContactOpen", ContactOpen_ours, ContactOpen_raw, 1, kMillisecond);
+    pairOf("ContactOpen", [](benchmark::State& s) { ContactOpen_ours(s, kBase); }, ContactOpen_raw, 1, kMillisecond);
+    pairOf("VendorOpen", [](benchmark::State& s) { VendorOpen_ours(s, kBase); }, [](benchmark::State& s) { VendorOpen_raw(s, kBase); }, 2, kMillisecond);
+    pairOf("StaffOpen", [](benchmark::State& s) { StaffOpen_ours(s, kBase); }, [](benchmark::State& s) { StaffOpen_raw(s, kBase); }, 2, kMillisecond);
     reg("ImportEmpty/" + base + "/ours", [](benchmark::State& s) { Import_ours(s, false); }, 1, kMillisecond);
     reg("ImportEmpty/" + base + "/raw", [](benchmark::State& s) { Import_raw(s, false); }, 1, kMillisecond);
     reg("ImportFull/" + base + "/ours", [](benchmark::State& s) { Import_ours(s, true); }, 1, kMillisecond);
@@ -2526,6 +2668,10 @@ void registerAll()
     // The customer window on the empty file: its own building, which its goal at 10,000 and
     // 100,000 allows beside 2x raw.
     reg(sized("WindowOpen", 0, "ours"), [](benchmark::State& s) { WindowOpen_ours(s, 0); }, 2, kMillisecond);
+    // The record windows on the file with no vendors, employees or personal contacts.
+    reg(sized("VendorOpen", 0, "ours"), [](benchmark::State& s) { VendorOpen_ours(s, kBare); }, 2, kMillisecond);
+    reg(sized("StaffOpen", 0, "ours"), [](benchmark::State& s) { StaffOpen_ours(s, kBare); }, 2, kMillisecond);
+    reg(sized("ContactOpen", 0, "ours"), [](benchmark::State& s) { ContactOpen_ours(s, kBare); }, 2, kMillisecond);
 }
 
 void printTables(const MedianReporter& rep)
@@ -2624,8 +2770,7 @@ void printTables(const MedianReporter& rep)
                 "(raw: the rows the window shows, read the best way); the goal is at most 2x raw plus the window's own "
                 "building, its open on the empty file; processor time in brackets\n\n"
                 "| window | empty file | 10,000 | 100,000 | 1,000,000 | goal met (wall, processor) |\n|---|---|---|---|---|---|\n");
-    for (const auto& [work, which] : kOutputOpens) {
-        (void)which;
+    auto openRow = [&](const char* work) {
         const double empty = rep.median(sized(work, 0, "ours"), false), emptyCpu = rep.median(sized(work, 0, "ours"));
         QStringList cells, met;
         for (int n : kSizes) {
@@ -2642,7 +2787,12 @@ void printTables(const MedianReporter& rep)
         std::printf("| %s | %s | %s | %s |\n", work,
                     empty > 0 ? qPrintable(QStringLiteral("%1 ms (%2)").arg(empty * 1e3, 0, 'f', 1).arg(emptyCpu * 1e3, 0, 'f', 1)) : "-",
                     qPrintable(cells.join(QStringLiteral(" | "))), qPrintable(met.join(QStringLiteral("; "))));
-    }
+    };
+    for (const auto& [work, which] : kOutputOpens)
+        openRow(work);
+    // The record windows' lists do not grow with the customers: measured in the 100,000 world.
+    for (const char* work : kRecordOpens)
+        openRow(work);
 
     const auto full = gStarts.find("Startup/" + base + "/ours"), empty = gStarts.find("Startup/" + base + "/raw");
     if (full != gStarts.end() && empty != gStarts.end()) {

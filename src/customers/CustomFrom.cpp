@@ -299,7 +299,7 @@ void CustomFrom::formLoad()
     SetGrid();
     Grids->SetManGrid();
     Grids->SetDeliveGrid();
-    TrapDbErrors([&] { LinkMainRs(); });
+    const bool linked = TrapDbErrors([&] { LinkMainRs(); });
 
     TrapDbErrors([&] {
         // Down the category's index: a long list holds only its order keys at open.
@@ -308,8 +308,11 @@ void CustomFrom::formLoad()
             Combo3->setCurrentIndex(0);
     });
 
-    quickFind_->setSource(CustomerRs);
-    db::TryMoveLast(CustomerRs);
+    // Linked, the list and the quick find already stand on the last customer, shown.
+    if (!linked) {
+        quickFind_->setSource(CustomerRs);
+        db::TryMoveLast(CustomerRs);
+    }
     NewRecordFlag = false;
 
     bool anyCustomer = false;

@@ -220,3 +220,19 @@ int TitleStripTop(QWidget* window, QWidget* strip, int heightTwips, int hideWide
     strip->show();
     return heightTwips;
 }
+
+// ---- A code's name beside its box ----------------------------------------------------------------
+
+QString CodeName::Read(const QString& code)
+{
+    code_ = vb::Trim(code);
+    readInShowing_ = true;
+    return read_(code_);
+}
+
+std::optional<QString> CodeName::Unread(const QString& code)
+{
+    if (readInShowing_ && vb::Trim(code) == code_)
+        return std::nullopt;
+    return Read(code);
+}

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -94,6 +95,32 @@ QString RecordNotesText(bool editing, const std::vector<BoxNote>& notes, const B
 void AppendNote(QString& notes, const QString& line);
 // Shows the notes in the main window's help panel under the window's caption.
 void ShowNotes(const QString& notes, const QString& caption);
+
+// ---- A code's name beside its box ----------------------------------------------------------------
+
+// The name a code box shows beside it (a vendor's category, an employee's department), read from
+// the file whenever the box changes.  A list showing a record again reads it too, for the case
+// where the box kept its text; each showing reads it once:
+//
+//     categoryName_.StartShowing();
+//     bindRecord();                                       // the box's change: Read(code)
+//     if (const auto name = categoryName_.Unread(code))   // kept its text: read now
+//         SetBoxText(kCategoryName, *name);
+class CodeName {
+public:
+    explicit CodeName(std::function<QString(const QString& code)> read) : read_(std::move(read)) {}
+    // The name of the code (trimmed), read from the file.
+    QString Read(const QString& code);
+    // A showing of a record begins: a name read before it does not count as read for it.
+    void StartShowing() { readInShowing_ = false; }
+    // The code's name when this showing has not read it yet; none when it has.
+    std::optional<QString> Unread(const QString& code);
+
+private:
+    std::function<QString(const QString&)> read_;
+    QString code_;
+    bool readInShowing_ = false;
+};
 
 // ---- First show --------------------------------------------------------------------------------
 

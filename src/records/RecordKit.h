@@ -56,7 +56,9 @@
 //   records/RecordExtras.h AuditStrip (建檔者/建檔日期/修改者/修改日期 with the window's column
 //                          names, placed side by side or where the window says), the sort
 //                          choice kept in a setting, help-panel notes from a BoxNote
-//                          (box, message) table, the first show and the title picture.
+//                          (box, message) table, CodeName (the name beside a code box,
+//                          read once for each record shown), the first show and the title
+//                          picture.
 //   records/Reveal.h       A box the user is sent to can be seen: TabPages registers each page
 //                          with its tab (TabPageOf); FocusBox (a mode's first box: its page
 //                          forward, the focus) and RevealBox (a refused box: page forward,

@@ -48,7 +48,11 @@ void RecordList::Attach(QTableView* view, const std::vector<ListColumn>& columns
             return;
         held_ = true;
         TrapDbErrors([&] {
-            Rs.setBookmark(ListRs.bookmark());
+            // Rs already on that row (the window put it there, as at open): not moved again,
+            // which would fill the boxes bound to it a second time.
+            const db::Bookmark row = ListRs.bookmark();
+            if (!db::HasCurrentRow(Rs) || Rs.bookmark() != row)
+                Rs.setBookmark(row);
             RowChanged();
         });
         held_ = false;

@@ -349,6 +349,7 @@ void PersonnelFrm::LinkDataGWorkMan()
     const QString dept = DepartRs.IsOpen() ? db::Nz(DepartRs.field(QStringLiteral("RV170"))) : QString();
     const db::Statement q = WorkmanListQuery(Command3[kGrouping]->text() == kAll, dept, Check2->isChecked(),
                                         Combo2->currentText() == kByName);
+    departmentName_.StartShowing();
     try {
         List.Open(q.sql, q.params);
         EditButtonsFollowList();
@@ -362,8 +363,11 @@ void PersonnelFrm::LinkDataGWorkMan()
     }
     // The label beside the department box names the shown employee's department (the listed
     // department while the list is empty).
-    if (WorkmanRs.IsOpen() && !WorkmanRs.Bof() && !WorkmanRs.Eof())
-        PartnameLab->setText(取得部門名稱(vb::Trim(Text(kDeptCode))));
+    if (WorkmanRs.IsOpen() && !WorkmanRs.Bof() && !WorkmanRs.Eof()) {
+        // The code box's change read the name, unless the box kept its text.
+        if (const auto name = departmentName_.Unread(Text(kDeptCode)))
+            PartnameLab->setText(*name);
+    }
     else
         PartnameLab->setText(DepartRs.IsOpen() ? db::Nz(DepartRs.field(QStringLiteral("RV171"))) : QString());
 }

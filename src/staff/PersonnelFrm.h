@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "records/DateBox.h"
 #include "records/EntryRules.h"
+#include "records/RecordExtras.h"
 #include "records/RecordList.h"
 #include "records/RecordMode.h"
 #include "records/RecordWindow.h"
@@ -159,6 +160,8 @@ private:
     bool mouseOnGrid_ = false;  // a mouse button went down on the list
     bool built_ = false;
     bool loading_ = true;
+    // The department name beside the department code box, read once for each employee shown.
+    CodeName departmentName_{[this](const QString& code) { return 取得部門名稱(code); }};
     PickList* pickList_ = nullptr;  // Combo1(0) over the grade, gender and background boxes
     PickList* picker_ = nullptr;    // DataCombo1(2) over the department box
     LeaveGuard guard_;              // a check is putting the focus back

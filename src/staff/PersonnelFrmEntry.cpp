@@ -102,7 +102,7 @@ void PersonnelFrm::focusBox(BoxRef b) { FocusBox(BoxWidget(b)); }
 void PersonnelFrm::boxChanged(BoxRef b)
 {
     if (b == BoxRef{BoxArray::Text1, kDeptCode})
-        PartnameLab->setText(取得部門名稱(vb::Trim(Text(kDeptCode))));
+        PartnameLab->setText(departmentName_.Read(Text(kDeptCode)));
     if (b == BoxRef{BoxArray::Text1, kPhotoPath})
         showPhoto();
     if (!editing() || loading_)

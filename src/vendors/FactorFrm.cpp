@@ -375,6 +375,7 @@ void FactorFrm::LinkGridData1(const QString& categoryCode)
     const db::Statement q = LinkGridData1Query(categoryCode, Check1->isChecked(), Combo1->currentText());
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();
+    categoryName_.StartShowing();
     // A statement the database refuses is reported; the list stays as it was.
     TrapDbErrors([&] {
         RecordList::Hold hold(List);
@@ -385,7 +386,11 @@ void FactorFrm::LinkGridData1(const QString& categoryCode)
     const bool any = HasCurrentVendor();
     Command2[kChange]->setEnabled(any);
     Command2[kDelete]->setEnabled(any);
-    SetBoxText(kCategoryName, any ? 取得廠商類別名稱(vb::Nz(FactoryRs().value(QStringLiteral("RV110")))) : QString());
+    // The code box's change read the name, unless the box kept its text.
+    if (!any)
+        SetBoxText(kCategoryName, QString());
+    else if (const auto name = categoryName_.Unread(vb::Nz(FactoryRs().value(QStringLiteral("RV110")))))
+        SetBoxText(kCategoryName, *name);
 }
 
 void FactorFrm::LineDataGridMain()

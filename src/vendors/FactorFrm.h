@@ -200,6 +200,8 @@ private:
     QuickFindBox* vendorFind_ = nullptr;
     int shownTab_ = -1;
     bool loading_ = true;
+    // The category name beside the category code box, read once for each vendor shown.
+    CodeName categoryName_{[this](const QString& code) { return 取得廠商類別名稱(code); }};
     bool settingCategoryText_ = false;
     LeaveGuard guard_;  // a leave check is putting the focus back
     bool categoryRefused_ = false;  // the picker holds a typed category that names none

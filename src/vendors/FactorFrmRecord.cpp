@@ -342,7 +342,7 @@ void FactorFrm::endEdit()
 void FactorFrm::Text1_Change(int index)
 {
     if (index == kCategoryCode)
-        SetBoxText(kCategoryName, 取得廠商類別名稱(vb::Trim(BoxText(kCategoryCode))));
+        SetBoxText(kCategoryName, categoryName_.Read(BoxText(kCategoryCode)));
     if (EditMode.isEmpty() || loading_)
         return;
     DataChanged = true;
