@@ -32,12 +32,21 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(opt.direction);
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout(opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()), opt.font);
+    // A text that fits (most of a list's) is set once; only one too wide is elided and set again.
+    QTextLayout layout(text, opt.font);
     layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(textRect.width());
-    layout.endLayout();
+    const auto setLine = [&] {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        layout.endLayout();
+        return line;
+    };
+    QTextLine line = setLine();
+    if (line.naturalTextWidth() > textRect.width()) {
+        layout.setText(opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
+        line = setLine();
+    }
     const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
                                              QSize(textRect.width(), int(line.height())), textRect);
     painter->save();

@@ -1,10 +1,14 @@
 #include "platform/widgets/ByteLimit.h"
+#include "platform/widgets/CellDelegate.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -184,4 +188,37 @@ TEST(FlexGrid, GeometryIsInTwips)
     EXPECT_NEAR(g.ColPos(2) - g.ColPos(1), 1300, 15);  // positions are whole pixels
     EXPECT_NEAR(g.RowPos(2) - g.RowPos(1), 300, 15);
     EXPECT_GE(g.ColPos(1), 500);
+}
+
+// A cell's text too wide for it is cut short with "…", as the style would: the cell draws as
+// the text's elided form (made for the cell's room) draws; a text with room to spare draws whole.
+TEST(CellDelegate, ATextTooWideIsElided)
+{
+    QStandardItemModel model(1, 1);
+    QTableView view;
+    view.setModel(&model);
+    CellDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    view.resize(600, 60);
+    view.show();
+    const QString name = QStringLiteral("台北市信義區松仁路一百號十二樓");
+    const auto cell = [&](const QString& text, int width) {
+        model.setData(model.index(0, 0), text);
+        view.setColumnWidth(0, width);
+        return view.viewport()->grab(view.visualRect(model.index(0, 0))).toImage();
+    };
+    const QFontMetrics metrics = view.fontMetrics();
+    const int narrow = metrics.horizontalAdvance(name) / 2;
+    const QImage drawn = cell(name, narrow);
+    // The cell's room is its width less the style's margins: one of these is the elided form.
+    bool elided = false;
+    for (int room = narrow; room > narrow - 24 && !elided; --room) {
+        const QString cut = metrics.elidedText(name, Qt::ElideRight, room);
+        elided = cut != name && cell(cut, narrow) == drawn;
+    }
+    EXPECT_TRUE(elided);
+    const int wide = metrics.horizontalAdvance(name) + 40;
+    EXPECT_NE(cell(name, wide), cell(metrics.elidedText(name, Qt::ElideRight, narrow), wide));
 }
