@@ -501,6 +501,19 @@ struct OnDemand : dbtest::DatabaseFile {
         rs.SetAbsolutePosition(position);
         return rs["k"].value().toLongLong();
     }
+    // A table W of `rows` rows whose order by t is k's, backwards (the row at place p has k =
+    // rows - 1 - p), and `byEnds` opened on the file to read a list of it by its ends.
+    void longList(int rows, int ends, db::Connection& byEnds)
+    {
+        conn.Execute("CREATE TABLE W (k Long, t Text(20))");
+        conn.Execute("CREATE INDEX W_t_Stroke ON W (t COLLATE STROKE)");
+        conn.BeginTrans();
+        for (int i = 0; i < rows; ++i)
+            conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(rows - 1 - i, 6, 10, QChar('0'))});
+        conn.CommitTrans();
+        byEnds.SetReadPolicy(ReadPolicy{1, ends});
+        byEnds.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+    }
 };
 
 // A list read by its ends holds a row for each place of its ends and a run for the places
@@ -509,15 +522,8 @@ struct OnDemand : dbtest::DatabaseFile {
 TEST_F(OnDemand, AListReadByItsEndsHoldsItsEndsAndARunBetween)
 {
     constexpr int kLong = 30000, kEnds = 256;
-    conn.Execute("CREATE TABLE W (k Long, t Text(20))");
-    conn.Execute("CREATE INDEX W_t_Stroke ON W (t COLLATE STROKE)");
-    conn.BeginTrans();
-    for (int i = 0; i < kLong; ++i)
-        conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(kLong - 1 - i, 6, 10, QChar('0'))});
-    conn.CommitTrans();
     db::Connection byEnds;
-    byEnds.SetReadPolicy(ReadPolicy{1, kEnds});
-    byEnds.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+    longList(kLong, kEnds, byEnds);
     Recordset rs;
     rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
     ASSERT_EQ(rs.RecordCount(), kLong);
@@ -570,15 +576,8 @@ TEST_F(OnDemand, AListReadByItsEndsHoldsItsEndsAndARunBetween)
 TEST_F(OnDemand, CursorsOnALongListHoldARunAndLoseOneRowAtATime)
 {
     constexpr int kLong = 30000, kEnds = 256;
-    conn.Execute("CREATE TABLE W (k Long, t Text(20))");
-    conn.Execute("CREATE INDEX W_t_Stroke ON W (t COLLATE STROKE)");
-    conn.BeginTrans();
-    for (int i = 0; i < kLong; ++i)
-        conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(i, 6, 10, QChar('0'))});
-    conn.CommitTrans();
     db::Connection byEnds;
-    byEnds.SetReadPolicy(ReadPolicy{1, kEnds});
-    byEnds.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+    longList(kLong, kEnds, byEnds);
     Recordset rs;
     rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
     ASSERT_EQ(rs.RecordCount(), kLong);
@@ -588,8 +587,8 @@ TEST_F(OnDemand, CursorsOnALongListHoldARunAndLoseOneRowAtATime)
     EXPECT_EQ(held(rs), 0u);
     EXPECT_EQ(held(clone), 0u);
 
-    std::vector<qint64> want(kLong);
-    std::iota(want.begin(), want.end(), 0);
+    std::vector<qint64> want(kLong);  // k at each place
+    std::iota(want.rbegin(), want.rend(), 0);
     struct Case {
         const char* where;
         long position;  // 1-based, deleted from over and over
