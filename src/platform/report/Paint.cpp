@@ -197,6 +197,10 @@ struct TextFitter::Cache {
         QFontMetricsF metrics;
         std::vector<QRawFont> faces;        // each face the font is set from, this size
         QHash<char16_t, float> widest;      // per character: its widest advance among them
+        // Per character of the basic plane that the shaper sets the same wherever it stands (see
+        // Plain): its advance in this font, set once; kUnknown until asked, kNotPlain for any
+        // other character.  Made at the first use.
+        std::unique_ptr<float[]> advance;
         QHash<QString, qreal> widths;       // texts set on one line, as measured
         QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
         qreal lowestLine = 0;               // no line of text set in the font is less high
@@ -212,7 +216,7 @@ struct TextFitter::Cache {
             if (f->spec == spec)
                 return *f;
         const QFont font = ResolveFont(spec);
-        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, 0, false}));
+        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, {}, 0, false}));
         return *faces.back();
     }
     // The same with the faces it is set from and its lowest line.
@@ -271,9 +275,52 @@ struct TextFitter::Cache {
         return *f.widest.insert(c.unicode(), most);
     }
 
-    // The width of a text on one line, set by the shaper once per font and text.
+    static constexpr float kUnknown = -2, kNotPlain = -1;
+
+    // Whether the shaper sets the character with the same advance wherever it stands, so that a
+    // text of such characters is as wide as their advances added up: the Chinese characters,
+    // their punctuation and full-width forms, and the ASCII digits, blanks and signs.  None of
+    // them joins, combines or forms a ligature with its neighbours, and kerning is off in every
+    // report font (ResolveFont).  Latin letters are not among them ("fi" may be one glyph).
+    static bool Plain(char16_t c)
+    {
+        if (c >= 0x20 && c < 0x7F)
+            return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF))
+            return true;  // Han
+        if ((c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x303F))
+            return true;  // CJK symbols and punctuation, but the combining tone marks
+        if (c >= 0x3105 && c <= 0x312F)
+            return true;  // Bopomofo
+        return c >= 0xFF01 && c <= 0xFF5E;  // full-width forms
+    }
+
+    // The width of a text of plain characters, from their advances as the shaper sets each
+    // (advances are whole 64ths of a unit, so the sum is exact); nullopt for any other text.
+    static std::optional<qreal> plainWidth(Face& f, QStringView text)
+    {
+        if (!f.advance) {
+            f.advance = std::make_unique<float[]>(0x10000);
+            std::fill_n(f.advance.get(), 0x10000, kUnknown);
+        }
+        qreal sum = 0;
+        for (const QChar c : text) {
+            float& a = f.advance[c.unicode()];
+            if (a == kUnknown)
+                a = Plain(c.unicode()) ? float(f.metrics.horizontalAdvance(QString(c))) : kNotPlain;
+            if (a == kNotPlain)
+                return std::nullopt;
+            sum += a;
+        }
+        return sum;
+    }
+
+    // The width of a text on one line: added up for plain characters, else set by the shaper
+    // once per font and text.
     qreal width(Face& f, const QString& text)
     {
+        if (const std::optional<qreal> sum = plainWidth(f, text))
+            return *sum;
         auto it = f.widths.constFind(text);
         if (it == f.widths.cend()) {
             ++shaped;
@@ -306,6 +353,8 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
     // added up, says so without setting the text.  A value that may be near its box's width is
     // set (once per font and text).
     Cache::Face& face = cache_->face(font);
+    if (const std::optional<qreal> sum = Cache::plainWidth(face, text))
+        return *sum <= width;
     // Advances are kept to 1/64 of a unit: a little room for their rounding.
     const qreal room = width - text.size() / 32.0 - 1;
     qreal most = 0;

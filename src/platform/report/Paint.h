@@ -69,9 +69,10 @@ public:
     FittedText fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow);
     // Whether the text fits one line of that width in its own font (the first test of fit).
     bool fitsOneLine(const QString& text, const Font& font, int width);
-    // How many times a text was set by the shaper (on one line or wrapped) so far: a value that
-    // fits its box by the widths its characters can have is not set at all, and no text is set
-    // twice in the same font (and width).
+    // How many times a text was set by the shaper (on one line or wrapped) so far: a text of
+    // Chinese characters, digits and signs is measured on one line by adding up its
+    // characters, a value that fits its box by the widths its characters can have is not set
+    // at all, and no text is set twice in the same font (and width).
     long shaped() const;
 
 private:

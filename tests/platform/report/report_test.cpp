@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <optional>
 
 using namespace report;
@@ -251,7 +252,12 @@ TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
         SCOPED_TRACE(c.text.toStdString());
         const long before = fitter.shaped();
         const FittedText f = fitter.fit(c.text, font, c.width, 255, 255, true);
-        EXPECT_GT(fitter.shaped(), before);
+        // Chinese text kept on one line is as wide as its characters added up: never set.
+        const bool plain = !f.wrapped && !c.text.contains(QRegularExpression("[A-Za-z\\r\\n]"));
+        if (plain)
+            EXPECT_EQ(fitter.shaped(), before);
+        else
+            EXPECT_GT(fitter.shaped(), before);
         const long once = fitter.shaped();
         const FittedText again = fitter.fit(c.text, font, c.width, 255, 255, true);
         EXPECT_EQ(fitter.shaped(), once);
@@ -271,6 +277,71 @@ TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
             EXPECT_GT(f.height, 255);
         }
     }
+}
+
+// Chinese text, digits and signs are measured by adding up their characters, never set: what
+// the fitter decides about them is what setting the text says, in every size a value may be
+// set in, regular and bold, at the edge of the box (the width the text takes, rounded down and
+// up, and one less).
+TEST(TextFitter, PlainTextMeasuredByItsCharactersAgreesWithTheShaper)
+{
+    QString signs, pairs;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        if (!QChar(c).isLetter())
+            signs += QChar(c);
+    for (const QChar a : signs)
+        for (const QChar b : signs)
+            pairs += QString(a) + b;
+    const QStringList texts = {
+        QStringLiteral("聯華電子股份有限公司"),
+        QStringLiteral("台北市中正區重慶南路一段122號3樓之1"),
+        QStringLiteral("（股）　「新竹」、『科學園區』。，；：！？～"),
+        QStringLiteral("ＡＢＣ１２３＃（０２）２３４５－６７８９"),
+        QStringLiteral("ㄅㄆㄇㄈ 注音　符號"),
+        QStringLiteral("(02) 2345-6789 #123, 04-2233.4455 / 5% + 3 * 7 = 26 [ok] {x} <y> ~`!@$^&_|\\\"';:?"),
+        QStringLiteral("   前後有空白   "),
+        QStringLiteral("𠀋"),  // beyond the basic plane: set by the shaper
+        QStringLiteral("ABC 公司"),  // letters: set by the shaper
+        signs,
+        pairs,
+    };
+    TextFitter fitter;
+    for (double points = 10.5; points >= 4.0; points -= 0.25)
+        for (bool bold : {false, true}) {
+            const Font font{QStringLiteral("新細明體"), points, bold};
+            const QFontMetricsF metrics(ResolveFont(font));
+            for (const QString& text : texts) {
+                SCOPED_TRACE(QStringLiteral("%1 points%2: %3").arg(points).arg(bold ? " bold" : "").arg(text.left(40)).toStdString());
+                const qreal set = metrics.horizontalAdvance(text);
+                for (const int width : {int(std::floor(set)), int(std::ceil(set)), int(std::ceil(set)) - 1})
+                    ASSERT_EQ(fitter.fitsOneLine(text, font, width), set <= width) << "width " << width << ", set " << set;
+            }
+        }
+
+    // Values too wide for their boxes take the largest size the shaper keeps on the line, and
+    // only a value wrapped over lines is set.
+    const Font font{QStringLiteral("新細明體"), 9};
+    TextFitter fresh;
+    for (const QString& text : texts.mid(0, 7))
+        for (const int width : {1500, 2600, 3240, 3750}) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(text).arg(width).toStdString());
+            const long before = fresh.shaped();
+            const FittedText f = fresh.fit(text, font, width, 240, 240, true);
+            if (!f.wrapped)
+                EXPECT_EQ(fresh.shaped(), before);
+            std::optional<double> largest;
+            for (double points = 9; points >= kReadableMinimum && !largest; points -= 0.25) {
+                Font sized = font;
+                sized.pointSize = points;
+                if (QFontMetricsF(ResolveFont(sized)).horizontalAdvance(text) <= width)
+                    largest = points;
+            }
+            EXPECT_EQ(f.wrapped, !largest);
+            if (largest) {
+                EXPECT_EQ(f.font.pointSize, *largest);
+                EXPECT_EQ(f.height, 240);
+            }
+        }
 }
 
 TEST(ReportLayout, LabelCodesAreReplacedInLabelsOnly)
