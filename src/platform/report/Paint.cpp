@@ -201,6 +201,12 @@ struct TextFitter::Cache {
         // Plain): its advance in this font, set once; kUnknown until asked, kNotPlain for any
         // other character.  Made at the first use.
         std::unique_ptr<float[]> advance;
+        // Per character of the basic plane, for wrapping a text of Chinese characters alone:
+        // whether it is set from the face the Chinese characters come from with no ink past its
+        // advance (1), or not (-1); 0 until asked.
+        std::unique_ptr<qint8[]> wrapsPlain;
+        int hanFace = -2;    // which of `faces` sets the Chinese characters (-2: not known yet)
+        qreal hanLine = 0;   // the height of a line of them
         QHash<QString, qreal> widths;       // texts set on one line, as measured
         QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
         qreal lowestLine = 0;               // no line of text set in the font is less high
@@ -216,7 +222,7 @@ struct TextFitter::Cache {
             if (f->spec == spec)
                 return *f;
         const QFont font = ResolveFont(spec);
-        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, {}, 0, false}));
+        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, -2, 0, {}, {}, 0, false}));
         return *faces.back();
     }
     // The same with the faces it is set from and its lowest line.
@@ -315,6 +321,67 @@ struct TextFitter::Cache {
         return sum;
     }
 
+    static bool Han(char16_t c)
+    {
+        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+    }
+
+    // The height of a text of Chinese characters alone wrapped to lines `width` wide, found as
+    // the layout finds it: a line may break between any two of them, and takes as many as their
+    // advances let fit, at least one; every line is as high as a line of them.  Nullopt for any
+    // other text, and for a character of another face or whose ink reaches past its advance
+    // (slanted type): the layout then weighs the ink too, and the text is set.
+    static std::optional<qreal> hanWrappedHeight(Face& f, QStringView text, int width)
+    {
+        if (text.isEmpty())
+            return std::nullopt;
+        for (const QChar c : text)
+            if (!Han(c.unicode()))
+                return std::nullopt;
+        if (!plainWidth(f, text))
+            return std::nullopt;
+        if (f.hanFace == -2) {
+            measured(f);
+            f.hanFace = -1;
+            for (size_t k = 0; k < f.faces.size() && f.hanFace < 0; ++k)
+                if (f.faces[k].supportsCharacter(QChar(0x4E00)))
+                    f.hanFace = int(k);
+            QTextLayout one(QStringLiteral("一"), f.font);
+            one.setTextOption(WrapOption(Align::Left, f.metrics, nullptr));
+            one.beginLayout();
+            QTextLine line = one.createLine();
+            line.setLineWidth(width);
+            f.hanLine = line.height();
+            one.endLayout();
+            f.wrapsPlain = std::make_unique<qint8[]>(0x10000);
+        }
+        if (f.hanFace < 0)
+            return std::nullopt;
+        for (const QChar c : text) {
+            qint8& plain = f.wrapsPlain[c.unicode()];
+            if (plain == 0) {
+                int from = -1;
+                for (size_t k = 0; k < f.faces.size() && from < 0; ++k)
+                    if (f.faces[k].supportsCharacter(c))
+                        from = int(k);
+                plain = from == f.hanFace && f.metrics.rightBearing(c) >= 0 ? 1 : -1;
+            }
+            if (plain < 0)
+                return std::nullopt;
+        }
+        int lines = 0;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            qreal used = f.advance[text[i].unicode()];
+            qsizetype j = i + 1;
+            while (j < text.size() && used + f.advance[text[j].unicode()] <= width)
+                used += f.advance[text[j++].unicode()];
+            ++lines;
+            i = j;
+        }
+        return lines * f.hanLine;
+    }
+
     // The width of a text on one line: added up for plain characters, else set by the shaper
     // once per font and text.
     qreal width(Face& f, const QString& text)
@@ -369,6 +436,8 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
 int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
 {
     Cache::Face& face = cache_->face(font);
+    if (const std::optional<qreal> han = Cache::hanWrappedHeight(face, text, width))
+        return int(std::ceil(*han));
     const auto key = qMakePair(text, width);
     if (const auto it = face.heights.constFind(key); it != face.heights.cend())
         return *it;

@@ -80,6 +80,11 @@ private:
     std::unique_ptr<Cache> cache_;
     const QFont& fontFor(const Font& font);
     qreal oneLineWidth(const QString& text, const Font& font);
+
+public:
+    // The height a text takes wrapped to lines of that width, as the painting sets it (whole
+    // twips, rounded up).  A text of Chinese characters alone is broken by their advances, as
+    // the shaper breaks it, without setting it.
     int wrappedHeight(const QString& text, const Font& font, int width);
 };
 

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -252,8 +253,8 @@ TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
         SCOPED_TRACE(c.text.toStdString());
         const long before = fitter.shaped();
         const FittedText f = fitter.fit(c.text, font, c.width, 255, 255, true);
-        // Chinese text kept on one line is as wide as its characters added up: never set.
-        const bool plain = !f.wrapped && !c.text.contains(QRegularExpression("[A-Za-z\\r\\n]"));
+        // Chinese text is as wide as its characters added up, and wraps by them: never set.
+        const bool plain = !c.text.contains(QRegularExpression("[A-Za-z\\r\\n]"));
         if (plain)
             EXPECT_EQ(fitter.shaped(), before);
         else
@@ -342,6 +343,50 @@ TEST(TextFitter, PlainTextMeasuredByItsCharactersAgreesWithTheShaper)
                 EXPECT_EQ(f.height, 240);
             }
         }
+}
+
+// A value of Chinese characters alone is wrapped by their advances, not set: the height the
+// fitter finds is the height the shaper lays it out in, for texts of every length, in every
+// size a value may be set in, in widths from a character's to many.  Slanted type, whose ink
+// reaches past the advances, is set.
+TEST(TextFitter, ChineseTextWrappedByItsCharactersAgreesWithTheShaper)
+{
+    const QString pool = QStringLiteral("發中李工設建國湖林士區北電台松新科孝際市山路信園桃蔡陳港竹正公子張行楊王南"
+                                        "商黃忠份業股投司內東劉貿限社吳易開萬華雄安義實文企技高大鑫龘亅乂");
+    QStringList texts;
+    quint32 seed = 7;
+    for (int length : {1, 2, 5, 9, 17, 24, 33, 48, 80}) {
+        QString t;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            t += pool.at(qsizetype((seed >> 16) % quint32(pool.size())));
+        }
+        texts << t;
+    }
+    TextFitter upright, slanted;
+    for (double points = 10.5; points >= 4.0; points -= 0.25)
+        for (TextFitter* fitter : {&upright, &slanted}) {
+            const Font font{QStringLiteral("新細明體"), points, fitter == &slanted, fitter == &slanted};
+            const QFont qfont = ResolveFont(font);
+            for (const QString& text : texts)
+                for (const int width : {100, 179, 180, 181, 361, 1035, 1335, 3240, 3750}) {
+                    SCOPED_TRACE(QStringLiteral("%1 points, %2 wide: %3").arg(points).arg(width).arg(text).toStdString());
+                    QTextLayout layout(text, qfont);
+                    QTextOption option;
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout.setTextOption(option);
+                    layout.beginLayout();
+                    qreal height = 0;
+                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                        line.setLineWidth(width);
+                        height += line.height();
+                    }
+                    layout.endLayout();
+                    ASSERT_EQ(fitter->wrappedHeight(text, font, width), int(std::ceil(height)));
+                }
+        }
+    EXPECT_EQ(upright.shaped(), 0);
+    EXPECT_GT(slanted.shaped(), 0);
 }
 
 TEST(ReportLayout, LabelCodesAreReplacedInLabelsOnly)
