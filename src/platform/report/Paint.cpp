@@ -589,6 +589,36 @@ void PaintPage(QPainter& p, const Page& page)
 
 namespace {
 
+// The PDF writer sends its output in many small pieces: they reach the file in blocks.  A
+// failed block fails every write after it, and flush() says whether every byte went.
+class BlockWriter : public QIODevice {
+public:
+    explicit BlockWriter(QIODevice& to) : to_(to) { open(QIODevice::WriteOnly); }
+    bool flush()
+    {
+        if (!failed_ && !block_.isEmpty() && to_.write(block_) != block_.size())
+            failed_ = true;
+        block_.clear();
+        return !failed_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        block_.append(data, size);
+        if (block_.size() >= kBlock)
+            flush();
+        return failed_ ? -1 : size;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+    QIODevice& to_;
+    QByteArray block_;
+    bool failed_ = false;
+};
+
 QPageLayout LayoutFor(QSize pageSize)
 {
     const bool landscape = pageSize.width() > pageSize.height();
@@ -606,7 +636,8 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
     files::WholeFile file(path);
     bool written = false, stopped = false;
     if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter writer(&file);
+        BlockWriter out(file);
+        QPdfWriter writer(&out);
         writer.setResolution(1440);
         writer.setPageLayout(LayoutFor(pages.pageSize()));
         writer.setTitle(pages.title());
@@ -621,7 +652,7 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
                     PaintPage(p, pages.page(i));
                     stopped = progress && !progress(i + 1, count);
                 }
-                written = p.end() && !stopped;
+                written = p.end() && !stopped && out.flush();
             } catch (const std::exception&) {
                 if (p.isActive())
                     p.end();
