@@ -283,6 +283,12 @@ struct TextFitter::Cache {
 
     static constexpr float kUnknown = -2, kNotPlain = -1;
 
+    // The Chinese characters of the basic plane.
+    static bool Han(char16_t c)
+    {
+        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+    }
+
     // Whether the shaper sets the character with the same advance wherever it stands, so that a
     // text of such characters is as wide as their advances added up: the Chinese characters,
     // their punctuation and full-width forms, and the ASCII digits, blanks and signs.  None of
@@ -292,8 +298,8 @@ struct TextFitter::Cache {
     {
         if (c >= 0x20 && c < 0x7F)
             return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
-        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF))
-            return true;  // Han
+        if (Han(c))
+            return true;
         if ((c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x303F))
             return true;  // CJK symbols and punctuation, but the combining tone marks
         if (c >= 0x3105 && c <= 0x312F)
@@ -319,11 +325,6 @@ struct TextFitter::Cache {
             sum += a;
         }
         return sum;
-    }
-
-    static bool Han(char16_t c)
-    {
-        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
     }
 
     // The height of a text of Chinese characters alone wrapped to lines `width` wide, found as
