@@ -197,6 +197,16 @@ struct TextFitter::Cache {
         QFontMetricsF metrics;
         std::vector<QRawFont> faces;        // each face the font is set from, this size
         QHash<char16_t, float> widest;      // per character: its widest advance among them
+        // Per character of the basic plane that the shaper sets the same wherever it stands (see
+        // Plain): its advance in this font, set once; kUnknown until asked, kNotPlain for any
+        // other character.  Made at the first use.
+        std::unique_ptr<float[]> advance;
+        // Per character of the basic plane, for wrapping a text of Chinese characters alone:
+        // whether it is set from the face the Chinese characters come from with no ink past its
+        // advance (1), or not (-1); 0 until asked.
+        std::unique_ptr<qint8[]> wrapsPlain;
+        int hanFace = -2;    // which of `faces` sets the Chinese characters (-2: not known yet)
+        qreal hanLine = 0;   // the height of a line of them
         QHash<QString, qreal> widths;       // texts set on one line, as measured
         QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
         qreal lowestLine = 0;               // no line of text set in the font is less high
@@ -212,7 +222,7 @@ struct TextFitter::Cache {
             if (f->spec == spec)
                 return *f;
         const QFont font = ResolveFont(spec);
-        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, 0, false}));
+        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, -2, 0, {}, {}, 0, false}));
         return *faces.back();
     }
     // The same with the faces it is set from and its lowest line.
@@ -271,9 +281,114 @@ struct TextFitter::Cache {
         return *f.widest.insert(c.unicode(), most);
     }
 
-    // The width of a text on one line, set by the shaper once per font and text.
+    static constexpr float kUnknown = -2, kNotPlain = -1;
+
+    // The Chinese characters of the basic plane.
+    static bool Han(char16_t c)
+    {
+        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+    }
+
+    // Whether the shaper sets the character with the same advance wherever it stands, so that a
+    // text of such characters is as wide as their advances added up: the Chinese characters,
+    // their punctuation and full-width forms, and the ASCII digits, blanks and signs.  None of
+    // them joins, combines or forms a ligature with its neighbours, and kerning is off in every
+    // report font (ResolveFont).  Latin letters are not among them ("fi" may be one glyph).
+    static bool Plain(char16_t c)
+    {
+        if (c >= 0x20 && c < 0x7F)
+            return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+        if (Han(c))
+            return true;
+        if ((c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x303F))
+            return true;  // CJK symbols and punctuation, but the combining tone marks
+        if (c >= 0x3105 && c <= 0x312F)
+            return true;  // Bopomofo
+        return c >= 0xFF01 && c <= 0xFF5E;  // full-width forms
+    }
+
+    // The width of a text of plain characters, from their advances as the shaper sets each
+    // (advances are whole 64ths of a unit, so the sum is exact); nullopt for any other text.
+    static std::optional<qreal> plainWidth(Face& f, QStringView text)
+    {
+        if (!f.advance) {
+            f.advance = std::make_unique<float[]>(0x10000);
+            std::fill_n(f.advance.get(), 0x10000, kUnknown);
+        }
+        qreal sum = 0;
+        for (const QChar c : text) {
+            float& a = f.advance[c.unicode()];
+            if (a == kUnknown)
+                a = Plain(c.unicode()) ? float(f.metrics.horizontalAdvance(QString(c))) : kNotPlain;
+            if (a == kNotPlain)
+                return std::nullopt;
+            sum += a;
+        }
+        return sum;
+    }
+
+    // The height of a text of Chinese characters alone wrapped to lines `width` wide, found as
+    // the layout finds it: a line may break between any two of them, and takes as many as their
+    // advances let fit, at least one; every line is as high as a line of them.  Nullopt for any
+    // other text, and for a character of another face or whose ink reaches past its advance
+    // (slanted type): the layout then weighs the ink too, and the text is set.
+    static std::optional<qreal> hanWrappedHeight(Face& f, QStringView text, int width)
+    {
+        if (text.isEmpty())
+            return std::nullopt;
+        for (const QChar c : text)
+            if (!Han(c.unicode()))
+                return std::nullopt;
+        if (!plainWidth(f, text))
+            return std::nullopt;
+        if (f.hanFace == -2) {
+            measured(f);
+            f.hanFace = -1;
+            for (size_t k = 0; k < f.faces.size() && f.hanFace < 0; ++k)
+                if (f.faces[k].supportsCharacter(QChar(0x4E00)))
+                    f.hanFace = int(k);
+            QTextLayout one(QStringLiteral("一"), f.font);
+            one.setTextOption(WrapOption(Align::Left, f.metrics, nullptr));
+            one.beginLayout();
+            QTextLine line = one.createLine();
+            line.setLineWidth(width);
+            f.hanLine = line.height();
+            one.endLayout();
+            f.wrapsPlain = std::make_unique<qint8[]>(0x10000);
+        }
+        if (f.hanFace < 0)
+            return std::nullopt;
+        for (const QChar c : text) {
+            qint8& plain = f.wrapsPlain[c.unicode()];
+            if (plain == 0) {
+                int from = -1;
+                for (size_t k = 0; k < f.faces.size() && from < 0; ++k)
+                    if (f.faces[k].supportsCharacter(c))
+                        from = int(k);
+                plain = from == f.hanFace && f.metrics.rightBearing(c) >= 0 ? 1 : -1;
+            }
+            if (plain < 0)
+                return std::nullopt;
+        }
+        int lines = 0;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            qreal used = f.advance[text[i].unicode()];
+            qsizetype j = i + 1;
+            while (j < text.size() && used + f.advance[text[j].unicode()] <= width)
+                used += f.advance[text[j++].unicode()];
+            ++lines;
+            i = j;
+        }
+        return lines * f.hanLine;
+    }
+
+    // The width of a text on one line: added up for plain characters, else set by the shaper
+    // once per font and text.
     qreal width(Face& f, const QString& text)
     {
+        if (const std::optional<qreal> sum = plainWidth(f, text))
+            return *sum;
         auto it = f.widths.constFind(text);
         if (it == f.widths.cend()) {
             ++shaped;
@@ -306,6 +421,8 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
     // added up, says so without setting the text.  A value that may be near its box's width is
     // set (once per font and text).
     Cache::Face& face = cache_->face(font);
+    if (const std::optional<qreal> sum = Cache::plainWidth(face, text))
+        return *sum <= width;
     // Advances are kept to 1/64 of a unit: a little room for their rounding.
     const qreal room = width - text.size() / 32.0 - 1;
     qreal most = 0;
@@ -320,6 +437,8 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
 int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
 {
     Cache::Face& face = cache_->face(font);
+    if (const std::optional<qreal> han = Cache::hanWrappedHeight(face, text, width))
+        return int(std::ceil(*han));
     const auto key = qMakePair(text, width);
     if (const auto it = face.heights.constFind(key); it != face.heights.cend())
         return *it;
@@ -471,6 +590,36 @@ void PaintPage(QPainter& p, const Page& page)
 
 namespace {
 
+// The PDF writer sends its output in many small pieces: they reach the file in blocks.  A
+// failed block fails every write after it, and flush() says whether every byte went.
+class BlockWriter : public QIODevice {
+public:
+    explicit BlockWriter(QIODevice& to) : to_(to) { open(QIODevice::WriteOnly); }
+    bool flush()
+    {
+        if (!failed_ && !block_.isEmpty() && to_.write(block_) != block_.size())
+            failed_ = true;
+        block_.clear();
+        return !failed_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        block_.append(data, size);
+        if (block_.size() >= kBlock)
+            flush();
+        return failed_ ? -1 : size;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+    QIODevice& to_;
+    QByteArray block_;
+    bool failed_ = false;
+};
+
 QPageLayout LayoutFor(QSize pageSize)
 {
     const bool landscape = pageSize.width() > pageSize.height();
@@ -488,7 +637,8 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
     files::WholeFile file(path);
     bool written = false, stopped = false;
     if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter writer(&file);
+        BlockWriter out(file);
+        QPdfWriter writer(&out);
         writer.setResolution(1440);
         writer.setPageLayout(LayoutFor(pages.pageSize()));
         writer.setTitle(pages.title());
@@ -503,7 +653,7 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
                     PaintPage(p, pages.page(i));
                     stopped = progress && !progress(i + 1, count);
                 }
-                written = p.end() && !stopped;
+                written = p.end() && !stopped && out.flush();
             } catch (const std::exception&) {
                 if (p.isActive())
                     p.end();

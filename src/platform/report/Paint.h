@@ -69,9 +69,15 @@ public:
     FittedText fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow);
     // Whether the text fits one line of that width in its own font (the first test of fit).
     bool fitsOneLine(const QString& text, const Font& font, int width);
-    // How many times a text was set by the shaper (on one line or wrapped) so far: a value that
-    // fits its box by the widths its characters can have is not set at all, and no text is set
-    // twice in the same font (and width).
+    // The height a text takes wrapped to lines of that width, as the painting sets it (whole
+    // twips, rounded up).  A text of Chinese characters alone is broken by their advances, as
+    // the shaper breaks it, without setting it.
+    int wrappedHeight(const QString& text, const Font& font, int width);
+    // How many times a text was set by the shaper (on one line or wrapped) so far: a text of
+    // Chinese characters, digits and signs is measured on one line by adding up its
+    // characters, one of Chinese characters alone is wrapped by them, a value that fits its box
+    // by the widths its characters can have is not set at all, and no text is set twice in the
+    // same font (and width).
     long shaped() const;
 
 private:
@@ -79,7 +85,6 @@ private:
     std::unique_ptr<Cache> cache_;
     const QFont& fontFor(const Font& font);
     qreal oneLineWidth(const QString& text, const Font& font);
-    int wrappedHeight(const QString& text, const Font& font, int width);
 };
 
 }  // namespace report

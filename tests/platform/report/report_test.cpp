@@ -19,11 +19,13 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <optional>
 
 using namespace report;
@@ -251,7 +253,12 @@ TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
         SCOPED_TRACE(c.text.toStdString());
         const long before = fitter.shaped();
         const FittedText f = fitter.fit(c.text, font, c.width, 255, 255, true);
-        EXPECT_GT(fitter.shaped(), before);
+        // Chinese text is as wide as its characters added up, and wraps by them: never set.
+        const bool plain = !c.text.contains(QRegularExpression("[A-Za-z\\r\\n]"));
+        if (plain)
+            EXPECT_EQ(fitter.shaped(), before);
+        else
+            EXPECT_GT(fitter.shaped(), before);
         const long once = fitter.shaped();
         const FittedText again = fitter.fit(c.text, font, c.width, 255, 255, true);
         EXPECT_EQ(fitter.shaped(), once);
@@ -271,6 +278,115 @@ TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
             EXPECT_GT(f.height, 255);
         }
     }
+}
+
+// Chinese text, digits and signs are measured by adding up their characters, never set: what
+// the fitter decides about them is what setting the text says, in every size a value may be
+// set in, regular and bold, at the edge of the box (the width the text takes, rounded down and
+// up, and one less).
+TEST(TextFitter, PlainTextMeasuredByItsCharactersAgreesWithTheShaper)
+{
+    QString signs, pairs;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        if (!QChar(c).isLetter())
+            signs += QChar(c);
+    for (const QChar a : signs)
+        for (const QChar b : signs)
+            pairs += QString(a) + b;
+    const QStringList texts = {
+        QStringLiteral("聯華電子股份有限公司"),
+        QStringLiteral("台北市中正區重慶南路一段122號3樓之1"),
+        QStringLiteral("（股）　「新竹」、『科學園區』。，；：！？～"),
+        QStringLiteral("ＡＢＣ１２３＃（０２）２３４５－６７８９"),
+        QStringLiteral("ㄅㄆㄇㄈ 注音　符號"),
+        QStringLiteral("(02) 2345-6789 #123, 04-2233.4455 / 5% + 3 * 7 = 26 [ok] {x} <y> ~`!@$^&_|\\\"';:?"),
+        QStringLiteral("   前後有空白   "),
+        QStringLiteral("𠀋"),  // beyond the basic plane: set by the shaper
+        QStringLiteral("ABC 公司"),  // letters: set by the shaper
+        signs,
+        pairs,
+    };
+    TextFitter fitter;
+    for (double points = 10.5; points >= 4.0; points -= 0.25)
+        for (bool bold : {false, true}) {
+            const Font font{QStringLiteral("新細明體"), points, bold};
+            const QFontMetricsF metrics(ResolveFont(font));
+            for (const QString& text : texts) {
+                SCOPED_TRACE(QStringLiteral("%1 points%2: %3").arg(points).arg(bold ? " bold" : "").arg(text.left(40)).toStdString());
+                const qreal set = metrics.horizontalAdvance(text);
+                for (const int width : {int(std::floor(set)), int(std::ceil(set)), int(std::ceil(set)) - 1})
+                    ASSERT_EQ(fitter.fitsOneLine(text, font, width), set <= width) << "width " << width << ", set " << set;
+            }
+        }
+
+    // Values too wide for their boxes take the largest size the shaper keeps on the line, and
+    // only a value wrapped over lines is set.
+    const Font font{QStringLiteral("新細明體"), 9};
+    TextFitter fresh;
+    for (const QString& text : texts.mid(0, 7))
+        for (const int width : {1500, 2600, 3240, 3750}) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(text).arg(width).toStdString());
+            const long before = fresh.shaped();
+            const FittedText f = fresh.fit(text, font, width, 240, 240, true);
+            if (!f.wrapped)
+                EXPECT_EQ(fresh.shaped(), before);
+            std::optional<double> largest;
+            for (double points = 9; points >= kReadableMinimum && !largest; points -= 0.25) {
+                Font sized = font;
+                sized.pointSize = points;
+                if (QFontMetricsF(ResolveFont(sized)).horizontalAdvance(text) <= width)
+                    largest = points;
+            }
+            EXPECT_EQ(f.wrapped, !largest);
+            if (largest) {
+                EXPECT_EQ(f.font.pointSize, *largest);
+                EXPECT_EQ(f.height, 240);
+            }
+        }
+}
+
+// A value of Chinese characters alone is wrapped by their advances, not set: the height the
+// fitter finds is the height the shaper lays it out in, for texts of every length, in every
+// size a value may be set in, in widths from a character's to many.  Slanted type, whose ink
+// reaches past the advances, is set.
+TEST(TextFitter, ChineseTextWrappedByItsCharactersAgreesWithTheShaper)
+{
+    const QString pool = QStringLiteral("發中李工設建國湖林士區北電台松新科孝際市山路信園桃蔡陳港竹正公子張行楊王南"
+                                        "商黃忠份業股投司內東劉貿限社吳易開萬華雄安義實文企技高大鑫龘亅乂");
+    QStringList texts;
+    quint32 seed = 7;
+    for (int length : {1, 2, 5, 9, 17, 24, 33, 48, 80}) {
+        QString t;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            t += pool.at(qsizetype((seed >> 16) % quint32(pool.size())));
+        }
+        texts << t;
+    }
+    TextFitter upright, slanted;
+    for (double points = 10.5; points >= 4.0; points -= 0.25)
+        for (TextFitter* fitter : {&upright, &slanted}) {
+            const Font font{QStringLiteral("新細明體"), points, fitter == &slanted, fitter == &slanted};
+            const QFont qfont = ResolveFont(font);
+            for (const QString& text : texts)
+                for (const int width : {100, 179, 180, 181, 361, 1035, 1335, 3240, 3750}) {
+                    SCOPED_TRACE(QStringLiteral("%1 points, %2 wide: %3").arg(points).arg(width).arg(text).toStdString());
+                    QTextLayout layout(text, qfont);
+                    QTextOption option;
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout.setTextOption(option);
+                    layout.beginLayout();
+                    qreal height = 0;
+                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                        line.setLineWidth(width);
+                        height += line.height();
+                    }
+                    layout.endLayout();
+                    ASSERT_EQ(fitter->wrappedHeight(text, font, width), int(std::ceil(height)));
+                }
+        }
+    EXPECT_EQ(upright.shaped(), 0);
+    EXPECT_GT(slanted.shaped(), 0);
 }
 
 TEST(ReportLayout, LabelCodesAreReplacedInLabelsOnly)
