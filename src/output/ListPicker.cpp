@@ -67,7 +67,7 @@ int PickerList::count() const { return model_->rowCount(); }
 
 QString PickerList::text(int row) const { return model_->data(model_->index(row), Qt::DisplayRole).toString(); }
 
-QStringList PickerList::texts() const { return model_->rows; }
+QStringList PickerList::texts() const { return model_->rows.toList(); }
 
 void PickerList::setSource(BlockReader reader, TextOf textOf)
 {
