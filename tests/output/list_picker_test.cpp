@@ -238,26 +238,26 @@ TEST(TextBlocks, EditsAnywhereKeepTheOrderOfAPlainList)
         QStringList plain = numbered(0, c.start);
         qsizetype added = 100000;
         for (const auto& [op, at, times] : c.steps) {
-          for (qsizetype k = 0; k < times; ++k) {
-            switch (op) {
-            case kInsert: {
-                const QString text = QStringLiteral("新%1").arg(added++);
-                blocks.insert(at, text);
-                plain.insert(at, text);
-                break;
+            for (qsizetype k = 0; k < times; ++k) {
+                switch (op) {
+                case kInsert: {
+                    const QString text = QStringLiteral("新%1").arg(added++);
+                    blocks.insert(at, text);
+                    plain.insert(at, text);
+                    break;
+                }
+                case kRemove:
+                    blocks.removeAt(at);
+                    plain.removeAt(at);
+                    break;
+                case kAppend:
+                    blocks.append(numbered(added, at));
+                    plain += numbered(added, at);
+                    added += at;
+                    break;
+                }
+                ASSERT_EQ(blocks.size(), plain.size()) << c.name;
             }
-            case kRemove:
-                blocks.removeAt(at);
-                plain.removeAt(at);
-                break;
-            case kAppend:
-                blocks.append(numbered(added, at));
-                plain += numbered(added, at);
-                added += at;
-                break;
-            }
-            ASSERT_EQ(blocks.size(), plain.size()) << c.name;
-          }
         }
         EXPECT_EQ(blocks.toList(), plain) << c.name;
         for (qsizetype i = 0; i < plain.size(); ++i)
