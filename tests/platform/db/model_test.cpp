@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -255,11 +257,17 @@ TEST(ListHeader, AGridShowsWhatQtsOwnHeaderShows)
         EXPECT_EQ(b->maximum(), a->maximum());
         EXPECT_EQ(b->value(), a->value());
         EXPECT_EQ(b->isVisible(), a->isVisible());
-        // Each pictured with the focus, as the user sees the one he works in.
-        ours.setFocus();
-        const QImage seen = ours.grab().toImage();
-        plain.setFocus();
-        const QImage wanted = plain.grab().toImage();
+        // Each as the screen shows it (not drawn afresh: a row left unpainted shows), with the
+        // focus, as the user sees the one he works in.
+        const auto onScreen = [&window](QTableView& grid) {
+            grid.setFocus();
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+            const QRect r = grid.geometry();
+            return QGuiApplication::primaryScreen()->grabWindow(window.winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+        };
+        const QImage seen = onScreen(ours);
+        const QImage wanted = onScreen(plain);
         EXPECT_EQ(seen, wanted);
         if (a->isVisible())
             EXPECT_EQ(b->pageStep(), a->pageStep());  // a click in the trough pages as far
