@@ -1,7 +1,6 @@
 #include "platform/dbmodel/ListHeader.h"
 
 #include <QEvent>
-#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 
@@ -72,9 +71,6 @@ void ListHeader::setModel(QAbstractItemModel* model)
     list_ = model;
     QHeaderView::setModel(sections_);
     listReset();
-    grid_ = qobject_cast<QTableView*>(parentWidget());
-    if (grid_)
-        grid_->verticalScrollBar()->installEventFilter(this);
     if (!model)
         return;
     connect(model, &QAbstractItemModel::modelReset, this, &ListHeader::listReset);
@@ -106,14 +102,13 @@ void ListHeader::setSelectionModel(QItemSelectionModel* selectionModel)
 
 void ListHeader::setRowHeight(int pixels)
 {
-    giveBackKept();  // every section takes the height, a kept place too
+    giveBackKept();
     setDefaultSectionSize(pixels);
 }
 
 void ListHeader::listReset()
 {
-    // A header shown anew keeps the heights of the sections it had: the kept places, which have
-    // none, go first.
+    // A header shown anew keeps the sections it had hidden: the kept places go first.
     giveBackKept();
     rows_ = list_ ? list_->rowCount() : 0;
     measuredRows_ = -1;
@@ -124,10 +119,10 @@ void ListHeader::listInserted(int first, int last)
 {
     const int n = last - first + 1;
     // All rows are of one height: which section a new row takes does not matter, only how many
-    // sections have a height.  Kept places are taken first.
+    // are shown.  Kept places are taken first.
     const int taken = std::min(n, kept_);
     for (int i = 0; i < taken; ++i)
-        resizeSection(rows_ + i, defaultSectionSize());
+        showSection(rows_ + i);
     rows_ += taken;
     kept_ -= taken;
     if (n > taken) {
@@ -145,21 +140,12 @@ void ListHeader::listRemoved(int first, int last)
         giveBackKept();
         return;
     }
-    // The last sections with a height lose it; the grid lays its rows out anew from there.
+    // The last sections shown are hidden; the grid lays its rows out anew from there.
     for (int i = 0; i < n; ++i)
-        resizeSection(--rows_, 0);
+        hideSection(--rows_);
     kept_ += n;
     if (rows_ == 0)
         giveBackKept();  // an empty list has no header to show
-}
-
-void ListHeader::giveBackKept()
-{
-    if (kept_ == 0)
-        return;
-    const int n = kept_;
-    kept_ = 0;
-    sections_->dropLast(n);
 }
 
 QSize ListHeader::sizeHint() const
@@ -167,7 +153,6 @@ QSize ListHeader::sizeHint() const
     if (kept_ == 0)
         return QHeaderView::sizeHint();
     if (measuredRows_ != rows_) {
-        // Qt's own measure, over the rows and not the kept places.
         QSize widest(0, 0);
         const int first = std::min(rows_, 100);
         for (int i = 0; i < first; ++i)
@@ -187,28 +172,13 @@ void ListHeader::changeEvent(QEvent* event)
         measuredRows_ = -1;
 }
 
-void ListHeader::fitPageStep()
+void ListHeader::giveBackKept()
 {
-    if (kept_ == 0 || !grid_ || grid_->verticalScrollMode() != QAbstractItemView::ScrollPerItem)
+    if (kept_ == 0)
         return;
-    // As the grid counts the rows a page holds, without the kept places.
-    const int height = defaultSectionSize();
-    int viewport = grid_->viewport()->height();
-    const QSize most = grid_->maximumViewportSize();
-    if (most.width() >= grid_->horizontalHeader()->length() && most.height() >= length())
-        viewport = most.height();
-    const int page = std::max(1, std::min(rows_, height > 0 ? viewport / height : rows_));
-    QScrollBar* bar = grid_->verticalScrollBar();
-    if (bar->pageStep() != page)
-        bar->setPageStep(page);
-}
-
-bool ListHeader::eventFilter(QObject* watched, QEvent* event)
-{
-    if (grid_ && watched == grid_->verticalScrollBar() &&
-        (event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
-        fitPageStep();
-    return QHeaderView::eventFilter(watched, event);
+    const int n = kept_;
+    kept_ = 0;
+    sections_->dropLast(n);
 }
 
 }  // namespace dbmodel

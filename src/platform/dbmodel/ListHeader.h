@@ -4,10 +4,10 @@
 // Qt's own header keeps an entry for every row and walks all of them whenever the count of rows
 // goes down: taking one row out of a million-row list costs milliseconds, whichever row it is.
 // This header hears of the list's rows through a count of its own.  A row taken out of the list
-// leaves its place at the end of the header with no height (nothing shows it, no key or click
-// reaches it, the scroll bar does not count it); the next row added takes it back.  The places
-// so kept are given back in one step once there are many of them, and whenever the list is
-// shown anew.  What the user sees, scrolls and clicks is what a plain header gives.
+// leaves its place at the end of the header, hidden (nothing shows it, no key or click reaches
+// it, the scroll bar does not count it); the next row added takes it back.  The places so kept
+// are given back in one step once there are many of them, and whenever the list is shown anew.
+// What the user sees, scrolls and clicks is what a plain header gives.
 #pragma once
 
 #include <QHeaderView>
@@ -26,7 +26,8 @@ public:
     static ListHeader* Install(QTableView* grid, bool shown = false);
 
     void setModel(QAbstractItemModel* model) override;
-    // As wide as Qt's header would be: the widest caption of the first and the last hundred rows.
+    // As wide as Qt's header would be: the widest caption of the first and the last hundred rows
+    // (Qt's own looks at the last hundred sections, kept places included).
     QSize sizeHint() const override;
     void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
@@ -41,7 +42,6 @@ public:
     static constexpr int kMostKept = 1024;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -49,16 +49,12 @@ private:
     void listInserted(int first, int last);
     void listRemoved(int first, int last);
     void giveBackKept();
-    // The grid's scroll bar pages by the rows the grid shows at once: the kept places, which
-    // show nothing, are no part of a page.
-    void fitPageStep();
 
     class Sections;
     Sections* sections_ = nullptr;
     QPointer<QAbstractItemModel> list_;
     int rows_ = 0;
     int kept_ = 0;
-    QPointer<QTableView> grid_;
     mutable QSize measured_;
     mutable int measuredRows_ = -1;
 };
