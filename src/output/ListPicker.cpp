@@ -1,5 +1,6 @@
 #include "output/ListPicker.h"
 
+#include "platform/dbmodel/ListHeader.h"
 #include "platform/text/Like.h"
 #include "platform/text/VbText.h"
 #include "platform/widgets/CellDelegate.h"
@@ -21,10 +22,8 @@ PickerList::PickerList(QWidget* parent) : QTableView(parent), model_(new TextRow
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     horizontalHeader()->hide();
-    verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
+    dbmodel::ListHeader::Install(this)->setMinimumSectionSize(1);
     setShowGrid(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);  // a long entry is cut at the edge, as in a list box
@@ -42,7 +41,8 @@ void PickerList::fitRowHeight()
     initViewItemOption(&option);
     option.features |= QStyleOptionViewItem::HasDisplay;
     option.text = QStringLiteral("國W");
-    verticalHeader()->setDefaultSectionSize(style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+    static_cast<dbmodel::ListHeader*>(verticalHeader())
+        ->setRowHeight(style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
 }
 
 void PickerList::changeEvent(QEvent* event)
@@ -67,7 +67,7 @@ int PickerList::count() const { return model_->rowCount(); }
 
 QString PickerList::text(int row) const { return model_->data(model_->index(row), Qt::DisplayRole).toString(); }
 
-QStringList PickerList::texts() const { return model_->rows; }
+QStringList PickerList::texts() const { return model_->rows.toList(); }
 
 void PickerList::setSource(BlockReader reader, TextOf textOf)
 {

@@ -10,6 +10,97 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalBlocker>
+#include <algorithm>
+
+// ---- TextBlocks ----------------------------------------------------------------------------------
+
+std::pair<size_t, qsizetype> TextBlocks::locate(qsizetype row) const
+{
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), row);
+    const size_t block = size_t(after - starts_.begin()) - 1;
+    return {block, row - starts_[block]};
+}
+
+void TextBlocks::moveStartsFrom(size_t block, qsizetype by)
+{
+    for (size_t b = block; b < starts_.size(); ++b)
+        starts_[b] += by;
+}
+
+const QString& TextBlocks::at(qsizetype row) const
+{
+    Q_ASSERT(row >= 0 && row < size_);
+    const auto [block, in] = locate(row);
+    return blocks_[block].at(in);
+}
+
+void TextBlocks::insert(qsizetype row, const QString& text)
+{
+    Q_ASSERT(row >= 0 && row <= size_);
+    if (row == size_) {
+        append(QStringList{text});
+        return;
+    }
+    const auto [block, in] = locate(row);
+    QStringList& into = blocks_[block];
+    into.insert(in, text);
+    ++size_;
+    moveStartsFrom(block + 1, 1);
+    if (into.size() > 2 * kBlock) {
+        // Split in two: the second half becomes a block of its own.
+        QStringList second = into.mid(kBlock);
+        into.resize(kBlock);
+        blocks_.insert(blocks_.begin() + qsizetype(block) + 1, std::move(second));
+        starts_.insert(starts_.begin() + qsizetype(block) + 1, starts_[block] + kBlock);
+    }
+}
+
+void TextBlocks::removeAt(qsizetype row)
+{
+    Q_ASSERT(row >= 0 && row < size_);
+    const auto [block, in] = locate(row);
+    blocks_[block].removeAt(in);
+    --size_;
+    moveStartsFrom(block + 1, -1);
+    if (blocks_[block].isEmpty()) {
+        blocks_.erase(blocks_.begin() + qsizetype(block));
+        starts_.erase(starts_.begin() + qsizetype(block));
+    }
+}
+
+void TextBlocks::append(const QStringList& texts)
+{
+    for (qsizetype from = 0; from < texts.size();) {
+        if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock);
+            starts_.push_back(size_);
+        }
+        QStringList& last = blocks_.back();
+        const qsizetype take = std::min(kBlock - last.size(), texts.size() - from);
+        last.append(texts.mid(from, take));
+        from += take;
+        size_ += take;
+    }
+}
+
+void TextBlocks::clear()
+{
+    blocks_.clear();
+    starts_.clear();
+    size_ = 0;
+}
+
+QStringList TextBlocks::toList() const
+{
+    QStringList all;
+    all.reserve(size_);
+    for (const QStringList& block : blocks_)
+        all.append(block);
+    return all;
+}
+
+// ---- TextRowsModel -------------------------------------------------------------------------------
 
 int TextRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows.size()); }
 
@@ -34,7 +125,8 @@ void TextRowsModel::fetchMore(const QModelIndex& parent)
 void TextRowsModel::replace(const QStringList& texts, BlockReader source, BlockReader::TextOf text)
 {
     beginResetModel();
-    rows = texts;
+    rows.clear();
+    rows.append(texts);
     reader = std::move(source);
     textOf = std::move(text);
     endResetModel();
@@ -52,7 +144,7 @@ void TextRowsModel::append(const QStringList& texts)
     if (texts.isEmpty())
         return;
     beginInsertRows({}, int(rows.size()), int(rows.size() + texts.size() - 1));
-    rows += texts;
+    rows.append(texts);
     endInsertRows();
 }
 
@@ -94,7 +186,7 @@ bool TextRowsModel::readBlock()
 
 QStringList TextRowsModel::takeRest(QWidget* over)
 {
-    QStringList texts = rows;
+    QStringList texts = rows.toList();
     if (!reader.atEnd()) {
         ReadingProgress progress(over);
         guarded([&] {
@@ -142,7 +234,7 @@ void ShowTextRows(QComboBox* box, BlockReader reader, BlockReader::TextOf textOf
     if (auto* view = qobject_cast<QListView*>(box->view()))
         view->setUniformItemSizes(true);
     if (!model->rows.isEmpty())
-        SizeToLongestText(box, model->rows);
+        SizeToLongestText(box, model->rows.toList());
     box->setCurrentIndex(-1);
     if (box->isEditable())
         box->setEditText(QString());

@@ -8,14 +8,44 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
+#include <vector>
 
 class QComboBox;
+
+// A long list of texts held in blocks of at most a few thousand: taking one out or putting one
+// in moves the texts of its block only, not every text after it, so it costs the same among a
+// million texts as among a thousand.  Rows are 0-based.
+class TextBlocks {
+public:
+    TextBlocks() = default;
+
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    const QString& at(qsizetype row) const;
+    const QString& operator[](qsizetype row) const { return at(row); }
+    void insert(qsizetype row, const QString& text);
+    void removeAt(qsizetype row);
+    void append(const QStringList& texts);
+    void clear();
+    QStringList toList() const;  // every text in order
+
+    static constexpr qsizetype kBlock = 1024;  // a block splits in two beyond twice this
+
+private:
+    // The block holding a row, and the row's place in it.
+    std::pair<size_t, qsizetype> locate(qsizetype row) const;
+    void moveStartsFrom(size_t block, qsizetype by);
+
+    std::vector<QStringList> blocks_;
+    std::vector<qsizetype> starts_;  // the row each block begins with
+    qsizetype size_ = 0;
+};
 
 class TextRowsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    QStringList rows;
+    TextBlocks rows;
     BlockReader reader;
     BlockReader::TextOf textOf;
     // The list whose scrolling reads on (none: any view of the rows).  A combo box's list reads on

@@ -6,6 +6,7 @@
 #include "output/OutputWindows.h"
 #include "output/TextRows.h"
 #include "platform/db/Probes.h"
+#include "platform/dbmodel/ListHeader.h"
 #include "platform/dbmodel/RecordsetModel.h"
 #include "platform/mail/Mail.h"
 #include "platform/text/VbText.h"
@@ -64,18 +65,18 @@ private:
 // The row numbers down a grid's left edge.  A font's digits share one width, so the last row's
 // number is as wide as any: the header takes its width from that one number instead of
 // measuring every row's, as a header does by itself.
-class RowNumberHeader : public QHeaderView {
+class RowNumberHeader : public dbmodel::ListHeader {
 public:
-    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    explicit RowNumberHeader(QWidget* parent) : ListHeader(parent) {}
 
     QSize sizeHint() const override
     {
-        const int rows = count();
-        if (rows == 0)
-            return QHeaderView::sizeHint();
-        const int digits = int(QString::number(rows).size());
+        const int last = rows();
+        if (last == 0)
+            return ListHeader::sizeHint();
+        const int digits = int(QString::number(last).size());
         if (digits != measuredDigits_) {
-            measured_ = sectionSizeFromContents(rows - 1);
+            measured_ = sectionSizeFromContents(last - 1);
             measuredDigits_ = digits;
         }
         return measured_;
@@ -84,7 +85,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override
     {
-        QHeaderView::changeEvent(event);
+        ListHeader::changeEvent(event);
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             measuredDigits_ = 0;
     }
@@ -239,7 +240,8 @@ frm客戶批次發信1::~frm客戶批次發信1()
 
 void frm客戶批次發信1::SetGrid(QTableView* grid, dbmodel::RecordsetModel* model)
 {
-    grid->setVerticalHeader(new RowNumberHeader(grid));
+    auto* rowNumbers = new RowNumberHeader(grid);
+    grid->setVerticalHeader(rowNumbers);
     grid->setItemDelegate(new CellDelegate(grid));
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -247,8 +249,7 @@ void frm客戶批次發信1::SetGrid(QTableView* grid, dbmodel::RecordsetModel* 
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
     // Every row one height: the header lays out no row of its own, however long the list.
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(Px(255));
+    rowNumbers->setRowHeight(Px(255));
     const char* const captions[] = {"客戶", "聯絡人", "E-mail", "客戶分類", "客戶級別"};
     const int widths[] = {1000, 1000, 2500, 1000, 1000};
     for (int c = 0; c < 5; ++c) {

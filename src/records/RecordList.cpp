@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/numbering/ListFillers.h"
 #include "platform/db/Probes.h"
+#include "platform/dbmodel/ListHeader.h"
 #include "platform/dbmodel/RecordsetModel.h"
 #include "platform/text/VbText.h"
 #include "platform/widgets/CellDelegate.h"
@@ -27,9 +28,7 @@ void RecordList::Attach(QTableView* view, const std::vector<ListColumn>& columns
     view->setWordWrap(false);
     // Tab and Shift+Tab leave the list for the next control, as in any list box.
     view->setTabKeyNavigation(false);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(vb::TwipsToPixels(270));
-    view->verticalHeader()->hide();
+    dbmodel::ListHeader::Install(view)->setRowHeight(vb::TwipsToPixels(270));
     view->horizontalHeader()->setHighlightSections(false);
     view->setItemDelegate(new CellDelegate(view));
     model_ = new dbmodel::RecordsetModel(this);

@@ -200,3 +200,99 @@ TEST(ListPicker, MovingFiveThousandAcrossAndBackIsQuick)
     EXPECT_LT(right, 1000);
     EXPECT_LT(left, 1000);
 }
+
+// The texts of a long list are held in blocks: every edit, wherever it falls (a block's first or
+// last entry, a block split in two, a block emptied), leaves the same texts in the same order as
+// the plain list it stands for.
+TEST(TextBlocks, EditsAnywhereKeepTheOrderOfAPlainList)
+{
+    constexpr qsizetype B = TextBlocks::kBlock;
+    const auto numbered = [](qsizetype from, qsizetype n) {
+        QStringList texts;
+        for (qsizetype i = 0; i < n; ++i)
+            texts << QStringLiteral("客戶%1").arg(from + i);
+        return texts;
+    };
+    enum Op { kInsert, kRemove, kAppend };
+    struct Step {
+        Op op;
+        qsizetype at;  // the row, or how many texts an append adds
+        qsizetype times = 1;
+    };
+    const struct Case {
+        const char* name;
+        qsizetype start;  // entries at first
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the first entry out, again and again", 3 * B, {{kRemove, 0, 3}}},
+        {"a block's last and next block's first", 3 * B, {{kRemove, B - 1, 2}, {kRemove, 2 * B - 3}}},
+        {"a whole block emptied", 2 * B + 5, {{kRemove, B, B}, {kRemove, B}}},
+        {"inserts split a block", 2 * B, {{kInsert, 3, B + 2}, {kInsert, B + 1}, {kRemove, 2, 5}}},
+        {"an insert at the very end", B, {{kInsert, B}, {kInsert, 0}, {kInsert, B + 2}}},
+        {"appends fill the last block first", B - 2, {{kAppend, 5}, {kAppend, 3 * B}, {kRemove, B - 2, 2}}},
+        {"an empty list filled and emptied", 0, {{kInsert, 0}, {kAppend, 2}, {kRemove, 1}, {kRemove, 0, 2}}},
+    };
+    for (const Case& c : cases) {
+        TextBlocks blocks;
+        blocks.append(numbered(0, c.start));
+        QStringList plain = numbered(0, c.start);
+        qsizetype added = 100000;
+        for (const auto& [op, at, times] : c.steps) {
+            for (qsizetype k = 0; k < times; ++k) {
+                switch (op) {
+                case kInsert: {
+                    const QString text = QStringLiteral("新%1").arg(added++);
+                    blocks.insert(at, text);
+                    plain.insert(at, text);
+                    break;
+                }
+                case kRemove:
+                    blocks.removeAt(at);
+                    plain.removeAt(at);
+                    break;
+                case kAppend:
+                    blocks.append(numbered(added, at));
+                    plain += numbered(added, at);
+                    added += at;
+                    break;
+                }
+                ASSERT_EQ(blocks.size(), plain.size()) << c.name;
+            }
+        }
+        EXPECT_EQ(blocks.toList(), plain) << c.name;
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            ASSERT_EQ(blocks.at(i), plain.at(i)) << c.name << " at " << i;
+    }
+}
+
+// In a list longer than a few blocks, ">" and "<" and the reorder buttons at the edges of a block
+// move the right entry and leave the right one current.
+TEST(ListPicker, MovesInALongListKeepTheirPlaceAcrossBlocks)
+{
+    constexpr int B = int(TextBlocks::kBlock);
+    QStringList items;
+    for (int i = 0; i < 3 * B; ++i)
+        items << QStringLiteral("客戶%1").arg(i);
+    Picker p(items);
+    QStringList all = items;
+    QStringList chosen;
+    for (const int row : {B - 1, B - 1, 0, 2 * B, 3 * B - 5}) {
+        p.picker.lstAll->setCurrentRow(row);
+        p.picker.cmdRightOne_Click();
+        chosen << all.takeAt(row);
+        EXPECT_EQ(p.CurrentAll(), all.at(std::min(row, int(all.size()) - 1))) << row;
+        EXPECT_EQ(p.CurrentSelected(), chosen.last()) << row;
+    }
+    EXPECT_EQ(p.All(), all);
+    EXPECT_EQ(p.picker.Selected(), chosen);
+    p.picker.lstSelected->setCurrentRow(1);
+    p.picker.cmdDown_Click();
+    chosen.swapItemsAt(1, 2);
+    EXPECT_EQ(p.picker.Selected(), chosen);
+    EXPECT_EQ(p.CurrentSelected(), chosen.at(2));
+    p.picker.cmdLeftOne_Click();  // back after the last candidate
+    all << chosen.takeAt(2);
+    EXPECT_EQ(p.All(), all);
+    EXPECT_EQ(p.CurrentAll(), all.last());
+    EXPECT_EQ(p.picker.Selected(), chosen);
+}

@@ -1,11 +1,19 @@
 // The grid model and the bound boxes follow the recordset, and typing goes into the field.
 #include "platform/dbmodel/FieldBinding.h"
+#include "platform/dbmodel/ListHeader.h"
 #include "platform/dbmodel/RecordsetModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -101,6 +109,170 @@ TEST(RecordsetModel, ADeleteRemovesJustThatRow)
     EXPECT_EQ(model.rowCount(), 2);
     grid.CancelUpdate();
     EXPECT_EQ(model.rowCount(), 1);
+}
+
+// A view on the list keeps its current and selected record, and where it is scrolled to, when
+// another row is deleted above it, below it or far away; the deleted row's place is taken by the
+// next one.
+TEST(RecordsetModel, AViewKeepsItsRecordWhenAnotherRowIsDeleted)
+{
+    const struct {
+        const char* name;
+        int current;  // the row shown current and selected
+        int deleted;
+    } cases[] = {
+        {"above", 50, 10}, {"just above", 50, 49}, {"just below", 50, 51}, {"far below", 50, 190}, {"the first", 50, 0},
+    };
+    for (const auto& c : cases) {
+        Recordset rs;
+        rs.Append("編號", adVarWChar, 10);
+        rs.Open();
+        for (int i = 0; i < 200; ++i) {
+            rs.AddNew();
+            rs["編號"] = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            rs.Update();
+        }
+        Recordset list = rs.Clone();
+        dbmodel::RecordsetModel model(list);
+        QTableView view;
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setSelectionMode(QAbstractItemView::SingleSelection);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(20);
+        view.setModel(&model);
+        view.resize(300, 400);
+        view.show();
+        view.setCurrentIndex(model.index(c.current, 0));
+        view.scrollTo(model.index(c.current, 0), QAbstractItemView::PositionAtTop);
+        const QString shown = view.currentIndex().data().toString();
+        const int scrolled = view.verticalScrollBar()->value();
+
+        rs.SetAbsolutePosition(c.deleted + 1);
+        rs.Delete();
+
+        EXPECT_EQ(view.currentIndex().data().toString(), shown) << c.name;
+        const QModelIndexList selected = view.selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << c.name;
+        EXPECT_EQ(selected.first().data().toString(), shown) << c.name;
+        EXPECT_EQ(view.verticalScrollBar()->value(), scrolled) << c.name;
+        EXPECT_EQ(model.data(model.index(c.deleted, 0)).toString(), QStringLiteral("C%1").arg(c.deleted + 1, 3, 10, QLatin1Char('0')))
+            << c.name;
+    }
+}
+
+// A grid with the list header and a grid with Qt's own header, side by side on one list, show
+// the same picture, scroll alike and answer keys alike, whatever rows are taken out or added:
+// one at a time, a block at once, more than the header keeps places for, down to none.
+TEST(ListHeader, AGridShowsWhatQtsOwnHeaderShows)
+{
+    Recordset rs;
+    rs.Append("編號", adVarWChar, 10);
+    rs.Append("名稱", adVarWChar, 20);
+    rs.Open();
+    int made = 0;
+    const auto add = [&rs, &made] {
+        rs.AddNew();
+        rs["編號"] = QStringLiteral("C%1").arg(made, 4, 10, QLatin1Char('0'));
+        rs["名稱"] = QStringLiteral("客戶%1").arg(made++);
+        rs.Update();
+    };
+    for (int i = 0; i < 2600; ++i)
+        add();
+    Recordset list = rs.Clone();
+    dbmodel::RecordsetModel model(list);
+    QWidget window;
+    QTableView plain(&window), ours(&window);
+    for (QTableView* grid : {&plain, &ours}) {
+        if (grid == &ours) {
+            dbmodel::ListHeader::Install(grid, true)->setRowHeight(18);
+        } else {
+            grid->setVerticalHeader(new QHeaderView(Qt::Vertical, grid));
+            grid->verticalHeader()->setDefaultSectionSize(18);
+            grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        }
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setModel(&model);
+    }
+    plain.setGeometry(0, 0, 300, 250);
+    ours.setGeometry(310, 0, 300, 250);
+    window.resize(620, 260);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* header = static_cast<dbmodel::ListHeader*>(ours.verticalHeader());
+
+    const auto remove = [&rs](int row, int n) {
+        for (int i = 0; i < n && rs.RecordCount() > row; ++i) {
+            rs.SetAbsolutePosition(row + 1);
+            rs.Delete();
+        }
+    };
+    const auto key = [&](Qt::Key k) {
+        for (QTableView* grid : {&plain, &ours})
+            QTest::keyClick(grid, k);
+    };
+    const auto scrollTo = [&](int value) {
+        for (QTableView* grid : {&plain, &ours})
+            grid->verticalScrollBar()->setValue(value);
+    };
+    const auto troughClick = [&] {
+        for (QTableView* grid : {&plain, &ours}) {
+            QScrollBar* bar = grid->verticalScrollBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } steps[] = {
+        {"shown", [&] { plain.setCurrentIndex(model.index(0, 0)); ours.setCurrentIndex(model.index(0, 0)); }},
+        {"a row above the current taken out", [&] { plain.setCurrentIndex(model.index(5, 0)); ours.setCurrentIndex(model.index(5, 0)); remove(2, 1); }},
+        {"the current row taken out", [&] { remove(4, 1); }},
+        {"rows far below taken out", [&] { remove(2300, 5); }},
+        {"End", [&] { key(Qt::Key_End); }},
+        {"the last row taken out, End in view", [&] { remove(int(rs.RecordCount()) - 1, 1); }},
+        {"Page Up", [&] { key(Qt::Key_PageUp); }},
+        {"a click in the scroll bar's trough", [&] { scrollTo(0); troughClick(); }},
+        {"a row added", [&] { add(); }},
+        {"a block taken out", [&] { remove(10, 40); }},
+        {"rows added after a block", [&] { add(); add(); }},
+        {"more than a hundred taken out one by one", [&] { remove(0, 150); }},  // the last numbers are wider
+        {"more taken out than places are kept", [&] { remove(0, dbmodel::ListHeader::kMostKept + 3); }},
+        {"Home and Page Down", [&] { key(Qt::Key_Home); key(Qt::Key_PageDown); }},
+        {"all but two taken out", [&] { remove(0, int(rs.RecordCount()) - 2); }},
+        {"every row taken out", [&] { remove(0, 2); }},
+        {"rows added to an empty list", [&] { add(); add(); add(); }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        for (int pass = 0; pass < 3; ++pass)  // layouts and scroll bars follow in posted events
+            QCoreApplication::processEvents();
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(header->rows(), model.rowCount());
+        EXPECT_EQ(ours.currentIndex(), plain.currentIndex());
+        EXPECT_EQ(ours.selectionModel()->selectedRows(), plain.selectionModel()->selectedRows());
+        const QScrollBar* a = plain.verticalScrollBar();
+        const QScrollBar* b = ours.verticalScrollBar();
+        EXPECT_EQ(b->maximum(), a->maximum());
+        EXPECT_EQ(b->value(), a->value());
+        EXPECT_EQ(b->isVisible(), a->isVisible());
+        // Each as the screen shows it (not drawn afresh: a row left unpainted shows), with the
+        // focus, as the user sees the one he works in.
+        const auto onScreen = [&window](QTableView& grid) {
+            grid.setFocus();
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+            const QRect r = grid.geometry();
+            return QGuiApplication::primaryScreen()->grabWindow(window.winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+        };
+        const QImage seen = onScreen(ours);
+        const QImage wanted = onScreen(plain);
+        EXPECT_EQ(seen, wanted);
+        if (a->isVisible())
+            EXPECT_EQ(b->pageStep(), a->pageStep());  // a click in the trough pages as far
+    }
+    EXPECT_LT(header->count(), model.rowCount() + dbmodel::ListHeader::kMostKept + 1);
 }
 
 TEST(FieldBinding, BoxesShowTheRowAndTypingEntersTheField)
