@@ -1,11 +1,13 @@
-// Notes every statement a connection runs while an instance lives, with the values bound to it,
-// in the order they end: what a window reads, and whether it reads the same thing twice.
+// Notes every statement a connection starts while an instance lives, with the values bound to
+// it, in the order they start (one that then fails too): what a window reads, whether it reads
+// the same thing twice, and whether a pass starts a change on the file.
 // Header only.
 #pragma once
 
 #include "platform/db/Db.h"
 #include "platform/db/DbImpl.h"
 
+#include <QByteArrayView>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@ class StatementLog {
 public:
     explicit StatementLog(db::Connection& conn) : db_(conn.impl()->st->db)
     {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementLog::onEnd, this);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::onStart, this);
     }
     ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
     StatementLog(const StatementLog&) = delete;
@@ -42,10 +44,13 @@ public:
     }
 
 private:
-    static int onEnd(unsigned, void* self, void* statement, void*)
+    static int onStart(unsigned, void* self, void* statement, void* sql)
     {
+        // A trigger's statements come as a comment naming it: they are no read of the caller's.
+        if (QByteArrayView(static_cast<const char*>(sql)).startsWith("--"))
+            return 0;
         char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-        static_cast<StatementLog*>(self)->statements_ << QString::fromUtf8(text ? text : "");
+        static_cast<StatementLog*>(self)->statements_ << QString::fromUtf8(text ? text : static_cast<const char*>(sql));
         sqlite3_free(text);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "platform/access/AccessFile.h"
 #include "platform/db/JetSql.h"
 #include "support/FileLocker.h"
+#include "support/StatementLog.h"
 #include "support/StatementSteps.h"
 #include "support/Responder.h"
 #include "support/TempDir.h"
@@ -88,28 +89,6 @@ QString Describe(const db::ColumnInfo& c)
         type += QStringLiteral(" Identity");
     return c.name + QLatin1Char(' ') + type;
 }
-
-// The statements a connection starts while an instance lives, as the engine sees them.
-class StartedStatements {
-public:
-    explicit StartedStatements(db::Connection& conn) : db_(conn.impl()->st->db)
-    {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StartedStatements::onStart, this);
-    }
-    ~StartedStatements() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    StartedStatements(const StartedStatements&) = delete;
-    StartedStatements& operator=(const StartedStatements&) = delete;
-
-    QStringList texts;
-
-private:
-    static int onStart(unsigned, void* self, void*, void* sql)
-    {
-        static_cast<StartedStatements*>(self)->texts << QString::fromUtf8(static_cast<const char*>(sql));
-        return 0;
-    }
-    sqlite3* db_;
-};
 
 class SchemaCheck : public ::testing::Test {
 protected:
@@ -501,10 +480,10 @@ TEST_F(SchemaCheck, LockedFileIsNotTakenForOneWithoutTheTables)
     user.answer(ui::Answer::OK);
     user.answer(ui::Answer::OK);
     {
-        const StartedStatements started(gConn);
+        const testsupport::StatementLog started(gConn);
         CheckFactoryTables();
         CheckMemberTable();
-        for (const QString& sql : started.texts)
+        for (const QString& sql : started.statements())
             EXPECT_FALSE(sql.trimmed().startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) << qPrintable(sql);
     }
     ASSERT_EQ(user.messages.size(), 2u);
