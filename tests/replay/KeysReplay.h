@@ -117,15 +117,26 @@ protected:
     }
     // Types a Chinese text into the box with the focus and waits until the box shows it.
     // xdotool types a character the keyboard lacks by mapping a spare key to it first; on a
-    // loaded machine the program can take the first such keys before it has read the new mapping,
-    // and they are lost: the box then shows the end of the text alone.  Only then is the text
-    // typed again, over what arrived; whatever else the box shows is left for the test to judge.
+    // loaded machine the program can take such a key before it has read the new mapping, and it
+    // is lost: the box then shows the text with characters missing, the rest in their order.
+    // Only then is the text typed again, over what arrived; whatever else the box shows is left
+    // for the test to judge.
     State typeShown(const QString& text)
     {
+        const auto lostSome = [&](const QString& shown) {
+            qsizetype at = 0;
+            for (const QChar c : shown) {
+                at = text.indexOf(c, at);
+                if (at < 0)
+                    return false;
+                ++at;
+            }
+            return shown.size() < text.size();
+        };
         for (int attempt = 1;; ++attempt) {
             replay::Type(text);
             const State s = waitFor([&](const State& st) { return st.focusText == text; });
-            if (s.focusText == text || !text.endsWith(s.focusText) || attempt == 3)
+            if (s.focusText == text || !lostSome(s.focusText) || attempt == 3)
                 return s;
             replay::Keys({"End", "shift+Home"});
         }
