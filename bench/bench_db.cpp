@@ -47,6 +47,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -2258,7 +2259,9 @@ void ReportPdf_raw(benchmark::State& state, int n)
 }
 
 // The PDF writer's own cost: the report's very pages (laid out page by page, not timed) painted
-// with QPdfWriter at 1440 dpi into a file, timed page by page (the painting and the page breaks).
+// with QPdfWriter at 1440 dpi, timed page by page (the painting and the page breaks).  The writer
+// hands its output over in many small pieces: they go to memory and reach the file in one write
+// at the end (timed too), so that what is timed is the writer's work, not a system call a piece.
 void ReportPdf_writer(benchmark::State& state, int n)
 {
     world(n);
@@ -2269,10 +2272,12 @@ void ReportPdf_writer(benchmark::State& state, int n)
         pager.measure();
         QFile file(pdf);
         require(file.open(QIODevice::WriteOnly), QStringLiteral("the raw PDF cannot be written"));
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
         QElapsedTimer clock;
         qint64 painting = 0;
         {
-            QPdfWriter writer(&file);
+            QPdfWriter writer(&memory);
             writer.setResolution(1440);
             writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
             QPainter painter(&writer);
@@ -2286,6 +2291,7 @@ void ReportPdf_writer(benchmark::State& state, int n)
             }
             clock.start();
             painter.end();
+            require(file.write(memory.data()) == memory.size(), QStringLiteral("the raw PDF was not written whole"));
             painting += clock.nsecsElapsed();
         }
         file.close();
