@@ -501,18 +501,23 @@ struct OnDemand : dbtest::DatabaseFile {
         rs.SetAbsolutePosition(position);
         return rs["k"].value().toLongLong();
     }
-    // A table W of `rows` rows whose order by t is k's, backwards (the row at place p has k =
-    // rows - 1 - p), and `byEnds` opened on the file to read a list of it by its ends.
-    void longList(int rows, int ends, db::Connection& byEnds)
+    static constexpr int kLong = 30000, kEnds = 256;
+    // A table W of kLong rows whose order by t is k's, backwards (the row at place p has k =
+    // kLong - 1 - p), `byEnds` opened on the file to read a list by its ends (kEnds rows at
+    // each), and `rs` the list of W in t's order on it, read by its ends.
+    void openLongList(db::Connection& byEnds, Recordset& rs)
     {
         conn.Execute("CREATE TABLE W (k Long, t Text(20))");
         conn.Execute("CREATE INDEX W_t_Stroke ON W (t COLLATE STROKE)");
         conn.BeginTrans();
-        for (int i = 0; i < rows; ++i)
-            conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(rows - 1 - i, 6, 10, QChar('0'))});
+        for (int i = 0; i < kLong; ++i)
+            conn.Execute("INSERT INTO W (k, t) VALUES (?, ?)", {qint64(i), QStringLiteral("w%1").arg(kLong - 1 - i, 6, 10, QChar('0'))});
         conn.CommitTrans();
-        byEnds.SetReadPolicy(ReadPolicy{1, ends});
+        byEnds.SetReadPolicy(ReadPolicy{1, kEnds});
         byEnds.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
+        ASSERT_EQ(rs.RecordCount(), kLong);
+        ASSERT_GT(rs.KeysToRead(), 0) << "read by its ends";
     }
 };
 
@@ -521,14 +526,10 @@ struct OnDemand : dbtest::DatabaseFile {
 // end finds its row without a key between being read, from the list's own cursor and a clone.
 TEST_F(OnDemand, AListReadByItsEndsHoldsItsEndsAndARunBetween)
 {
-    constexpr int kLong = 30000, kEnds = 256;
     db::Connection byEnds;
-    longList(kLong, kEnds, byEnds);
     Recordset rs;
-    rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
-    ASSERT_EQ(rs.RecordCount(), kLong);
+    ASSERT_NO_FATAL_FAILURE(openLongList(byEnds, rs));
     const long between = rs.KeysToRead();
-    ASSERT_GT(between, 0) << "read by its ends";
     const auto& places = rs.impl()->rs->rows;
     const size_t held = places.heldPlaces();
     EXPECT_LE(held, size_t(2 * (kEnds + detail::RowList::kBlock)));
@@ -575,13 +576,9 @@ TEST_F(OnDemand, AListReadByItsEndsHoldsItsEndsAndARunBetween)
 // than a block or two held.
 TEST_F(OnDemand, CursorsOnALongListHoldARunAndLoseOneRowAtATime)
 {
-    constexpr int kLong = 30000, kEnds = 256;
     db::Connection byEnds;
-    longList(kLong, kEnds, byEnds);
     Recordset rs;
-    rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
-    ASSERT_EQ(rs.RecordCount(), kLong);
-    ASSERT_GT(rs.KeysToRead(), 0) << "read by its ends";
+    ASSERT_NO_FATAL_FAILURE(openLongList(byEnds, rs));
     Recordset clone = rs.Clone();
     const auto held = [](const Recordset& r) { return r.impl()->view.heldEntries(); };
     EXPECT_EQ(held(rs), 0u);
