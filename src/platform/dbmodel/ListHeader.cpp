@@ -129,6 +129,7 @@ void ListHeader::listInserted(int first, int last)
         rows_ += n - taken;
         sections_->append(n - taken);
     }
+    repaintGrid();
 }
 
 void ListHeader::listRemoved(int first, int last)
@@ -146,6 +147,16 @@ void ListHeader::listRemoved(int first, int last)
     kept_ += n;
     if (rows_ == 0)
         giveBackKept();  // an empty list has no header to show
+    repaintGrid();
+}
+
+void ListHeader::repaintGrid()
+{
+    // The rows after the change have moved a place: the grid paints what it shows anew (hiding
+    // or showing a section at the end repaints only there; Qt's own header has the grid repaint
+    // whenever its count changes).
+    if (auto* grid = qobject_cast<QAbstractItemView*>(parentWidget()))
+        grid->viewport()->update();
 }
 
 QSize ListHeader::sizeHint() const

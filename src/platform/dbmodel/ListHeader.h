@@ -49,6 +49,7 @@ private:
     void listInserted(int first, int last);
     void listRemoved(int first, int last);
     void giveBackKept();
+    void repaintGrid();
 
     class Sections;
     Sections* sections_ = nullptr;

@@ -196,10 +196,15 @@ TEST(ListHeader, AGridShowsWhatQtsOwnHeaderShows)
     }
     plain.setGeometry(0, 0, 300, 250);
     ours.setGeometry(310, 0, 300, 250);
-    window.resize(620, 260);
+    // The focus stays in a box beside them (keys are sent to each grid): a grid taking the focus
+    // paints itself whole, which would hide a row left unpainted.
+    QLineEdit elsewhere(&window);
+    elsewhere.setGeometry(0, 255, 100, 20);
+    window.resize(620, 280);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere.setFocus();
     auto* header = static_cast<dbmodel::ListHeader*>(ours.verticalHeader());
 
     const auto remove = [&rs](int row, int n) {
@@ -221,6 +226,7 @@ TEST(ListHeader, AGridShowsWhatQtsOwnHeaderShows)
             QScrollBar* bar = grid->verticalScrollBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
         }
+        elsewhere.setFocus();  // the click gave it to the grid
     };
     const struct {
         const char* name;
@@ -257,12 +263,8 @@ TEST(ListHeader, AGridShowsWhatQtsOwnHeaderShows)
         EXPECT_EQ(b->maximum(), a->maximum());
         EXPECT_EQ(b->value(), a->value());
         EXPECT_EQ(b->isVisible(), a->isVisible());
-        // Each as the screen shows it (not drawn afresh: a row left unpainted shows), with the
-        // focus, as the user sees the one he works in.
+        // Each as the screen shows it (not drawn afresh: a row left unpainted shows).
         const auto onScreen = [&window](QTableView& grid) {
-            grid.setFocus();
-            for (int pass = 0; pass < 3; ++pass)
-                QCoreApplication::processEvents();
             const QRect r = grid.geometry();
             return QGuiApplication::primaryScreen()->grabWindow(window.winId(), r.x(), r.y(), r.width(), r.height()).toImage();
         };
