@@ -65,7 +65,11 @@ struct ListReader::Impl {
 
     // Rows read from the file: the list's statement, entered at a row by an OFFSET.
     std::shared_ptr<const ListSource::Statement> source;
-    std::vector<int> column;   // per wanted field: its statement column, -1 when none
+    // The statement run: the list's own, or one reading only the wanted fields of it (the
+    // others are then not even taken out of the file's rows).
+    QString sql;
+    std::vector<int> column;   // per wanted field: its column in `sql`, -1 when none
+    std::vector<int> listColumn;  // the same in the list's own statement
     std::vector<int> adoType;  // per wanted field
     sqlite3_stmt* stmt = nullptr;  // standing before the row at `position` while open
     DataVersion startedAt;
@@ -86,10 +90,23 @@ struct ListReader::Impl {
         conn.check();
         // Rows after the first are reached by an OFFSET, which SQLite counts off without
         // reading the rows it passes over.
-        const QString text = position > 0 ? QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET ?").arg(source->sql)
-                                          : source->sql;
-        const QByteArray utf8 = text.toUtf8();
-        const int rc = sqlite3_prepare_v2(conn.db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+        const auto prepare = [&](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            return sqlite3_prepare_v2(conn.db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+        };
+        const auto textOf = [&](const QString& statement) {
+            return position > 0 ? QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET ?").arg(statement) : statement;
+        };
+        QString text = textOf(sql);
+        int rc = prepare(text);
+        if (rc != SQLITE_OK && sql != source->sql) {
+            // The narrowed statement is refused (a name SQLite spells otherwise): the whole rows.
+            finish();
+            sql = source->sql;
+            column = listColumn;
+            text = textOf(sql);
+            rc = prepare(text);
+        }
         if (rc != SQLITE_OK) {
             finish();
             detail::ThrowSqlite(conn.db, rc, text);
@@ -115,13 +132,40 @@ std::unique_ptr<ListReader> ListSource::read(const QStringList& fields) const
     ListReader::Impl& r = *reader->d;
     if (statement_) {
         r.source = statement_;
+        const QStringList& names = statement_->names;
+        const auto find = [&names](const QString& name, qsizetype from) {
+            for (qsizetype i = from; i < names.size(); ++i)
+                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            return qsizetype(-1);
+        };
+        QStringList read;
+        bool narrow = true;
         for (const QString& name : fields) {
-            qsizetype k = -1;
-            for (qsizetype i = 0; i < statement_->names.size() && k < 0; ++i)
-                if (statement_->names[i].compare(name, Qt::CaseInsensitive) == 0)
-                    k = i;
-            r.column.push_back(k < 0 ? -1 : statement_->first + int(k));
+            const qsizetype k = find(name, 0);
+            r.listColumn.push_back(k < 0 ? -1 : statement_->first + int(k));
             r.adoType.push_back(k < 0 ? adEmpty : statement_->adoType[size_t(k)]);
+            if (k < 0) {
+                r.column.push_back(-1);
+                continue;
+            }
+            // A name the list has twice (a join) cannot be told apart by name: read the whole rows.
+            narrow = narrow && find(name, k + 1) < 0 && name.compare(QLatin1String("__tess_rowid"), Qt::CaseInsensitive) != 0;
+            const qsizetype at = read.indexOf(names[k]);
+            r.column.push_back(int(at < 0 ? read.size() : at));
+            if (at < 0)
+                read << names[k];
+        }
+        if (narrow && !read.isEmpty()) {
+            // Named in backquotes: a name in double quotes that names no column would be read as
+            // a string, its text in every row.
+            QStringList quoted;
+            for (const QString& name : read)
+                quoted << QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+            r.sql = QStringLiteral("SELECT %1 FROM (%2)").arg(quoted.join(QLatin1String(", ")), statement_->sql);
+        } else {
+            r.sql = statement_->sql;
+            r.column = r.listColumn;
         }
         r.startedAt = statement_->conn->db ? statement_->conn->version() : DataVersion{};
         ListReader::Impl* impl = &r;

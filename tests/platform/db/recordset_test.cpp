@@ -1,6 +1,7 @@
 // Recordset: cursor moves, edits written back by the row's key, identity numbers, bookmarks,
 // clones, Find, Filter, Sort and in-memory recordsets.
 #include "DbTestUtil.h"
+#include "platform/db/ListReader.h"
 #include "platform/db/RecordsetImpl.h"
 
 #include <QFile>
@@ -395,6 +396,53 @@ TEST_F(Rs, ForwardOnlyQueriesReadAsTheyGoAndLetGoOfTheFile)
     EXPECT_EQ(all.RecordCount(), 5);
     all.MoveFirst();
     EXPECT_EQ(all.value(0).toString(), "X");
+}
+
+// A list read for a report or labels (a query opened forward-only): the fields asked for, in the
+// order asked, from the first row or from a row on, however the statement names its columns.
+TEST_F(Rs, AListIsReadByTheFieldsAskedFor)
+{
+    conn.Execute("CREATE TABLE K (RV120 Text(14), RV121 Text(10))");
+    conn.Execute("INSERT INTO K VALUES ('000002', '甲')");
+    const QStringList codes = {"000001", "000002", "000003", "A010"};
+    const QStringList names = {"Acer", "華碩", "大同", "O'Neil"};
+    struct Case {
+        const char* sql;
+        QStringList fields;
+        std::function<QStringList(int)> row;  // what row i reads
+    };
+    const Case cases[] = {
+        {"Select RV12.* From RV12 Order By RV120", {"rv121", "RV120", "沒有", "RV121"},
+         [&](int i) { return QStringList{names[i], codes[i], "", names[i]}; }},
+        // Two columns of one name (a join): the first is read, as the whole row reads it.
+        {"Select RV12.*, K.RV121 From RV12 Left Join K On K.RV120 = RV12.RV120 Order By RV12.RV120", {"RV121", "RV120"},
+         [&](int i) { return QStringList{names[i], codes[i]}; }},
+        // An expression without a name is read by the name it is given ("Expr1000"), not as that text.
+        {"Select RV120, Len(RV121) From RV12 Order By RV120", {"Expr1000", "RV120"},
+         [&](int i) { return QStringList{QString::number(names[i].size()), codes[i]}; }},
+        {"Select RV120 As [代 `號], RV121 From RV12 Order By RV120", {"RV121", "代 `號"},
+         [&](int i) { return QStringList{names[i], codes[i]}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        for (const long from : {0L, 2L}) {
+            const ListSource list(conn.ExecuteQuery(QString::fromUtf8(c.sql)));
+            ASSERT_TRUE(list.readsFile());
+            const std::unique_ptr<ListReader> reader = list.read(c.fields);
+            reader->seek(from);
+            QVariantList values;
+            std::vector<std::string> read, expected;
+            while (reader->next(values)) {
+                QStringList texts;
+                for (const QVariant& v : values)
+                    texts << v.toString();
+                read.push_back(texts.join(QLatin1Char('|')).toStdString());
+            }
+            for (int i = int(from); i < codes.size(); ++i)
+                expected.push_back(c.row(int(i)).join(QLatin1Char('|')).toStdString());
+            EXPECT_EQ(read, expected) << "from row " << from;
+        }
+    }
 }
 
 TEST_F(Rs, ValuesOfTheRowInOnePass)
