@@ -429,8 +429,9 @@ struct Pager::Impl {
         return kept.back().page;
     }
 
-    // Page `index` from the pages kept, else laid out; nullptr past the last page.
-    const Page* pageAt(int index)
+    // Page `index` from the pages kept, else laid out and kept when `keeping`; nullptr past the
+    // last page.  `laidOut` holds a page laid out and not kept.
+    const Page* pageAt(int index, bool keeping, Page& laidOut)
     {
         restartWhenChanged();
         if (index < 0)
@@ -440,7 +441,10 @@ struct Pager::Impl {
         measureTo(index, QDeadlineTimer::Forever, -1);
         if (size_t(index) >= firstRow.size())
             return nullptr;
-        return &keep(index, layOut(index));
+        if (keeping)
+            return &keep(index, layOut(index));
+        laidOut = layOut(index);
+        return &laidOut;
     }
 };
 
@@ -517,13 +521,24 @@ bool Pager::measureAll(const std::function<bool(long rows, int pages)>& goOn)
 
 Page Pager::page(int index)
 {
-    const Page* p = d->pageAt(index);
+    Page unused;
+    const Page* p = d->pageAt(index, true, unused);
+    return p ? *p : Page();
+}
+
+Page Pager::walkPage(int index)
+{
+    Page laidOut;
+    const Page* p = d->pageAt(index, false, laidOut);
+    if (p == &laidOut)
+        return laidOut;
     return p ? *p : Page();
 }
 
 void Pager::prepare(int index)
 {
-    d->pageAt(index);
+    Page unused;
+    d->pageAt(index, true, unused);
 }
 
 int Pager::pagesHeld() const

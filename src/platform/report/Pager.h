@@ -71,6 +71,8 @@ public:
 
     // Page `index` laid out (what it needs measured first); an empty page past the last.
     Page page(int index) override;
+    // The same, laid out without keeping it (a page already kept is taken from there).
+    Page walkPage(int index) override;
     // Lays the page out ahead into the pages kept, for a move to it.
     void prepare(int index);
     int pagesHeld() const;  // pages kept laid out

@@ -650,7 +650,7 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
                 for (int i = 0; i < count && !stopped; ++i) {
                     if (i > 0 && !writer.newPage())
                         throw std::runtime_error("new page");
-                    PaintPage(p, pages.page(i));
+                    PaintPage(p, pages.walkPage(i));
                     stopped = progress && !progress(i + 1, count);
                 }
                 written = p.end() && !stopped && out.flush();
@@ -702,7 +702,7 @@ bool PrintPages(Pages& pages, QPrinter& printer, int fromPage, int toPage, const
             printer.newPage();
         p.resetTransform();
         p.scale(scale, scale);
-        PaintPage(p, pages.page(i));
+        PaintPage(p, pages.walkPage(i));
         stopped = progress && !progress(i - first + 1, last - first + 1);
     }
     if (stopped)

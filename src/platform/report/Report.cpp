@@ -256,7 +256,7 @@ Document EveryPage(Pager& pager)
     doc.missingFields = pager.missingFields();
     pager.measure();
     for (int i = 0; i < pager.pageCount(); ++i)
-        doc.pages.push_back(pager.page(i));
+        doc.pages.push_back(pager.walkPage(i));
     return doc;
 }
 

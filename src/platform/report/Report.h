@@ -181,6 +181,9 @@ public:
     virtual QSize pageSize() const = 0;
     virtual int pageCount() const = 0;    // -1 while not every page is measured
     virtual Page page(int index) = 0;     // 0-based
+    // The same page for a walk through the pages in order that does not come back to them
+    // (printing, export): no copy of it is kept for a move back.
+    virtual Page walkPage(int index) { return page(index); }
 };
 
 class DocumentPages : public Pages {

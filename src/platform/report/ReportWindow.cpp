@@ -205,7 +205,7 @@ Document ReportWindow::document() const
     doc.missingFields = pages_->missingFields();
     pages_->measure();
     for (int i = 0; i < pages_->pageCount(); ++i)
-        doc.pages.push_back(pages_->page(i));
+        doc.pages.push_back(pages_->walkPage(i));
     return doc;
 }
 

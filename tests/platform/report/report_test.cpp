@@ -1125,6 +1125,7 @@ TEST(ReportPaging, AnExportStoppedHalfWayLeavesNoFile)
         int painted = 0;
         EXPECT_FALSE(WritePdf(pager, earlier, &number, [&](int done, int) { return (painted = done) < 3; }));
         EXPECT_EQ(painted, 3);
+        EXPECT_EQ(pager.pagesHeld(), 0);  // the pages painted were not copied to be kept
         EXPECT_EQ(number, 0);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
         EXPECT_FALSE(WritePdf(pager, dir.filePath("new.pdf"), &number, [](int, int) { return false; }));
