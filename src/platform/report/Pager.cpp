@@ -429,9 +429,9 @@ struct Pager::Impl {
         return kept.back().page;
     }
 
-    // Page `index` from the pages kept, else laid out and kept when `keeping`; nullptr past the
-    // last page.  `laidOut` holds a page laid out and not kept.
-    const Page* pageAt(int index, bool keeping, Page& laidOut)
+    // Page `index` from the pages kept, else laid out: kept, or put in `notKept` when it is given;
+    // nullptr past the last page.
+    const Page* pageAt(int index, Page* notKept = nullptr)
     {
         restartWhenChanged();
         if (index < 0)
@@ -441,10 +441,10 @@ struct Pager::Impl {
         measureTo(index, QDeadlineTimer::Forever, -1);
         if (size_t(index) >= firstRow.size())
             return nullptr;
-        if (keeping)
+        if (!notKept)
             return &keep(index, layOut(index));
-        laidOut = layOut(index);
-        return &laidOut;
+        *notKept = layOut(index);
+        return notKept;
     }
 };
 
@@ -521,15 +521,14 @@ bool Pager::measureAll(const std::function<bool(long rows, int pages)>& goOn)
 
 Page Pager::page(int index)
 {
-    Page unused;
-    const Page* p = d->pageAt(index, true, unused);
+    const Page* p = d->pageAt(index);
     return p ? *p : Page();
 }
 
 Page Pager::walkPage(int index)
 {
     Page laidOut;
-    const Page* p = d->pageAt(index, false, laidOut);
+    const Page* p = d->pageAt(index, &laidOut);
     if (p == &laidOut)
         return laidOut;
     return p ? *p : Page();
@@ -537,8 +536,7 @@ Page Pager::walkPage(int index)
 
 void Pager::prepare(int index)
 {
-    Page unused;
-    d->pageAt(index, true, unused);
+    d->pageAt(index);
 }
 
 int Pager::pagesHeld() const

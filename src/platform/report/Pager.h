@@ -88,4 +88,7 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Every page of the pager, laid out in one document.
+Document EveryPage(Pager& pager);
+
 }  // namespace report

@@ -246,8 +246,6 @@ QDate Report::printDate() const
     return printDate_.isValid() ? printDate_ : ui::Today();
 }
 
-namespace {
-
 Document EveryPage(Pager& pager)
 {
     Document doc;
@@ -259,8 +257,6 @@ Document EveryPage(Pager& pager)
         doc.pages.push_back(pager.walkPage(i));
     return doc;
 }
-
-}  // namespace
 
 Document Report::layout() const
 {

@@ -199,14 +199,7 @@ void ReportWindow::setPages(std::shared_ptr<Pager> pages)
 
 Document ReportWindow::document() const
 {
-    Document doc;
-    doc.title = pages_->title();
-    doc.pageSize = pages_->pageSize();
-    doc.missingFields = pages_->missingFields();
-    pages_->measure();
-    for (int i = 0; i < pages_->pageCount(); ++i)
-        doc.pages.push_back(pages_->walkPage(i));
-    return doc;
+    return EveryPage(*pages_);
 }
 
 QString ReportWindow::pageText() const
