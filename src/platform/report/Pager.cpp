@@ -229,9 +229,9 @@ struct Pager::Impl {
                 continue;
             const Control& c = detail.controls[k];
             const QRect& box = g.box[k];
-            if (fitter.fitsOneLine(text, c.font, box.width()))
-                continue;
-            take(s, k, fitter.fit(text, c.font, box.width(), box.height(), g.roomBottom[k] - box.top(), detail.canGrow));
+            const FittedText f = fitter.fit(text, c.font, box.width(), box.height(), g.roomBottom[k] - box.top(), detail.canGrow);
+            if (f.wrapped || !(f.font == c.font))
+                take(s, k, f);  // not on one line in its own font
         }
     }
 

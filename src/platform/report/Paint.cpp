@@ -11,14 +11,18 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <stdexcept>
 #include <QPrinter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 
 namespace report {
@@ -110,6 +114,8 @@ QString FitOneLine(const QString& text, const QFontMetricsF& fm, qreal width)
 // The lines of a text as it is printed: CR LF, CR and LF each break a line.
 QStringList Paragraphs(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t.split(QLatin1Char('\n'));
@@ -467,8 +473,12 @@ int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
 FittedText TextFitter::fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow)
 {
     FittedText out{font, height, false};
+    if (text.isEmpty())
+        return out;
     const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (text.isEmpty() || fitsOneLine(text, font, width))
+    // A text of plain characters is measured once, here, for the test and the sizes below.
+    const std::optional<qreal> plain = breaks ? std::nullopt : Cache::plainWidth(cache_->face(font), text);
+    if (plain ? *plain <= width : fitsOneLine(text, font, width))
         return out;
     constexpr double kStep = 0.25;
     const double minimum = std::min(font.pointSize, kReadableMinimum);
@@ -478,7 +488,7 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
         // goes with the size of its type (to the rounding of each advance): sizes whose width
         // so reckoned is clearly too wide are passed over, one clearly narrow enough is taken,
         // and only those in between are set.
-        const qreal full = oneLineWidth(text, font);
+        const qreal full = plain ? *plain : oneLineWidth(text, font);
         const qreal slack = text.size() / 16.0 + 2;
         const auto reckoned = [&](double points) { return full * std::lround(points * 20) / std::max(1L, std::lround(font.pointSize * 20)); };
         for (sized.pointSize = font.pointSize - kStep; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
@@ -499,8 +509,11 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     // reckoned from the design size, as above.
     std::vector<qreal> inked;
     for (const QString& para : Paragraphs(text)) {
-        const QString ink = QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
-        inked.push_back(ink.isEmpty() ? -1 : oneLineWidth(ink, font) - ink.size() / 16.0 - 2);
+        const bool blanks = para.contains(QLatin1Char(' ')) || para.contains(QLatin1Char('\t'));
+        const QString ink = blanks ? QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t')) : para;
+        // A text of one line without blanks was measured above.
+        const qreal wide = ink.isEmpty() ? 0 : plain && !blanks ? *plain : oneLineWidth(ink, font);
+        inked.push_back(ink.isEmpty() ? -1 : wide - ink.size() / 16.0 - 2);
     }
     const qreal lowestLine = Cache::measured(cache_->face(font)).lowestLine;
     const auto leastHeight = [&](double points) {
@@ -627,6 +640,149 @@ QPageLayout LayoutFor(QSize pageSize)
                        QMarginsF(0, 0, 0, 0));
 }
 
+// The pages of a run laid out on this thread (the rows are read on its connection) and painted
+// on a thread of their own, a few pages behind: the painting, most of a long run, goes on while
+// the next pages are laid out.  The painting side runs from its start to its end on that thread:
+// it makes its painter, paints each page next() hands it and tells painted(), and ends its
+// painter when next() has no more.  The progress is told here, once for each page painted, in
+// order, and may stop the run.
+class PaintBehind {
+public:
+    using Painting = std::function<void(PaintBehind&)>;
+
+    // Lays out pages first..last (0-based) and has `paint` paint them.  False when the progress
+    // stopped the run (*stopped then true) or the painting failed.  A page that cannot be laid
+    // out stops the painting, and its error is thrown on once the painting has ended.
+    bool run(Pages& pages, int first, int last, const PageProgress& progress, const Painting& paint, bool* stopped)
+    {
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            try {
+                paint(*this);
+            } catch (const std::exception&) {
+                fail();
+            }
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+            changed_.notify_all();
+        }));
+        thread->start();
+        const int total = last - first + 1;
+        int told = 0;
+        bool stop = false;
+        // Waits a moment at most for `until` (checked under the lock), then tells the progress
+        // of each page painted since: the window goes on answering while the painting runs.
+        const auto tell = [&](const std::function<bool()>& until) {
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, std::chrono::milliseconds(20), until);
+            const int painted = painted_;
+            std::deque<Page> done;
+            done.swap(done_);
+            lock.unlock();
+            done.clear();  // let go of here, where the pages were made
+            while (told < painted && !stop) {
+                ++told;
+                stop = progress && !progress(told, total);
+            }
+            if (stop)
+                drop();
+        };
+        std::exception_ptr error;
+        try {
+            for (int i = first; i <= last && !stop; ++i) {
+                Page page = pages.walkPage(i);
+                std::unique_lock lock(mutex_);
+                while (!stop && !failed_ && waiting_.size() >= kAhead) {
+                    lock.unlock();
+                    tell([&] { return waiting_.size() < kAhead || failed_; });
+                    lock.lock();
+                }
+                if (stop || failed_)
+                    break;
+                waiting_.push_back(std::move(page));
+                changed_.notify_all();
+                lock.unlock();
+                tell([] { return true; });  // the pages painted meanwhile
+            }
+        } catch (...) {
+            error = std::current_exception();
+            drop();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        const auto finished = [&] { return finished_; };
+        for (;;) {
+            tell(finished);
+            std::lock_guard lock(mutex_);
+            if (finished_)
+                break;
+        }
+        thread->wait();
+        tell(finished);  // the last pages painted
+        if (error)
+            std::rethrow_exception(error);
+        if (stopped)
+            *stopped = stop;
+        std::lock_guard lock(mutex_);
+        return !stop && !failed_ && told == total;
+    }
+
+    // The painting side: the next page to paint; none once every page has been handed over, or
+    // when the run stopped.
+    std::optional<Page> next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !waiting_.empty() || closed_ || dropped_; });
+        if (dropped_ || waiting_.empty())
+            return std::nullopt;
+        Page page = std::move(waiting_.front());
+        waiting_.pop_front();
+        changed_.notify_all();
+        return page;
+    }
+    // The page painted: handed back to be let go of on the thread that laid it out.
+    void painted(Page page)
+    {
+        std::lock_guard lock(mutex_);
+        ++painted_;
+        done_.push_back(std::move(page));
+        changed_.notify_all();
+    }
+    // Whether the run stopped before every page was handed over.
+    bool dropped()
+    {
+        std::lock_guard lock(mutex_);
+        return dropped_;
+    }
+    // The painting cannot go on: no more pages are laid out for it.
+    void fail()
+    {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr size_t kAhead = 4;  // pages laid out and waiting for the painter at most
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Page> waiting_, done_;
+    int painted_ = 0;
+    bool closed_ = false;    // every page handed over
+    bool dropped_ = false;   // the run stopped: pages still waiting are not painted
+    bool failed_ = false;
+    bool finished_ = false;  // the painting side has ended its painter
+
+    void drop()
+    {
+        std::lock_guard lock(mutex_);
+        dropped_ = true;
+        changed_.notify_all();
+    }
+};
+
 }  // namespace
 
 bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgress& progress)
@@ -637,28 +793,35 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
     files::WholeFile file(path);
     bool written = false, stopped = false;
     if (file.open(QIODevice::WriteOnly)) {
-        BlockWriter out(file);
-        QPdfWriter writer(&out);
-        writer.setResolution(1440);
-        writer.setPageLayout(LayoutFor(pages.pageSize()));
-        writer.setTitle(pages.title());
-        writer.setCreator(QStringLiteral("Tessarine"));
-        QPainter p;
-        if (p.begin(&writer)) {
-            try {
-                const int count = std::max(1, pages.pageCount());
-                for (int i = 0; i < count && !stopped; ++i) {
-                    if (i > 0 && !writer.newPage())
-                        throw std::runtime_error("new page");
-                    PaintPage(p, pages.walkPage(i));
-                    stopped = progress && !progress(i + 1, count);
+        const QString title = pages.title();
+        const QPageLayout layout = LayoutFor(pages.pageSize());
+        bool ended = false;
+        try {
+            PaintBehind painting;
+            written = painting.run(pages, 0, std::max(1, pages.pageCount()) - 1, progress, [&](PaintBehind& behind) {
+                BlockWriter out(file);
+                QPdfWriter writer(&out);
+                writer.setResolution(1440);
+                writer.setPageLayout(layout);
+                writer.setTitle(title);
+                writer.setCreator(QStringLiteral("Tessarine"));
+                QPainter p;
+                if (!p.begin(&writer))
+                    return behind.fail();
+                for (bool first = true; std::optional<Page> page = behind.next(); first = false) {
+                    if (!first && !writer.newPage()) {
+                        behind.fail();
+                        break;
+                    }
+                    PaintPage(p, *page);
+                    behind.painted(std::move(*page));
                 }
-                written = p.end() && !stopped && out.flush();
-            } catch (const std::exception&) {
-                if (p.isActive())
-                    p.end();
-            }
+                ended = p.end() && out.flush();
+            }, &stopped);
+        } catch (const std::exception&) {
+            written = false;
         }
+        written = written && ended;
     }
     written = written && file.commit();
     if (!written) {
@@ -689,26 +852,27 @@ bool PrintPages(Pages& pages, QPrinter& printer, int fromPage, int toPage, const
 {
     printer.setFullPage(true);
     printer.setPageLayout(LayoutFor(pages.pageSize()));
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    const double scale = printer.resolution() / 1440.0;
     const int count = std::max(1, pages.pageCount());
     const int first = fromPage > 0 ? fromPage - 1 : 0;
     const int last = toPage > 0 ? std::min(toPage, count) - 1 : count - 1;
-    bool stopped = false;
-    for (int i = first; i <= last && !stopped; ++i) {
-        if (i > first)
-            printer.newPage();
-        p.resetTransform();
-        p.scale(scale, scale);
-        PaintPage(p, pages.walkPage(i));
-        stopped = progress && !progress(i - first + 1, last - first + 1);
-    }
-    if (stopped)
-        printer.abort();
-    p.end();
-    return !stopped;
+    PaintBehind painting;
+    return painting.run(pages, first, last, progress, [&](PaintBehind& behind) {
+        QPainter p;
+        if (!p.begin(&printer))
+            return behind.fail();
+        const double scale = printer.resolution() / 1440.0;
+        for (bool firstPage = true; std::optional<Page> page = behind.next(); firstPage = false) {
+            if (!firstPage)
+                printer.newPage();
+            p.resetTransform();
+            p.scale(scale, scale);
+            PaintPage(p, *page);
+            behind.painted(std::move(*page));
+        }
+        if (behind.dropped())
+            printer.abort();
+        p.end();
+    }, nullptr);
 }
 
 QImage RenderPage(const Page& page, QSize pageSize, double zoom)

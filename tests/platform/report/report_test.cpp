@@ -1104,6 +1104,67 @@ TEST(ReportPaging, TheNumberOfPagesIsFilledInWhenKnownAndPrintsAsShown)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
 }
 
+// Rows that cannot be read once the pages are being painted (the file gone from the share) stop
+// the export: the painting ends and nothing takes the earlier file's place; the pages painted
+// before were told as painted, the others not.
+TEST(ReportPaging, AnExportWhoseRowsFailHalfWayLeavesTheEarlierFile)
+{
+    class Failing : public RowSource {
+    public:
+        explicit Failing(Snapshot rows) : rows_(SnapshotRows(std::move(rows))) {}
+        QStringList columns() const override { return rows_->columns(); }
+        std::unique_ptr<RowCursor> read(const QStringList& wanted) const override
+        {
+            class Cursor : public RowCursor {
+            public:
+                Cursor(const Failing& from, std::unique_ptr<RowCursor> rows) : from_(from), rows_(std::move(rows)) {}
+                void seek(long row) override { rows_->seek(at_ = row); }
+                bool next(QVariantList& values) override
+                {
+                    if (from_.failFrom >= 0 && at_ >= from_.failFrom)
+                        throw db::DbError(3043, QStringLiteral("Disk or network error."));
+                    ++at_;
+                    return rows_->next(values);
+                }
+
+            private:
+                const Failing& from_;
+                std::unique_ptr<RowCursor> rows_;
+                long at_ = 0;
+            };
+            return std::make_unique<Cursor>(*this, rows_->read(wanted));
+        }
+        long failFrom = -1;
+
+    private:
+        std::shared_ptr<const RowSource> rows_;
+    };
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath("earlier.pdf");
+    const QByteArray was = "%PDF-1.4 the earlier report\n%%EOF\n";
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(was);
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    auto r = SampleReport();
+    auto rows = std::make_shared<Failing>(Rows(3000));
+    Pager pager(*r, rows);
+    pager.measure();
+    ASSERT_GT(pager.pageCount(), 40);
+    rows->failFrom = 500;  // a sixth of the way
+    long number = -1;
+    int told = 0;
+    EXPECT_FALSE(WritePdf(pager, earlier, &number, [&](int done, int) { return (told = done) > 0; }));
+    EXPECT_GT(told, 0);
+    EXPECT_LT(told, pager.pageCount() / 4);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), was);
+}
+
 // An export stopped half-way, by the caller or by 取消 on the preview's progress, leaves no file:
 // neither a half PDF nor its temporary, and an earlier file stays as it was.
 TEST(ReportPaging, AnExportStoppedHalfWayLeavesNoFile)
@@ -1123,8 +1184,13 @@ TEST(ReportPaging, AnExportStoppedHalfWayLeavesNoFile)
         pager.measure();
         long number = -1;
         int painted = 0;
-        EXPECT_FALSE(WritePdf(pager, earlier, &number, [&](int done, int) { return (painted = done) < 3; }));
+        std::vector<int> told;  // the pages told painted, each from the thread that asked
+        EXPECT_FALSE(WritePdf(pager, earlier, &number, [&](int done, int) {
+            told.push_back(QThread::currentThread() == qApp->thread() ? done : -done);
+            return (painted = done) < 3;
+        }));
         EXPECT_EQ(painted, 3);
+        EXPECT_EQ(told, std::vector<int>({1, 2, 3}));
         EXPECT_EQ(pager.pagesHeld(), 0);  // the pages painted were not copied to be kept
         EXPECT_EQ(number, 0);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
