@@ -195,8 +195,8 @@ struct Pager::Impl {
         const Section& detail = section(SectionKind::Detail);
         texts.assign(detail.controls.size(), QString());
         for (size_t i = 0; i < detail.controls.size(); ++i)
-            if (slotOf[i] >= 0)
-                texts[i] = FieldText(row.value(slotOf[i]));
+            if (slotOf[i] >= 0 && slotOf[i] < row.size())
+                texts[i] = FieldText(row.at(slotOf[i]));
     }
 
     // A value set as `f`: one that needs more room than there is under its box makes the band grow.
