@@ -818,8 +818,11 @@ bool WritePdf(Pages& pages, const QString& path, long* vbError, const PageProgre
                 }
                 ended = p.end() && out.flush();
             }, &stopped);
-        } catch (const std::exception&) {
-            written = false;
+        } catch (...) {
+            // A page that could not be laid out (the rows unreadable): no file is left, and the
+            // error goes on to be told, as it is when the pages are counted.
+            file.cancel();
+            throw;
         }
         written = written && ended;
     }

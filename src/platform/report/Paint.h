@@ -29,7 +29,8 @@ using PageProgress = std::function<bool(int done, int total)>;
 // Writes every page to a PDF at 1440 dpi, a page at a time, whole or not at all: a run stopped
 // by `progress` or failing leaves no file (an earlier one stays).  The pages must all be
 // measured (pageCount() known).  False (with the VB file error number in *vbError, 0 when
-// stopped) when no file was written.
+// stopped) when no file was written; a page that cannot be laid out (its rows unreadable) throws
+// its error once the file is removed.
 bool WritePdf(Pages& pages, const QString& path, long* vbError = nullptr, const PageProgress& progress = {});
 bool WritePdf(const Document& doc, const QString& path, long* vbError = nullptr);
 // The same for the user: a failure is said in the export failure box (its number, what

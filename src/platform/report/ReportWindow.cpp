@@ -98,6 +98,19 @@ private:
     }
 };
 
+// The window's long run flag, set for the length of a scope however it is left (a file that
+// cannot be read ends a run with an error).
+class BusyWhile {
+public:
+    explicit BusyWhile(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyWhile() { flag_ = false; }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    bool& flag_;
+};
+
 bool CountPages(Pager& pages, LongRun& run)
 {
     if (pages.measured())
@@ -289,10 +302,12 @@ bool ReportWindow::countPages()
 {
     if (pages_->measured())
         return true;
-    busy_ = true;
-    LongRun run(this, pages_->title());
-    const bool counted = CountPages(*pages_, run);
-    busy_ = false;
+    bool counted = false;
+    {
+        BusyWhile busy(busy_);
+        LongRun run(this, pages_->title());
+        counted = CountPages(*pages_, run);
+    }
     updateNavigation();
     return counted;
 }
@@ -314,15 +329,14 @@ void ReportWindow::printReport()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = page_ + 1;
     }
-    busy_ = true;
     bool printed = false;
     {
+        BusyWhile busy(busy_);
         LongRun run(this, pages_->title());
         ui::WaitCursor wait;
         printed = PrintPages(*pages_, printer, from, to,
                              [&](int done, int total) { return run.paging(QStringLiteral("列印"), done, total); });
     }
-    busy_ = false;
     ahead_->start();
     if (!printed && printer.printerState() != QPrinter::Aborted)
         ui::MsgBox(QStringLiteral("無法列印"), ui::Buttons::OK, ui::Icon::Exclamation, pages_->title());
@@ -333,9 +347,11 @@ void ReportWindow::exportPdf()
     const QString path = AskSaveFileName(pages_->title(), pages_->title() + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    busy_ = true;
-    const bool written = ExportPdfWithProgress(*pages_, path, this);
-    busy_ = false;
+    bool written = false;
+    {
+        BusyWhile busy(busy_);
+        written = ExportPdfWithProgress(*pages_, path, this);
+    }
     updateNavigation();
     ahead_->start();
     // A failure says why itself; a file written says where it is.

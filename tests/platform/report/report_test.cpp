@@ -1105,8 +1105,9 @@ TEST(ReportPaging, TheNumberOfPagesIsFilledInWhenKnownAndPrintsAsShown)
 }
 
 // Rows that cannot be read once the pages are being painted (the file gone from the share) stop
-// the export: the painting ends and nothing takes the earlier file's place; the pages painted
-// before were told as painted, the others not.
+// the export with their error, to be told as it is when the pages are counted: the painting ends
+// and nothing takes the earlier file's place; the pages painted before were told as painted, the
+// others not.
 TEST(ReportPaging, AnExportWhoseRowsFailHalfWayLeavesTheEarlierFile)
 {
     class Failing : public RowSource {
@@ -1156,7 +1157,7 @@ TEST(ReportPaging, AnExportWhoseRowsFailHalfWayLeavesTheEarlierFile)
     rows->failFrom = 500;  // a sixth of the way
     long number = -1;
     int told = 0;
-    EXPECT_FALSE(WritePdf(pager, earlier, &number, [&](int done, int) { return (told = done) > 0; }));
+    EXPECT_THROW(WritePdf(pager, earlier, &number, [&](int done, int) { return (told = done) > 0; }), db::DbError);
     EXPECT_GT(told, 0);
     EXPECT_LT(told, pager.pageCount() / 4);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
