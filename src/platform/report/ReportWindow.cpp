@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
@@ -96,19 +97,6 @@ private:
         QCoreApplication::processEvents();
         return !dialog_.wasCanceled();
     }
-};
-
-// The window's long run flag, set for the length of a scope however it is left (a file that
-// cannot be read ends a run with an error).
-class BusyWhile {
-public:
-    explicit BusyWhile(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyWhile() { flag_ = false; }
-    BusyWhile(const BusyWhile&) = delete;
-    BusyWhile& operator=(const BusyWhile&) = delete;
-
-private:
-    bool& flag_;
 };
 
 bool CountPages(Pager& pages, LongRun& run)
@@ -304,7 +292,7 @@ bool ReportWindow::countPages()
         return true;
     bool counted = false;
     {
-        BusyWhile busy(busy_);
+        const QScopedValueRollback busy(busy_, true);  // cleared however the run ends
         LongRun run(this, pages_->title());
         counted = CountPages(*pages_, run);
     }
@@ -331,7 +319,7 @@ void ReportWindow::printReport()
     }
     bool printed = false;
     {
-        BusyWhile busy(busy_);
+        const QScopedValueRollback busy(busy_, true);  // cleared however the run ends
         LongRun run(this, pages_->title());
         ui::WaitCursor wait;
         printed = PrintPages(*pages_, printer, from, to,
@@ -349,7 +337,7 @@ void ReportWindow::exportPdf()
         return;
     bool written = false;
     {
-        BusyWhile busy(busy_);
+        const QScopedValueRollback busy(busy_, true);  // cleared however the run ends
         written = ExportPdfWithProgress(*pages_, path, this);
     }
     updateNavigation();
