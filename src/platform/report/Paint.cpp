@@ -15,6 +15,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVarLengthArray>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -321,15 +322,21 @@ struct TextFitter::Cache {
             f.advance = std::make_unique<float[]>(0x10000);
             std::fill_n(f.advance.get(), 0x10000, kUnknown);
         }
-        qreal sum = 0;
+        float* const advance = f.advance.get();
+        // Every character's advance known first, then added up in a loop of nothing else (the
+        // sum then stays in a register: measuring a character is a call).
         for (const QChar c : text) {
-            float& a = f.advance[c.unicode()];
-            if (a == kUnknown)
-                a = Plain(c.unicode()) ? float(f.metrics.horizontalAdvance(QString(c))) : kNotPlain;
-            if (a == kNotPlain)
-                return std::nullopt;
-            sum += a;
+            float& a = advance[c.unicode()];
+            if (a < 0) {
+                if (a == kUnknown)
+                    a = Plain(c.unicode()) ? float(f.metrics.horizontalAdvance(QString(c))) : kNotPlain;
+                if (a == kNotPlain)
+                    return std::nullopt;
+            }
         }
+        qreal sum = 0;
+        for (const QChar c : text)
+            sum += advance[c.unicode()];
         return sum;
     }
 
@@ -470,32 +477,51 @@ int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
     return *face.heights.insert(key, int(std::ceil(height)));
 }
 
+namespace {
+
+// A value too long for its box is tried a quarter point smaller at a time.
+constexpr double kStep = 0.25;
+
+// The sizes a value is tried at: from `from` down to `least`.
+QVarLengthArray<double, 64> SizesDown(double from, double least)
+{
+    QVarLengthArray<double, 64> sizes;
+    for (double points = from; points >= least - 1e-9; points -= kStep)
+        sizes.append(points);
+    return sizes;
+}
+
+}  // namespace
+
 FittedText TextFitter::fit(const QString& text, const Font& font, int width, int height, int room, bool mayGrow)
 {
     FittedText out{font, height, false};
     if (text.isEmpty())
         return out;
-    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    // A text of plain characters is measured once, here, for the test and the sizes below.
-    const std::optional<qreal> plain = breaks ? std::nullopt : Cache::plainWidth(cache_->face(font), text);
+    // A text of plain characters (a line break is not one) is measured once, here, for the test
+    // and the sizes below.
+    const std::optional<qreal> plain = Cache::plainWidth(cache_->face(font), text);
+    const bool breaks = !plain && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')));
     if (plain ? *plain <= width : fitsOneLine(text, font, width))
         return out;
-    constexpr double kStep = 0.25;
     const double minimum = std::min(font.pointSize, kReadableMinimum);
+    // The design size in twentieths of a point, which a size's widths and heights are reckoned from.
+    const long design = std::max(1L, std::lround(font.pointSize * 20));
     Font sized = font;
     if (!breaks) {
         // The largest size that keeps it on one line.  Unhinted and unkerned, a text's width
         // goes with the size of its type (to the rounding of each advance): sizes whose width
         // so reckoned is clearly too wide are passed over, one clearly narrow enough is taken,
-        // and only those in between are set.
+        // and only those in between are set.  The reckoned width shrinks with the size, so the
+        // sizes passed over are all those before the first that is not, found by halving.
         const qreal full = plain ? *plain : oneLineWidth(text, font);
         const qreal slack = text.size() / 16.0 + 2;
-        const auto reckoned = [&](double points) { return full * std::lround(points * 20) / std::max(1L, std::lround(font.pointSize * 20)); };
-        for (sized.pointSize = font.pointSize - kStep; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
-            const qreal w = reckoned(sized.pointSize);
-            if (w - slack > width)
-                continue;
-            if (w + slack <= width || oneLineWidth(text, sized) <= width) {
+        const auto reckoned = [&](double points) { return full * std::lround(points * 20) / design; };
+        const auto sizes = SizesDown(font.pointSize - kStep, minimum);
+        const auto tooWide = [&](double points) { return reckoned(points) - slack > width; };
+        for (auto it = std::partition_point(sizes.begin(), sizes.end(), tooWide); it != sizes.end(); ++it) {
+            sized.pointSize = *it;
+            if (reckoned(*it) + slack <= width || oneLineWidth(text, sized) <= width) {
                 out.font = sized;
                 return out;
             }
@@ -507,27 +533,28 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     // lines as its width on one line (its blanks left out: a line's trailing blanks take no room)
     // fills, each line at least as high as the lowest line of the font; widths and heights
     // reckoned from the design size, as above.
-    std::vector<qreal> inked;
-    for (const QString& para : Paragraphs(text)) {
+    QVarLengthArray<qreal, 8> inked;
+    for (const QString& para : breaks ? Paragraphs(text) : QStringList{text}) {
         const bool blanks = para.contains(QLatin1Char(' ')) || para.contains(QLatin1Char('\t'));
         const QString ink = blanks ? QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t')) : para;
         // A text of one line without blanks was measured above.
-        const qreal wide = ink.isEmpty() ? 0 : plain && !blanks ? *plain : oneLineWidth(ink, font);
+        const qreal wide = ink.isEmpty() ? 0 : plain && !blanks ? plain.value_or(0) : oneLineWidth(ink, font);
         inked.push_back(ink.isEmpty() ? -1 : wide - ink.size() / 16.0 - 2);
     }
     const qreal lowestLine = Cache::measured(cache_->face(font)).lowestLine;
     const auto leastHeight = [&](double points) {
-        const qreal scale = qreal(std::lround(points * 20)) / std::max(1L, std::lround(font.pointSize * 20));
+        const qreal scale = qreal(std::lround(points * 20)) / design;
         qreal lines = 0;
         for (const qreal w : inked)
             lines += w < 0 ? 1 : std::max(1.0, std::ceil(w * scale / width));
         return int(std::floor(lines * (lowestLine * scale * 0.98 - 1)));
     };
     // The largest size whose lines fit the room; sizes whose lines cannot fit it, however the
-    // text breaks, are not laid out.
-    for (sized.pointSize = font.pointSize; sized.pointSize >= minimum - 1e-9; sized.pointSize -= kStep) {
-        if (leastHeight(sized.pointSize) > room)
-            continue;
+    // text breaks, are not laid out (the least height shrinks with the size: they come first).
+    const auto sizes = SizesDown(font.pointSize, minimum);
+    const auto cannotFit = [&](double points) { return leastHeight(points) > room; };
+    for (auto it = std::partition_point(sizes.begin(), sizes.end(), cannotFit); it != sizes.end(); ++it) {
+        sized.pointSize = *it;
         const int needed = wrappedHeight(text, sized, width);
         if (needed <= room) {
             out.font = sized;

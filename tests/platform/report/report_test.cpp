@@ -204,6 +204,23 @@ TEST(ReportLayout, LongValuesPrintWholeInSmallerTypeOrOnMoreLines)
     }
 }
 
+// The height the shaper lays a text of one paragraph out in, wrapped to `width`.
+int LaidOutHeight(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
 // Fitting a value that fits its box sets no text: the widest its characters can be says so.
 // A value that may not fit is set once per font and text, however often it comes; and what the
 // fitter decides is what setting the text says: on one line in the largest size it fits in, or
@@ -345,6 +362,58 @@ TEST(TextFitter, PlainTextMeasuredByItsCharactersAgreesWithTheShaper)
         }
 }
 
+// A value too long for its box takes, as the shaper sets it: the largest size below its own that
+// keeps it on one line; else, wrapped, the largest size whose lines fit the room under its box;
+// else the readable minimum, the band growing to the lines' height.  Checked size by size
+// against the shaper over texts of every length, boxes and rooms.
+TEST(TextFitter, ValuesTooLongTakeTheLargestSizeTheirRoomHolds)
+{
+    const QString pool = QStringLiteral("聯華電子股份有限公司台北市中正區重慶南路一段新竹科學工業園區力行六路八號研發大樓");
+    QStringList texts;
+    for (int length : {8, 12, 17, 23, 31, 44})
+        texts << pool.left(length);
+    texts << QStringLiteral("Taiwan Semiconductor Manufacturing 台灣積體電路製造股份有限公司")
+          << QStringLiteral("新竹市東區 力行六路八號 研發大樓十二樓之三 (03) 578-0221");
+    const Font font{QStringLiteral("新細明體"), 9};
+    const auto at = [&](double points) {
+        Font sized = font;
+        sized.pointSize = points;
+        return sized;
+    };
+    TextFitter fitter;
+    for (const QString& text : texts)
+        for (const int width : {1000, 1500, 2600})
+            for (const int room : {240, 400, 480, 720, 1000}) {
+                SCOPED_TRACE(QStringLiteral("%1 wide, room %2: %3").arg(width).arg(room).arg(text).toStdString());
+                const FittedText f = fitter.fit(text, font, width, 240, room, true);
+                if (QFontMetricsF(ResolveFont(font)).horizontalAdvance(text) <= width) {
+                    EXPECT_FALSE(f.wrapped);
+                    continue;
+                }
+                std::optional<double> oneLine, wrapped;
+                for (double points = 9 - 0.25; points >= kReadableMinimum && !oneLine; points -= 0.25)
+                    if (QFontMetricsF(ResolveFont(at(points))).horizontalAdvance(text) <= width)
+                        oneLine = points;
+                for (double points = 9; points >= kReadableMinimum && !oneLine && !wrapped; points -= 0.25)
+                    if (LaidOutHeight(text, ResolveFont(at(points)), width) <= room)
+                        wrapped = points;
+                if (oneLine) {
+                    EXPECT_FALSE(f.wrapped);
+                    EXPECT_EQ(f.font.pointSize, *oneLine);
+                    EXPECT_EQ(f.height, 240);
+                } else if (wrapped) {
+                    EXPECT_TRUE(f.wrapped);
+                    EXPECT_EQ(f.font.pointSize, *wrapped);
+                    EXPECT_EQ(f.height, std::max(240, LaidOutHeight(text, ResolveFont(at(*wrapped)), width)));
+                } else {
+                    EXPECT_TRUE(f.wrapped);
+                    EXPECT_EQ(f.font.pointSize, kReadableMinimum);
+                    EXPECT_EQ(f.height, LaidOutHeight(text, ResolveFont(at(kReadableMinimum)), width));
+                    EXPECT_GT(f.height, room);
+                }
+            }
+}
+
 // A value of Chinese characters alone is wrapped by their advances, not set: the height the
 // fitter finds is the height the shaper lays it out in, for texts of every length, in every
 // size a value may be set in, in widths from a character's to many.  Slanted type, whose ink
@@ -371,18 +440,7 @@ TEST(TextFitter, ChineseTextWrappedByItsCharactersAgreesWithTheShaper)
             for (const QString& text : texts)
                 for (const int width : {100, 179, 180, 181, 361, 1035, 1335, 3240, 3750}) {
                     SCOPED_TRACE(QStringLiteral("%1 points, %2 wide: %3").arg(points).arg(width).arg(text).toStdString());
-                    QTextLayout layout(text, qfont);
-                    QTextOption option;
-                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                    layout.setTextOption(option);
-                    layout.beginLayout();
-                    qreal height = 0;
-                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                        line.setLineWidth(width);
-                        height += line.height();
-                    }
-                    layout.endLayout();
-                    ASSERT_EQ(fitter->wrappedHeight(text, font, width), int(std::ceil(height)));
+                    ASSERT_EQ(fitter->wrappedHeight(text, font, width), LaidOutHeight(text, qfont, width));
                 }
         }
     EXPECT_EQ(upright.shaped(), 0);
