@@ -118,6 +118,7 @@ struct Pager::Impl {
     std::shared_ptr<const RowSource> source;
     QStringList wanted;             // the detail's bound columns the rows have, each once
     std::vector<int> slotOf;        // per detail control: its value among `wanted`, -1 for none
+    std::vector<char> lastOfSlot;   // per detail control: no later one shows the same value
     QStringList missing;
     TextFitter fitter;
 
@@ -189,14 +190,21 @@ struct Pager::Impl {
             start();
     }
 
-    // The texts of a row's bound fields, per detail control ("" elsewhere).
-    void textsOf(const QVariantList& row)
+    // The texts of a row's bound fields, per detail control ("" elsewhere).  A text value is
+    // taken out of the row (read anew for the next one), not copied.
+    void textsOf(QVariantList& row)
     {
         const Section& detail = section(SectionKind::Detail);
         texts.assign(detail.controls.size(), QString());
-        for (size_t i = 0; i < detail.controls.size(); ++i)
-            if (slotOf[i] >= 0 && slotOf[i] < row.size())
-                texts[i] = FieldText(row.at(slotOf[i]));
+        for (size_t i = 0; i < detail.controls.size(); ++i) {
+            if (slotOf[i] < 0 || slotOf[i] >= row.size())
+                continue;
+            QVariant& value = row[slotOf[i]];
+            if (value.typeId() == QMetaType::QString && lastOfSlot[i])
+                texts[i] = std::move(*static_cast<QString*>(value.data()));
+            else
+                texts[i] = FieldText(value);
+        }
     }
 
     // A value set as `f`: one that needs more room than there is under its box makes the band grow.
@@ -488,6 +496,8 @@ Pager::Pager(const Report& report, std::shared_ptr<const RowSource> rows) : d(st
         }
         d->slotOf.push_back(slot);
     }
+    for (size_t i = 0; i < d->slotOf.size(); ++i)
+        d->lastOfSlot.push_back(std::find(d->slotOf.begin() + qsizetype(i) + 1, d->slotOf.end(), d->slotOf[i]) == d->slotOf.end());
     d->start();
 }
 

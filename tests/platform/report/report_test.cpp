@@ -469,17 +469,21 @@ TEST(ReportLayout, LabelCodesAreReplacedInLabelsOnly)
 TEST(ReportLayout, FieldsBindByNameAndCanBeRebound)
 {
     auto r = SampleReport();
+    // A field may show in more than one box.
+    r->section(SectionKind::Detail).addField("txtNameAgain", "NAME", 4400, 30, 3000, 240);
     Snapshot rows({"CODE", "Name", "備註"});
     rows.addRow({"A1", "甲", "附記"});
     Document doc = r->layout(rows);
     EXPECT_EQ(doc.pages[0].find("txtCode", 0)->text, "A1");
     EXPECT_EQ(doc.pages[0].find("txtName", 0)->text, QStringLiteral("甲"));
+    EXPECT_EQ(doc.pages[0].find("txtNameAgain", 0)->text, QStringLiteral("甲"));
     EXPECT_TRUE(doc.missingFields.isEmpty());
 
     r->control("TXTNAME").dataField = "備註";
     r->section("樣本_detail").control("txtCode").dataField = "NoSuchColumn";
     doc = r->layout(rows);
     EXPECT_EQ(doc.pages[0].find("txtName", 0)->text, QStringLiteral("附記"));
+    EXPECT_EQ(doc.pages[0].find("txtNameAgain", 0)->text, QStringLiteral("甲"));
     EXPECT_EQ(doc.pages[0].find("txtCode", 0)->text, QString());
     EXPECT_EQ(doc.missingFields, QStringList{"NoSuchColumn"});
 
