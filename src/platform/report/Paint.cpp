@@ -534,7 +534,7 @@ FittedText TextFitter::fit(const QString& text, const Font& font, int width, int
     // fills, each line at least as high as the lowest line of the font; widths and heights
     // reckoned from the design size, as above.
     QVarLengthArray<qreal, 8> inked;
-    for (const QString& para : breaks ? Paragraphs(text) : QStringList{text}) {
+    for (const QString& para : Paragraphs(text)) {
         const bool blanks = para.contains(QLatin1Char(' ')) || para.contains(QLatin1Char('\t'));
         const QString ink = blanks ? QString(para).remove(QLatin1Char(' ')).remove(QLatin1Char('\t')) : para;
         // A text of one line without blanks was measured above.
