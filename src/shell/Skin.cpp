@@ -1,6 +1,7 @@
 #include "shell/Skin.h"
 
 #include "shell/MDIForm1.h"
+#include "platform/widgets/BandedStyle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +53,8 @@ void ApplySkin(QWidget* window)
 {
     static bool installed = false;
     if (!installed && qApp) {
+        // The sheet lays itself over the style: the style goes first.
+        QApplication::setStyle(new BandedStyle(QApplication::style()->name()));
         qApp->setStyleSheet(SkinStyleSheet());
         installed = true;
     }

@@ -1,3 +1,4 @@
+#include "platform/widgets/BandedStyle.h"
 #include "platform/widgets/ByteLimit.h"
 #include "platform/widgets/CellDelegate.h"
 #include "platform/widgets/FlexGrid.h"
@@ -12,9 +13,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QSemaphore>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QThreadPool>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,4 +230,128 @@ TEST(CellDelegate, ATextTooWideIsElided)
     EXPECT_TRUE(elided);
     const int wide = metrics.horizontalAdvance(name) + 40;
     EXPECT_NE(cell(name, wide), cell(metrics.elidedText(name, Qt::ElideRight, narrow), wide));
+}
+
+namespace {
+
+// A scroll bar's option as the bar gives it to its style.
+QStyleOptionSlider ScrollBarOption(Qt::Orientation orientation, QSize size, int maximum, int value, QStyle::State state,
+                                   QStyle::SubControl active)
+{
+    QStyleOptionSlider option;
+    option.orientation = orientation;
+    option.rect = QRect(QPoint(), size);
+    option.state = state | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+    option.minimum = 0;
+    option.maximum = maximum;
+    option.sliderPosition = option.sliderValue = value;
+    option.singleStep = 1;
+    option.pageStep = 30;
+    option.upsideDown = false;
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = active;
+    return option;
+}
+
+// The bar painted as on a window, within it: what shows in its place.
+QImage Painted(const QStyle& style, const QStyleOptionSlider& option)
+{
+    QImage image(option.rect.size() + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(4, 4);
+    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+    return image.copy(option.rect.translated(4, 4));
+}
+
+// How far apart two images of one size are: the most any colour of any pixel differs by.
+int MostApart(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                             std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+}  // namespace
+
+// A scroll bar painted a band at a time looks as the style paints it whole, whatever its length
+// (shorter than a band, a band and one more pixel, many bands and a piece), its width, its handle's
+// size and place, and its state: upright, pixel for pixel; on its side, a gradient's shades a few
+// steps apart where a band begins (a band painted a pixel out of place is a hundred steps out).
+TEST(BandedStyle, ScrollBarsLookAsTheStylePaintsThemWhole)
+{
+    std::unique_ptr<QStyle> whole(QStyleFactory::create(QStringLiteral("fusion")));
+    ASSERT_TRUE(whole);
+    const BandedStyle banded(QStringLiteral("fusion"));
+    const QStyle::State enabled = QStyle::State_Enabled | QStyle::State_Active;
+    const struct {
+        QStyle::State state;
+        QStyle::SubControl active;
+    } looks[] = {
+        {enabled, QStyle::SC_None},
+        {enabled | QStyle::State_MouseOver, QStyle::SC_ScrollBarSlider},
+        {enabled | QStyle::State_Sunken, QStyle::SC_ScrollBarSlider},
+        {enabled | QStyle::State_Sunken, QStyle::SC_ScrollBarAddLine},
+        {enabled | QStyle::State_MouseOver, QStyle::SC_ScrollBarSubPage},
+        {QStyle::State_None, QStyle::SC_None},  // disabled
+    };
+    int compared = 0;
+    for (const int width : {14, 17, 24})
+        for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal})
+            for (const int length : {30, BandedStyle::BandLength(orientation, width), BandedStyle::BandLength(orientation, width) + 1, 333, 700})
+                for (const int maximum : {5, 100000})
+                    for (const int value : {0, maximum / 2, maximum})
+                        for (const auto& look : looks) {
+                            const QSize size = orientation == Qt::Vertical ? QSize(width, length) : QSize(length, width);
+                            const QStyleOptionSlider option = ScrollBarOption(orientation, size, maximum, value, look.state, look.active);
+                            ASSERT_LE(MostApart(Painted(banded, option), Painted(*whole, option)), orientation == Qt::Vertical ? 0 : 24)
+                                << (orientation == Qt::Vertical ? "upright, " : "on its side, ") << width << " by " << length
+                                << " pixels, " << value << " of " << maximum << ", state " << int(look.state) << ", part "
+                                << int(look.active);
+                            ++compared;
+                        }
+    EXPECT_EQ(compared, 3 * 5 * 2 * 3 * 6 * 2);
+}
+
+// A long scroll bar is painted without Qt's threads: with the pool's only thread held busy, the
+// paint does not wait for it.  Painted whole, it does.
+TEST(BandedStyle, ALongScrollBarIsPaintedWithoutWaitingForThreads)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    // Whether a paint finished while the pool's thread was still held (a paint that handed work
+    // to the pool finishes only once the thread is let go, at the latest after `held` ms).
+    const auto paintedWhileHeld = [&](const QStyle& style, Qt::Orientation orientation, int width, int maximum, int held) {
+        QSemaphore letGo;
+        QAtomicInt holding = 1;
+        pool->start([&] {
+            letGo.tryAcquire(1, held);
+            holding = 0;
+        });
+        const QSize size = orientation == Qt::Vertical ? QSize(width, 700) : QSize(700, width);
+        const QStyleOptionSlider option = ScrollBarOption(orientation, size, maximum, maximum / 2,
+                                                          QStyle::State_Enabled | QStyle::State_Active, QStyle::SC_None);
+        Painted(style, option);
+        const bool done = holding.loadAcquire() == 1;
+        letGo.release();
+        pool->waitForDone();
+        return done;
+    };
+    std::unique_ptr<QStyle> whole(QStyleFactory::create(QStringLiteral("fusion")));
+    const BandedStyle banded(QStringLiteral("fusion"));
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal})
+        for (const int width : {14, 17, 24})
+            for (const int maximum : {5, 100000}) {  // a long handle, the least one
+                EXPECT_TRUE(paintedWhileHeld(banded, orientation, width, maximum, 5000)) << int(orientation) << ", " << width << " wide, " << maximum;
+                EXPECT_FALSE(paintedWhileHeld(*whole, orientation, width, maximum, 100)) << int(orientation) << ", " << width << " wide, " << maximum;
+            }
+    pool->setMaxThreadCount(threads);
 }
