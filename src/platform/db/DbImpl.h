@@ -83,6 +83,16 @@ struct ConnState {
     QHash<QString, TableCat> catCache;  // key: table name lower-cased
     int catVersion = -1;                // schema version the cache was read at
     ReadPolicy readPolicy;              // how its recordsets read large lists (Connection's)
+    // The counts of long lists read lately, by the count's statement: a list opened again while
+    // nothing was written to the file (by anyone) nor its tables changed is as long as it was.
+    // Only counts read outside a transaction are kept (one rolled back leaves the version moved
+    // on but the rows as they were).
+    struct KeptCount {
+        DataVersion at;
+        int schema = -1;
+        qint64 rows = 0;
+    };
+    QHash<QString, KeptCount> keptCounts;
     int schemaVersion();
     DataVersion version();  // see Connection::Version
 

@@ -145,8 +145,15 @@ bool OnDemandRows::readEnds()
     // before the next is asked for (asking for a kept statement may drop the others).
     const DataVersion before = conn_->version();
     endsCount_ = -1;
+    // A count with no parameters read outside a transaction is kept for the next open, where the
+    // file tells of others' writes.
+    const bool keepable = source_.params.isEmpty() && sqlite3_get_autocommit(conn_->db) && before.others >= 0;
+    const int schema = keepable ? conn_->schemaVersion() : -1;
+    const auto kept = keepable ? conn_->keptCounts.constFind(source_.countSql) : conn_->keptCounts.constEnd();
     qint64 n = 0;
-    {
+    if (kept != conn_->keptCounts.constEnd() && kept->at == before && kept->schema == schema) {
+        n = kept->rows;
+    } else {
         Stmt count(*conn_, source_.countSql);
         count.bind(source_.params);
         n = count.step() ? sqlite3_column_int64(count.get(), 0) : 0;
@@ -173,6 +180,8 @@ bool OnDemandRows::readEnds()
     readKeys(source_.reverseKeysSql, last);
     if (long(last.size()) != ends || !(conn_->version() == before))
         return false;
+    if (keepable && schema >= 0)
+        conn_->keptCounts.insert(source_.countSql, {before, schema, n});
     Row unkeyed;
     store_.encode(unkeyed, QVector<QVariant>(int(source_.keyColumnOf.size())));
     unkeyed.flags = RowUnkeyed;

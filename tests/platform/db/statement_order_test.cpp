@@ -521,6 +521,71 @@ struct OnDemand : dbtest::DatabaseFile {
     }
 };
 
+// A long list opened again counts its rows again only when the file may have changed since: not
+// after nothing, after every write by either computer, a transaction rolled back, or a table made
+// anew by its own connection (which changes no row).  Each open shows the file's count.
+TEST_F(OnDemand, AListOpenedAgainIsCountedAgainOnlyWhenTheFileMayHaveChanged)
+{
+    db::Connection byEnds;
+    Recordset rs;
+    ASSERT_NO_FATAL_FAILURE(openLongList(byEnds, rs));
+    rs.Close();
+    int counts = 0;  // counts of W's rows the list's connection ran
+    sqlite3_trace_v2(byEnds.impl()->st->db, SQLITE_TRACE_STMT, [](unsigned, void* counted, void* statement, void*) {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).startsWith("SELECT count(*)"))
+            ++*static_cast<int*>(counted);
+        return 0;
+    }, &counts);
+    const auto inFile = [&] { return qint64(other.ExecuteQuery(QStringLiteral("SELECT count(*) AS n FROM W"))["n"].value().toLongLong()); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool countedAgain;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the other computer's new table",
+         [&] {
+             // To put in W's place later: its rows but the first.
+             other.Execute("CREATE TABLE W1 (k Long, t Text(20))");
+             other.Execute("INSERT INTO W1 SELECT k, t FROM W WHERE k > 0");
+             other.Execute("CREATE INDEX W1_t_Stroke ON W1 (t COLLATE STROKE)");
+         },
+         true},
+        {"the other computer's insert", [&] { other.Execute("INSERT INTO W (k, t) VALUES (-1, 'w-1')"); }, true},
+        {"nothing again", [] {}, false},
+        {"its own insert", [&] { byEnds.Execute("INSERT INTO W (k, t) VALUES (-2, 'w-2')"); }, true},
+        {"the other computer's delete", [&] { other.Execute("DELETE FROM W WHERE k < 0"); }, true},
+        {"its own insert rolled back, the list opened in between",
+         [&] {
+             byEnds.BeginTrans();
+             byEnds.Execute("INSERT INTO W (k, t) VALUES (-3, 'w-3')");
+             Recordset inside;
+             inside.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
+             EXPECT_EQ(inside.RecordCount(), kLong + 1);
+             inside.Close();
+             byEnds.RollbackTrans();
+         },
+         true},
+        {"nothing once more", [] {}, false},
+        {"another table put in its place by its own connection, no row written",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(byEnds.impl()->st->db, "ALTER TABLE W RENAME TO W0; ALTER TABLE W1 RENAME TO W", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        const int before = counts;
+        rs.Open(QStringLiteral("Select * From W Order by t"), byEnds, adOpenDynamic, adLockOptimistic);
+        EXPECT_EQ(rs.RecordCount(), inFile());
+        EXPECT_EQ(counts > before, c.countedAgain);
+        rs.Close();
+    }
+    sqlite3_trace_v2(byEnds.impl()->st->db, 0, nullptr, nullptr);
+}
+
 // A list read by its ends holds a row for each place of its ends and a run for the places
 // between, however many: opening it makes no entry per row.  The bookmark of every row at either
 // end finds its row without a key between being read, from the list's own cursor and a clone.
