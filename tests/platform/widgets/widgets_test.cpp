@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@
 #include <QStyleOption>
 #include <QThreadPool>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -230,6 +233,118 @@ TEST(CellDelegate, ATextTooWideIsElided)
     EXPECT_TRUE(elided);
     const int wide = metrics.horizontalAdvance(name) + 40;
     EXPECT_NE(cell(name, wide), cell(metrics.elidedText(name, Qt::ElideRight, narrow), wide));
+}
+
+namespace {
+
+// A cell as the style draws it with its text laid out and drawn by Qt's text layout, elided when
+// too wide: what a cell has always looked like.
+class LaidOutCell : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(text, opt.font);
+        layout.setTextOption(textOption);
+        const auto setLine = [&] {
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(room.width());
+            layout.endLayout();
+            return line;
+        };
+        QTextLine line = setLine();
+        if (line.naturalTextWidth() > room.width()) {
+            layout.setText(opt.fontMetrics.elidedText(text, opt.textElideMode, room.width()));
+            line = setLine();
+        }
+        const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                 QSize(room.width(), int(line.height())), room);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(QPalette::Active, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(room.x(), placed.top()));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+// A grid keeps the lines it set for its next repaint: whichever text, font, room, alignment and
+// state a cell is painted in, and however often, it looks as Qt's text layout draws it.  The
+// cases share texts in other fonts and rooms and are painted twice over, so a line kept for one
+// cell and taken for another shows.
+TEST(CellDelegate, ACellRepaintedLooksAsItsTextLaidOutAnew)
+{
+    QStandardItemModel model(1, 1);
+    CellDelegate kept;
+    LaidOutCell anew;
+    QTableView views[2];
+    views[0].setItemDelegate(&kept);
+    views[1].setItemDelegate(&anew);
+    for (QTableView& view : views) {
+        view.setModel(&model);
+        view.horizontalHeader()->hide();
+        view.verticalHeader()->hide();
+        view.resize(600, 60);
+        view.show();
+    }
+    QFont bold = views[0].font();
+    bold.setBold(true);
+    QFont large = views[0].font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    const QFont plain = views[0].font();
+    const QString name = QStringLiteral("王小明");
+    const QString address = QStringLiteral("台北市信義區松仁路一百號十二樓之三");
+    const QString mixed = QStringLiteral("ABC貿易有限公司 (02)2345-6789");
+    const struct {
+        QString text;
+        QFont font;
+        int width;
+        Qt::Alignment align;
+        bool selected;
+    } cells[] = {
+        {name, plain, 160, Qt::AlignLeft, false},
+        {name, bold, 160, Qt::AlignLeft, false},
+        {name, large, 160, Qt::AlignLeft, false},
+        {name, plain, 160, Qt::AlignRight, false},
+        {name, plain, 160, Qt::AlignHCenter, true},
+        {address, plain, 400, Qt::AlignLeft, false},
+        {address, plain, 90, Qt::AlignLeft, false},
+        {address, plain, 91, Qt::AlignLeft, true},
+        {address, bold, 90, Qt::AlignLeft, false},
+        {mixed, plain, 300, Qt::AlignLeft, false},
+        {mixed, plain, 120, Qt::AlignRight, false},
+        {QStringLiteral("someone@example.com.tw"), plain, 70, Qt::AlignLeft, true},
+    };
+    const QModelIndex cell = model.index(0, 0);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cells) {
+            model.setData(cell, c.text);
+            model.setData(cell, c.font, Qt::FontRole);
+            model.setData(cell, QVariant::fromValue(c.align | Qt::AlignVCenter), Qt::TextAlignmentRole);
+            QImage shown[2];
+            for (int k = 0; k < 2; ++k) {
+                views[k].setColumnWidth(0, c.width);
+                views[k].clearSelection();
+                if (c.selected)
+                    views[k].selectionModel()->select(cell, QItemSelectionModel::Select);
+                shown[k] = views[k].viewport()->grab(views[k].visualRect(cell)).toImage();
+            }
+            EXPECT_EQ(shown[0], shown[1]) << "round " << round << ": " << qPrintable(c.text) << " in " << c.width
+                                          << " pixels, " << qPrintable(c.font.toString());
+        }
 }
 
 namespace {
