@@ -458,6 +458,17 @@ void closeWindows()
     }
 }
 
+// TESS_BENCH_WARM: the window opens timed as a window opened again is (the window opened once,
+// untimed, before its timed opens; raw's reading done once before its timed readings), each size's
+// copy of the file kept for the whole run, so that sizes run in turn (interleaved) are each timed
+// in the state a second open finds: the file's pages read, the list counted, in the same process.
+bool warm()
+{
+    static const bool on = qEnvironmentVariableIsSet("TESS_BENCH_WARM");
+    return on;
+}
+QStringList gKeptCopies;  // the folders of the copies kept for the run
+
 void leaveWorld()
 {
     if (!w)
@@ -468,7 +479,8 @@ void leaveWorld()
     sqlite3_close_v2(w->raw);
     if (gConn.IsOpen())
         gConn.Close();
-    QDir(w->folder).removeRecursively();  // the copy (the kept file stays)
+    if (!warm())
+        QDir(w->folder).removeRecursively();  // the copy (the kept file stays)
     delete w;
     w = nullptr;
 }
@@ -490,11 +502,15 @@ World& world(int customers)
     w->customers = customers;
     // One folder a run, so that runs side by side (two checkouts sharing the made files) never meet.
     w->folder = dataFolder() + QStringLiteral("/run-%1-%2").arg(customers).arg(QCoreApplication::applicationPid());
-    QDir(w->folder).removeRecursively();
-    QDir().mkpath(w->folder);
     w->path = w->folder + QStringLiteral("/Tessarine.mdb");
-    std::fprintf(stderr, "copying the database of %d customers...\n", customers);
-    require(QFile::copy(kept, w->path), QStringLiteral("copying %1").arg(kept));
+    if (!warm() || !gKeptCopies.contains(w->folder)) {
+        QDir(w->folder).removeRecursively();
+        QDir().mkpath(w->folder);
+        std::fprintf(stderr, "copying the database of %d customers...\n", customers);
+        require(QFile::copy(kept, w->path), QStringLiteral("copying %1").arg(kept));
+        if (warm())
+            gKeptCopies << w->folder;
+    }
     gProgramPath = w->folder + QStringLiteral("/");
     gDataPath = gProgramPath;
     gConn.Open(connectionText(w->path));
@@ -735,6 +751,11 @@ void WindowOpen_ours(benchmark::State& state, int n)
         answers.emplace();
         answers->expected = QStringLiteral("第一次使用資料庫");
     }
+    if (warm()) {
+        mainWindow()->ShowCustomFrom();
+        QApplication::processEvents();
+        closeCustomerWindow();
+    }
     for (auto _ : state) {
         mainWindow()->ShowCustomFrom();
         QApplication::processEvents();
@@ -758,7 +779,7 @@ void WindowOpen_raw(benchmark::State& state, int n)
     world(n);
     customerWindow();  // for the number of rows the list shows
     const int shown = w->shownRows;
-    for (auto _ : state) {
+    const auto readShown = [&] {
         const qint64 count = rawNumber(w->raw, "SELECT count(*) FROM RV12");
         const long categories = rawCategories();
         Stmt last(w->raw, "SELECT * FROM RV12 ORDER BY RV121 COLLATE STROKE DESC LIMIT ?");
@@ -781,7 +802,11 @@ void WindowOpen_raw(benchmark::State& state, int n)
         require(count == n, QStringLiteral("%1 customers counted, not %2").arg(count).arg(n));
         require(categories == w->categories, QStringLiteral("%1 categories, not %2").arg(categories).arg(w->categories));
         require(lastCode == w->orderCodes.back(), QStringLiteral("the last customer read is %1").arg(QString::fromUtf8(lastCode)));
-    }
+    };
+    if (warm())
+        readShown();
+    for (auto _ : state)
+        readShown();
 }
 
 void Add_ours(benchmark::State& state, int n)
@@ -1708,13 +1733,20 @@ void OutputOpen_ours(benchmark::State& state, int n, OutputWindow which)
     const QString firstContact = rawFirstText("SELECT RV121 FROM RV12 CROSS JOIN RV12A WHERE RV12.RV120 = RV12A.RV12A0 ORDER BY rv120 COLLATE STROKE LIMIT 1");
     const QString firstVendor = rawFirstText("SELECT RV112 FROM RV11 WHERE trim(RV112) <> '' ORDER BY RV111 COLLATE STROKE");
     const QString firstCode = rawFirstText("SELECT RV120 FROM RV12 ORDER BY RV120 COLLATE STROKE");
-    for (auto _ : state) {
+    const auto open = [which] {
         switch (which) {
         case OutputWindow::Labels: openFromMenu("CustomLabel_item"); break;
         case OutputWindow::BatchMail: openFromMenu("CusMultEmail_ITEM"); break;
         case OutputWindow::VendorLabels: openFromMenu("FactoryLabel_item"); break;
         case OutputWindow::ListPrinting: clickToolbar("報表"); break;
         }
+    };
+    if (warm()) {
+        open();
+        closeOutputWindows();
+    }
+    for (auto _ : state) {
+        open();
         state.PauseTiming();
         switch (which) {
         case OutputWindow::Labels: {
@@ -1769,7 +1801,7 @@ void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
     }
     const long expectedRows = std::min<long>(30, which == OutputWindow::VendorLabels ? kVendors
                                                    : which == OutputWindow::BatchMail ? long(n) * kContactsPerCustomer : n);
-    for (auto _ : state) {
+    const auto readShown = [&] {
         Stmt rows(w->raw, sql);
         long count = 0;
         size_t bytes = 0;
@@ -1795,7 +1827,11 @@ void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
         benchmark::DoNotOptimize(bytes);
         require(count == expectedRows, QStringLiteral("%1 rows read, not %2").arg(count).arg(expectedRows));
         require(categories < 0 || categories == w->categories, QStringLiteral("%1 categories").arg(categories));
-    }
+    };
+    if (warm())
+        readShown();
+    for (auto _ : state)
+        readShown();
 }
 
 // ">" clicked in the customer label window on its 自訂 page, every customer a candidate and both
@@ -2958,6 +2994,8 @@ int main(int argc, char** argv)
     if (gList.IsOpen())
         gList.Close();
     leaveWorld();
+    for (const QString& folder : std::as_const(gKeptCopies))
+        QDir(folder).removeRecursively();
     for (const char* folder : {"/run-empty", "/start-full", "/start-empty"})
         QDir(dataFolder() + QString::fromUtf8(folder)).removeRecursively();
     return 0;
