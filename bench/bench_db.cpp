@@ -469,6 +469,16 @@ bool warm()
 }
 QStringList gKeptCopies;  // the folders of the copies kept for the run
 
+// `once` run for each timed iteration, and under TESS_BENCH_WARM once before them, untimed.
+template <class Once>
+void TimedWarm(benchmark::State& state, const Once& once)
+{
+    if (warm())
+        once();
+    for (auto _ : state)
+        once();
+}
+
 void leaveWorld()
 {
     if (!w)
@@ -803,10 +813,7 @@ void WindowOpen_raw(benchmark::State& state, int n)
         require(categories == w->categories, QStringLiteral("%1 categories, not %2").arg(categories).arg(w->categories));
         require(lastCode == w->orderCodes.back(), QStringLiteral("the last customer read is %1").arg(QString::fromUtf8(lastCode)));
     };
-    if (warm())
-        readShown();
-    for (auto _ : state)
-        readShown();
+    TimedWarm(state, readShown);
 }
 
 void Add_ours(benchmark::State& state, int n)
@@ -1828,10 +1835,7 @@ void OutputOpen_raw(benchmark::State& state, int n, OutputWindow which)
         require(count == expectedRows, QStringLiteral("%1 rows read, not %2").arg(count).arg(expectedRows));
         require(categories < 0 || categories == w->categories, QStringLiteral("%1 categories").arg(categories));
     };
-    if (warm())
-        readShown();
-    for (auto _ : state)
-        readShown();
+    TimedWarm(state, readShown);
 }
 
 // ">" clicked in the customer label window on its 自訂 page, every customer a candidate and both
@@ -2339,12 +2343,25 @@ void ReportPdf_writer(benchmark::State& state, int n)
 
 // ---- the personal-contact window on 100,000 contacts ---------------------------------------------------
 
+// A record window opened from the main window and closed again, untimed (TESS_BENCH_WARM).
+template <class W, class Open>
+void openedOnce(Open open)
+{
+    (mainWindow()->*open)();
+    QApplication::processEvents();
+    delete W::Global();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 void ContactOpen_ours(benchmark::State& state, int n)
 {
     world(n);
     mainWindow();
     const long categories = rawNumber(w->raw, "SELECT count(DISTINCT 類別) FROM RV18A WHERE 類別 <> ''");
     const qint64 contacts = rawNumber(w->raw, "SELECT count(*) FROM RV18A");
+    if (warm())
+        openedOnce<OtherFrm>(&MDIForm1::ShowOtherFrm);
     for (auto _ : state) {
         mainWindow()->ShowOtherFrm();
         QApplication::processEvents();
@@ -2366,7 +2383,7 @@ void ContactOpen_raw(benchmark::State& state)
 {
     world(kBase);
     const long categories = rawNumber(w->raw, "SELECT count(DISTINCT 類別) FROM RV18A WHERE 類別 <> ''");
-    for (auto _ : state) {
+    TimedWarm(state, [&] {
         const qint64 count = rawNumber(w->raw, "SELECT count(*) FROM RV18A");
         QStringList texts;
         {
@@ -2382,7 +2399,7 @@ void ContactOpen_raw(benchmark::State& state)
             bytes += readRow(first);
         benchmark::DoNotOptimize(bytes);
         require(count == kPersonal && texts.size() == categories, QStringLiteral("contacts or categories counted"));
-    }
+    });
 }
 
 // ---- the vendor and employee windows ----------------------------------------------------------------
@@ -2397,6 +2414,8 @@ void RecordOpen_ours(benchmark::State& state, int n, Open open, Listed rowsOf, S
     mainWindow();
     const qint64 count = rawNumber(w->raw, countSql);
     const QString first = rawFirstText(firstSql);
+    if (warm())
+        openedOnce<W>(open);
     for (auto _ : state) {
         (mainWindow()->*open)();
         QApplication::processEvents();
@@ -2434,7 +2453,7 @@ void VendorOpen_raw(benchmark::State& state, int n)
     customerWindow();  // for the number of rows a list shows
     const int shown = w->shownRows;
     closeCustomerWindow();
-    for (auto _ : state) {
+    TimedWarm(state, [&] {
         const qint64 count = rawNumber(w->raw, kVendorCount);
         size_t bytes = 0;
         {
@@ -2461,7 +2480,7 @@ void VendorOpen_raw(benchmark::State& state, int n)
             bytes += readRow(name);
         benchmark::DoNotOptimize(bytes);
         require(count > 0 && !number.isEmpty(), QStringLiteral("%1 vendors counted").arg(count));
-    }
+    });
 }
 
 // The employee window opens on the employees still employed, by name, the first one shown.
@@ -2480,7 +2499,7 @@ void StaffOpen_raw(benchmark::State& state, int n)
     const int shown = w->shownRows;
     closeCustomerWindow();
     const QByteArray rowsSql = QByteArray("SELECT * FROM RV17A") + kStaffWhere + " ORDER BY RV17A2 COLLATE STROKE LIMIT ?";
-    for (auto _ : state) {
+    TimedWarm(state, [&] {
         const qint64 count = rawNumber(w->raw, kStaffCount.constData());
         size_t bytes = 0;
         {
@@ -2504,7 +2523,7 @@ void StaffOpen_raw(benchmark::State& state, int n)
             bytes += readRow(name);
         benchmark::DoNotOptimize(bytes);
         require(count > 0 && any, QStringLiteral("%1 employees counted").arg(count));
-    }
+    });
 }
 
 // ---- start-up of the real program, a process of its own ---------------------------------------------------
