@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
@@ -33,11 +34,21 @@ size_t qHash(const LineKey& k, size_t seed = 0) { return qHashMulti(seed, k.text
 // it.  A few thousand lines, each a few hundred bytes.
 constexpr int kLinesKept = 4096;
 
+QCache<LineKey, SetLine>& KeptLines()
+{
+    static QCache<LineKey, SetLine> kept(kLinesKept);
+    return kept;
+}
+
+// A kept line holds its fonts: they are let go while the application still stands, before it
+// takes its fonts down.
+void LetGoOfLines() { KeptLines().clear(); }
+
 // The text set on one line in the cell's font, elided to the cell's width when it is too wide,
 // aligned as the style aligns it.
 const SetLine& SetLineOf(const QString& text, const QStyleOptionViewItem& opt, int width)
 {
-    static QCache<LineKey, SetLine> kept(kLinesKept);
+    QCache<LineKey, SetLine>& kept = KeptLines();
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     LineKey key{text, opt.font, width, int(align) | int(opt.direction) << 16 | int(opt.textElideMode) << 20};
     if (const SetLine* set = kept.object(key))
@@ -62,6 +73,8 @@ const SetLine& SetLineOf(const QString& text, const QStyleOptionViewItem& opt, i
         line = setLine();
     }
     auto* set = new SetLine{line.glyphRuns(), line.height()};
+    if (kept.isEmpty())
+        qAddPostRoutine(LetGoOfLines);
     kept.insert(std::move(key), set);
     return *set;
 }
