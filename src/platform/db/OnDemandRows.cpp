@@ -422,22 +422,22 @@ bool OnDemandRows::keysNear(int i, int most)
     // The places held on either side, looked for no further than a read from them reaches (a
     // place in the middle of a million unread ones is not walked to its ends): one stopped short
     // stands on an unread place, which is not held.
-    most = std::min(most, kAround);
+    most = std::min(most, kNear);
     int above = i, below = i;
-    while (above >= 0 && i - above <= kAround && (rows[size_t(above)].flags & RowUnkeyed))
+    while (above >= 0 && i - above <= kNear && (rows[size_t(above)].flags & RowUnkeyed))
         --above;
-    while (below < n && below - i <= kAround && (rows[size_t(below)].flags & RowUnkeyed))
+    while (below < n && below - i <= kNear && (rows[size_t(below)].flags & RowUnkeyed))
         ++below;
     std::vector<Row> read;
     int first = 0;  // the place of read[0]
-    if (above >= 0 && held(above) && i - above <= kAround && CellAt(rows[size_t(above)], source_.seekField).tag != TagNull) {
+    if (above >= 0 && held(above) && i - above <= kNear && CellAt(rows[size_t(above)], source_.seekField).tag != TagNull) {
         const int count = std::min(below - above - 1, most);
         const bool closes = above + count + 1 == below;
         if (closes && (below >= n || !held(below)))
             return false;
         read = rowsFrom(above, count, false, closes ? below : -1);
         first = above + 1;
-    } else if (below < n && held(below) && below - i <= kAround && CellAt(rows[size_t(below)], source_.seekField).tag != TagNull) {
+    } else if (below < n && held(below) && below - i <= kNear && CellAt(rows[size_t(below)], source_.seekField).tag != TagNull) {
         const int count = std::min(below - above - 1, most);
         const bool closes = below - count - 1 == above;
         if (closes && (above < 0 || !held(above)))
@@ -642,7 +642,12 @@ void OnDemandRows::readAround(int i)
     wanted.reserve(kAround);
     auto& rows = store_.rows;
     const int n = int(rows.size());
-    for (int j = std::max(0, i - kAbove); j < n && int(wanted.size()) < kAround; ++j) {
+    // The kAround places a window shows around it: from kAbove above it on while the list goes
+    // on unread below it (a list opened, paged down), else the places up to it (paged up, the
+    // list's last row).
+    const bool downwards = i + 1 < n && (rows[size_t(i + 1)].flags & RowPartial);
+    const int first = std::max(0, downwards ? i - kAbove : i - kAround + 1);
+    for (int j = first; j < std::min(n, first + kAround); ++j) {
         if (j > i && (rows[size_t(j)].flags & RowUnkeyed))
             break;  // the places after it are not known yet
         if (rows[size_t(j)].flags & RowPartial)

@@ -97,10 +97,15 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
 
 class OnDemandRows {
 public:
-    // A used row is read with the partial rows after it, up to kAround in all, starting up to
-    // kAbove rows above it (lists are read downwards).
-    static constexpr int kAbove = 32;
-    static constexpr int kAround = 256;
+    // A used row is read with the partial rows among the kAround places around it: from kAbove
+    // above it on when the row after it is partial too (lists are read downwards), else the
+    // places up to it.  A screenful of a list, which is what a window shows of it when it opens
+    // or pages on.
+    static constexpr int kAbove = 16;
+    static constexpr int kAround = 64;
+    // An unkeyed place within kNear places of a held row has its keys read on from that row's,
+    // up to kNear of them (keys alone cost little; a jump of a few pages is still read on).
+    static constexpr int kNear = 256;
 
     OnDemandRows(RowStore& store, std::shared_ptr<ConnState> conn, OnDemandSource source);
 
@@ -116,7 +121,7 @@ public:
     // every row keeps its place.  False when no such row is near, another user wrote to the file
     // since the ends were read, or what is read does not meet the rows held (then fillKeys).
     // At most `most` places are read.
-    bool keysNear(int i, int most = kAround);
+    bool keysNear(int i, int most = kNear);
     // The keys of the row of `rowid`, read down the first key's index from `key` (its first key
     // as stored), as a partial row not yet in the list; nullopt when it is not among the first
     // rows of that key, or inside a transaction.

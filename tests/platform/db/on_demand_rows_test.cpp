@@ -101,22 +101,24 @@ TEST_F(OnDemandRowsTest, KeysFirstEveryRowPartialInTheListsOrder)
     EXPECT_EQ(some.rowsToRead(), 10);
 }
 
-// A used row is read with the partial rows from kAbove above it on, kAround in all; rows read
-// already are not read again and do not count.
+// A used row is read with the partial rows among the kAround places from kAbove above it, or,
+// where the row after it is held (a list paged up), up to it; rows read already are not read
+// again and do not count.
 TEST_F(OnDemandRowsTest, AUsedRowIsReadWithTheRowsAroundIt)
 {
-    static_assert(OnDemandRows::kAbove == 32 && OnDemandRows::kAround == 256, "the ranges below");
+    static_assert(OnDemandRows::kAbove == 16 && OnDemandRows::kAround == 64, "the ranges below");
     struct Case {
         const char* name;
         std::vector<int> used;
         std::vector<std::pair<int, int>> read;  // rows held afterwards, first to last
     } cases[] = {
-        {"first row", {0}, {{0, 255}}},
-        {"inside the list", {500}, {{468, 723}}},
-        {"near the top", {20}, {{0, 255}}},
-        {"last row", {kRows - 1}, {{kRows - 33, kRows - 1}}},
-        {"apart", {100, 900}, {{68, 323}, {868, kRows - 1}}},
-        {"overlapping", {100, 300}, {{68, 579}}},
+        {"first row", {0}, {{0, 63}}},
+        {"inside the list", {500}, {{484, 547}}},
+        {"near the top", {10}, {{0, 63}}},
+        {"last row", {kRows - 1}, {{kRows - 64, kRows - 1}}},
+        {"apart", {100, 900}, {{84, 147}, {884, 947}}},
+        {"paged down, on from what is held", {100, 160}, {{84, 207}}},
+        {"paged up, the row above what is held", {500, 483}, {{420, 547}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,20 +150,20 @@ TEST_F(OnDemandRowsTest, ReadingOnReachesEveryRow)
         fill();
         OnDemandRows rows = reader();
         rows.fetchKeys();
-        rows.readAround(0);  // rows 0 to 255 (rowids 1000 down to 745) held before the change
+        rows.readAround(0);  // rows 0 to 63 (rowids 1000 down to 937) held before the change
         conn.Execute("UPDATE L SET v = 'changed' WHERE k IN (999, 500)");
         conn.Execute("DELETE FROM L WHERE k IN (9, 998)");
         if (way.ahead) {
             conn.BeginTrans();
             EXPECT_TRUE(rows.readAhead(100));
-            EXPECT_EQ(rows.rowsToRead(), kRows - 256);
+            EXPECT_EQ(rows.rowsToRead(), kRows - 64);
             conn.RollbackTrans();
             int blocks = 0;
             while (rows.readAhead(100))
                 ASSERT_LT(++blocks, kRows);
-            // 743 rows to read, in a table read 100 rowids at a time: the eighth block reads the
-            // last of them and says so (the rows after it were held already).
-            EXPECT_EQ(blocks, 7);
+            // 935 rows to read, in a table read 100 rowids at a time: the tenth block reads the
+            // last of them and says so.
+            EXPECT_EQ(blocks, 9);
             EXPECT_FALSE(rows.readAhead(100));
         } else {
             rows.completeAll();
