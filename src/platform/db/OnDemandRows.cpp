@@ -642,12 +642,13 @@ void OnDemandRows::readAround(int i)
     wanted.reserve(kAround);
     auto& rows = store_.rows;
     const int n = int(rows.size());
-    // The kAround places a window shows around it: from kAbove above it on while the list goes
-    // on unread below it (a list opened, paged down), else the places up to it (paged up, the
+    // The places a window shows around it: from kAbove above it on while the list goes on
+    // unread below it (a list opened, paged down), else the places up to it (paged up, the
     // list's last row).
     const bool downwards = i + 1 < n && (rows[size_t(i + 1)].flags & RowPartial);
-    const int first = std::max(0, downwards ? i - kAbove : i - kAround + 1);
-    for (int j = first; j < std::min(n, first + kAround); ++j) {
+    const int first = std::max(0, downwards ? i - kAbove : i - kUp + 1);
+    const int end = downwards ? std::min(n, first + kAround) : i + 1;
+    for (int j = first; j < end; ++j) {
         if (j > i && (rows[size_t(j)].flags & RowUnkeyed))
             break;  // the places after it are not known yet
         if (rows[size_t(j)].flags & RowPartial)

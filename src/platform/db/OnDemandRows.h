@@ -97,12 +97,14 @@ std::optional<OnDemandSource> OnDemandSourceFor(const RowSet& set, const ReadPol
 
 class OnDemandRows {
 public:
-    // A used row is read with the partial rows among the kAround places around it: from kAbove
-    // above it on when the row after it is partial too (lists are read downwards), else the
-    // places up to it.  A screenful of a list, which is what a window shows of it when it opens
-    // or pages on.
+    // A used row is read with the partial rows among the places around it, about what a window
+    // shows of a list when it opens or pages on: while the row after it is partial too (a list
+    // opened on its first row, paged down), the kAround places from kAbove above it; else (a
+    // list's last row, where the customer window opens, or a list paged up) the kUp places up
+    // to it.
     static constexpr int kAbove = 16;
     static constexpr int kAround = 64;
+    static constexpr int kUp = 32;
     // An unkeyed place within kNear places of a held row has its keys read on from that row's,
     // up to kNear of them (keys alone cost little; a jump of a few pages is still read on).
     static constexpr int kNear = 256;

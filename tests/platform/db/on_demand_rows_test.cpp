@@ -102,11 +102,11 @@ TEST_F(OnDemandRowsTest, KeysFirstEveryRowPartialInTheListsOrder)
 }
 
 // A used row is read with the partial rows among the kAround places from kAbove above it, or,
-// where the row after it is held (a list paged up), up to it; rows read already are not read
-// again and do not count.
+// where no partial row follows it (a list paged up, its last row), the kUp places up to it; rows
+// read already are not read again and do not count.
 TEST_F(OnDemandRowsTest, AUsedRowIsReadWithTheRowsAroundIt)
 {
-    static_assert(OnDemandRows::kAbove == 16 && OnDemandRows::kAround == 64, "the ranges below");
+    static_assert(OnDemandRows::kAbove == 16 && OnDemandRows::kAround == 64 && OnDemandRows::kUp == 32, "the ranges below");
     struct Case {
         const char* name;
         std::vector<int> used;
@@ -115,10 +115,10 @@ TEST_F(OnDemandRowsTest, AUsedRowIsReadWithTheRowsAroundIt)
         {"first row", {0}, {{0, 63}}},
         {"inside the list", {500}, {{484, 547}}},
         {"near the top", {10}, {{0, 63}}},
-        {"last row", {kRows - 1}, {{kRows - 64, kRows - 1}}},
+        {"last row", {kRows - 1}, {{kRows - 32, kRows - 1}}},
         {"apart", {100, 900}, {{84, 147}, {884, 947}}},
         {"paged down, on from what is held", {100, 160}, {{84, 207}}},
-        {"paged up, the row above what is held", {500, 483}, {{420, 547}}},
+        {"paged up, the row above what is held", {500, 483}, {{452, 547}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
