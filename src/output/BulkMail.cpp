@@ -13,7 +13,8 @@
 
 namespace {
 
-// The addressees of the picked names, read together when the first one is asked for.
+// The addressees of the picked names, read together when the first one is asked for (the name
+// and the two fields the list prints, nothing else of the row).
 BulkMailLookup Addressees(const QString& selectFrom, const QString& column, const QStringList& picked,
                           const char* name, const char* address)
 {
@@ -32,12 +33,12 @@ QString NumberAsText(double v) { return QString::number(v, 'g', 15); }
 
 BulkMailLookup CustomerAddressees(const QStringList& picked)
 {
-    return Addressees(QStringLiteral("Select RV12.* From RV12"), QStringLiteral("rv121"), picked, "客戶全銜", "RV128");
+    return Addressees(QStringLiteral("Select RV121, 客戶全銜, RV128 From RV12"), QStringLiteral("rv121"), picked, "客戶全銜", "RV128");
 }
 
 BulkMailLookup VendorAddressees(const QStringList& picked)
 {
-    return Addressees(QStringLiteral("Select RV11.* From RV11"), QStringLiteral("rv112"), picked, "RV113", "RV1111");
+    return Addressees(QStringLiteral("Select RV112, RV113, RV1111 From RV11"), QStringLiteral("rv112"), picked, "RV113", "RV1111");
 }
 
 db::Recordset NewBulkMailSheet()

@@ -3,6 +3,7 @@
 #include "platform/files/WholeFile.h"
 #include "platform/ui/Ui.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
@@ -198,6 +199,9 @@ void PaintText(QPainter& p, const Item& item, const QFont& font, const QFontMetr
 // ---- Values printed whole ------------------------------------------------------------------------
 
 struct TextFitter::Cache {
+    // What is known of one design font at one size, whatever texts are set in it: its faces and
+    // the advances of its characters.  Made once and kept from one layout to the next on the
+    // program's thread (see SharedFaces); the texts set in it are each layout's own (Held).
     struct Face {
         Font spec;
         QFont font;
@@ -214,24 +218,67 @@ struct TextFitter::Cache {
         std::unique_ptr<qint8[]> wrapsPlain;
         int hanFace = -2;    // which of `faces` sets the Chinese characters (-2: not known yet)
         qreal hanLine = 0;   // the height of a line of them
-        QHash<QString, qreal> widths;       // texts set on one line, as measured
-        QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
         qreal lowestLine = 0;               // no line of text set in the font is less high
         bool measured = false;              // faces and lowestLine made (only the sizes fitted from need them)
     };
+    // A face as this layout uses it: with the texts it set in it.
+    struct Held {
+        std::shared_ptr<Face> face;
+        QHash<QString, qreal> widths;             // texts set on one line, as measured
+        QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
+    };
     // The few design fonts and sizes of one layout (a list, not a hash: they are few).
-    std::vector<std::unique_ptr<Face>> faces;
+    std::vector<Held> held;
     long shaped = 0;
 
-    Face& face(const Font& spec)
+    // The faces kept from one layout to the next: the most recently used first.  A layout tries
+    // a value at a size a quarter point smaller at a time, so a few dozen may be made; the
+    // least recently used beyond kFacesKept are let go of (those a layout holds stay its own).
+    static constexpr size_t kFacesKept = 24;
+    static std::vector<std::shared_ptr<Face>>& SharedFaces()
     {
-        for (const auto& f : faces)
-            if (f->spec == spec)
-                return *f;
-        const QFont font = ResolveFont(spec);
-        faces.push_back(std::make_unique<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, -2, 0, {}, {}, 0, false}));
-        return *faces.back();
+        static std::vector<std::shared_ptr<Face>> kept;
+        return kept;
     }
+    // A kept face holds fonts: they are let go of while the application still stands.
+    static void LetGoOfFaces() { SharedFaces().clear(); }
+    // Only the program's thread shares them (a layout on another thread makes its own).
+    static bool OnProgramThread()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+    static std::shared_ptr<Face> MakeFace(const Font& spec)
+    {
+        const QFont font = ResolveFont(spec);
+        return std::make_shared<Face>(Face{spec, font, QFontMetricsF(font), {}, {}, {}, {}, -2, 0, 0, false});
+    }
+    static std::shared_ptr<Face> FaceFor(const Font& spec)
+    {
+        if (!OnProgramThread())
+            return MakeFace(spec);
+        auto& kept = SharedFaces();
+        const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& f) { return f->spec == spec; });
+        std::shared_ptr<Face> face = found != kept.end() ? *found : MakeFace(spec);
+        if (found != kept.end())
+            kept.erase(found);
+        else if (kept.empty())
+            qAddPostRoutine(LetGoOfFaces);
+        kept.insert(kept.begin(), face);
+        if (kept.size() > kFacesKept)
+            kept.pop_back();
+        return face;
+    }
+
+    Held& heldFor(const Font& spec)
+    {
+        for (Held& h : held)
+            if (h.face->spec == spec)
+                return h;
+        held.push_back(Held{FaceFor(spec), {}, {}});
+        return held.back();
+    }
+    Face& face(const Font& spec) { return *heldFor(spec).face; }
     // The same with the faces it is set from and its lowest line.
     static Face& measured(Face& f)
     {
@@ -398,14 +445,15 @@ struct TextFitter::Cache {
 
     // The width of a text on one line: added up for plain characters, else set by the shaper
     // once per font and text.
-    qreal width(Face& f, const QString& text)
+    qreal width(Held& h, const QString& text)
     {
+        Face& f = *h.face;
         if (const std::optional<qreal> sum = plainWidth(f, text))
             return *sum;
-        auto it = f.widths.constFind(text);
-        if (it == f.widths.cend()) {
+        auto it = h.widths.constFind(text);
+        if (it == h.widths.cend()) {
             ++shaped;
-            it = f.widths.insert(text, f.metrics.horizontalAdvance(text));
+            it = h.widths.insert(text, f.metrics.horizontalAdvance(text));
         }
         return *it;
     }
@@ -423,7 +471,7 @@ const QFont& TextFitter::fontFor(const Font& font)
 
 qreal TextFitter::oneLineWidth(const QString& text, const Font& font)
 {
-    return cache_->width(cache_->face(font), text);
+    return cache_->width(cache_->heldFor(font), text);
 }
 
 bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
@@ -433,7 +481,8 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
     // Most values are far shorter than their boxes: the widest each of their characters can be,
     // added up, says so without setting the text.  A value that may be near its box's width is
     // set (once per font and text).
-    Cache::Face& face = cache_->face(font);
+    Cache::Held& held = cache_->heldFor(font);
+    Cache::Face& face = *held.face;
     if (const std::optional<qreal> sum = Cache::plainWidth(face, text))
         return *sum <= width;
     // Advances are kept to 1/64 of a unit: a little room for their rounding.
@@ -442,18 +491,19 @@ bool TextFitter::fitsOneLine(const QString& text, const Font& font, int width)
     for (const QChar c : text) {
         const float w = Cache::Widest(face, c);
         if (w < 0 || (most += w) > room)
-            return cache_->width(face, text) <= width;
+            return cache_->width(held, text) <= width;
     }
     return true;
 }
 
 int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
 {
-    Cache::Face& face = cache_->face(font);
+    Cache::Held& held = cache_->heldFor(font);
+    Cache::Face& face = *held.face;
     if (const std::optional<qreal> han = Cache::hanWrappedHeight(face, text, width))
         return int(std::ceil(*han));
     const auto key = qMakePair(text, width);
-    if (const auto it = face.heights.constFind(key); it != face.heights.cend())
+    if (const auto it = held.heights.constFind(key); it != held.heights.cend())
         return *it;
     ++cache_->shaped;
     const QFont& f = face.font;
@@ -474,7 +524,7 @@ int TextFitter::wrappedHeight(const QString& text, const Font& font, int width)
         }
         layout.endLayout();
     }
-    return *face.heights.insert(key, int(std::ceil(height)));
+    return *held.heights.insert(key, int(std::ceil(height)));
 }
 
 namespace {

@@ -95,3 +95,13 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     if (!banded)
         QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
+
+QIcon BandedStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const
+{
+    if (option || widget)
+        return QProxyStyle::standardIcon(which, option, widget);
+    const auto it = icons_.constFind(int(which));
+    if (it != icons_.cend())
+        return *it;
+    return *icons_.insert(int(which), QProxyStyle::standardIcon(which));
+}

@@ -1,4 +1,5 @@
-// The platform's own style, but with scroll bars painted a band at a time.
+// The platform's own style, but with scroll bars painted a band at a time, and its standard
+// icons made once (the platform's style reads their images from files whenever it is asked).
 //
 // Qt's raster painter hands a fill or an outline that is not one plain colour (a gradient, a
 // translucent line) to its pool of threads and waits for them once it comes to more than 95 lines
@@ -11,6 +12,8 @@
 // band begins it, can come out a few steps in 255 apart.
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 class BandedStyle : public QProxyStyle {
@@ -22,6 +25,14 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
 
+    // Made once for each icon asked for without an option or a widget (which is all it then
+    // depends on).
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
     // The length of one band along a bar so thick, both in pixels of the device.
     static int BandLength(Qt::Orientation orientation, int thickness);
+
+private:
+    mutable QHash<int, QIcon> icons_;
 };

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 using namespace report;
 
@@ -295,6 +296,60 @@ TEST(TextFitter, ValuesThatFitAreNotSetAndNoneIsSetTwice)
             EXPECT_GT(f.height, 255);
         }
     }
+}
+
+// What a font's characters measure is kept from one layout to the next; the texts a layout set
+// are its own.  A layout's decisions are the same whether its fonts are new, kept from earlier
+// layouts (after more sizes were used than are kept), or made on a thread of its own.
+TEST(TextFitter, LayoutsDecideAlikeWhateverCameBefore)
+{
+    struct Case {
+        QString text;
+        double points;
+        int width;
+        bool bold;
+    };
+    const std::vector<Case> cases = {
+        {"聯華電子股份有限公司", 11.25, 3315, false}, {"聯華電子股份有限公司", 11.25, 1500, true},
+        {"台北市中正區重慶南路一段122號3樓之1", 9, 1995, false}, {"ABC Trading 公司", 9, 1200, false},
+        {"新竹科學工業園區新竹市東區力行六路八號研發大樓十二樓之三", 14.25, 2600, false},
+        {"第一行\r\n第二行較長的一行文字", 11.25, 1400, true}, {"(02) 2345-6789 #123", 9, 900, false},
+    };
+    using Decision = std::tuple<double, int, bool, bool>;
+    const auto decide = [&](TextFitter& fitter) {
+        std::vector<Decision> out;
+        for (const Case& c : cases) {
+            const Font font{QStringLiteral("新細明體"), c.points, c.bold};
+            const FittedText f = fitter.fit(c.text, font, c.width, 255, 255, true);
+            out.emplace_back(f.font.pointSize, f.height, f.wrapped, fitter.fitsOneLine(c.text, font, c.width));
+        }
+        return out;
+    };
+    std::vector<Decision> first;
+    long firstShaped = 0;
+    {
+        TextFitter fitter;
+        first = decide(fitter);
+        firstShaped = fitter.shaped();
+    }
+    // Many sizes used in between: more than are kept from one layout to the next.
+    {
+        TextFitter between;
+        for (double points = 14.25; points >= 4; points -= 0.25)
+            between.fitsOneLine(QStringLiteral("臺灣（02）１２３"), Font{QStringLiteral("新細明體"), points}, 1000);
+    }
+    TextFitter later;
+    EXPECT_EQ(decide(later), first);
+    EXPECT_EQ(later.shaped(), firstShaped);  // the texts set are set again: they were the first layout's
+
+    std::vector<Decision> onThread;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        TextFitter own;
+        onThread = decide(own);
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    EXPECT_EQ(onThread, first);
 }
 
 // Chinese text, digits and signs are measured by adding up their characters, never set: what
