@@ -227,8 +227,9 @@ struct TextFitter::Cache {
         QHash<QString, qreal> widths;             // texts set on one line, as measured
         QHash<QPair<QString, int>, int> heights;  // texts wrapped to a width, as laid out
     };
-    // The few design fonts and sizes of one layout (a list, not a hash: they are few).
-    std::vector<Held> held;
+    // The few design fonts and sizes of one layout (a list, not a hash: they are few; one
+    // that grows without moving what it holds: a Held stays where it is, whatever comes after).
+    std::deque<Held> held;
     long shaped = 0;
 
     // The faces kept from one layout to the next: the most recently used first.  A layout tries
