@@ -2882,7 +2882,7 @@ void printTables(const MedianReporter& rep)
         std::printf("| %s | %s | %s |\n", what, qPrintable(cells.join(QStringLiteral(" | "))),
                     qPrintable(growth(ours[0], ours[1], ours[2]) + QStringLiteral(" | ") + QString::fromUtf8(goal)));
     };
-    scaleRow("open the customer window", "WindowOpen", "<= 100 ms");
+    scaleRow("open the customer window", "WindowOpen", "<= 100 ms, and 2x raw plus the open on the empty file (below)");
     scaleRow("add a customer", "Add", "<= 50 ms, flat");
     scaleRow("the first add of a session, at once after the open", "AddFirst", "no slower than a later add");
     scaleRow("the first add of a session, a second after the open", "AddFirstIdle", "no slower than a later add");
@@ -2970,12 +2970,12 @@ void printTables(const MedianReporter& rep)
             const double ac = rep.median(sized("WindowOpen", n, "ours")), bc = rep.median(sized("WindowOpen", n, "raw"));
             if (a <= 0 || b <= 0)
                 continue;
-            // 1,000,000 is judged by the 100 ms alone, the smaller sizes by 2x raw plus the building.
+            // Every size is judged by 2x raw plus the building; 1,000,000 by the 100 ms as well.
             const bool large = n >= 1000000;
-            met << QStringLiteral("%1: %2, %3").arg(n).arg((large ? a <= 0.1 : a <= 2 * b + openEmpty) ? QStringLiteral("yes") : QStringLiteral("no"))
-                       .arg((large ? ac <= 0.1 : ac <= 2 * bc + openEmptyCpu) ? QStringLiteral("yes") : QStringLiteral("no"));
+            met << QStringLiteral("%1: %2, %3").arg(n).arg(a <= 2 * b + openEmpty && (!large || a <= 0.1) ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(ac <= 2 * bc + openEmptyCpu && (!large || ac <= 0.1) ? QStringLiteral("yes") : QStringLiteral("no"));
         }
-        std::printf("\n| customer window open on the empty file (its own building) | goal met: 2x raw plus that at 10,000 and 100,000, <= 100 ms at 1,000,000 (wall, processor) |\n"
+        std::printf("\n| customer window open on the empty file (its own building) | goal met: 2x raw plus that at every size, and <= 100 ms at 1,000,000 (wall, processor) |\n"
                     "|---|---|\n| %.1f ms (%.1f) | %s |\n", openEmpty * 1e3, openEmptyCpu * 1e3, qPrintable(met.join(QStringLiteral("; "))));
     }
 }
